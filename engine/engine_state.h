@@ -1,0 +1,57 @@
+#pragma once
+// The state that exists once for the whole run of the program: settings, working text,
+// undo copy, translation table, detection state and the run's flags. Every part of the
+// engine works on one instance of it; nothing else is global.
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/code_pages.h"
+#include "engine/settings_record.h"
+#include "engine/text_lines.h"
+
+namespace lumar {
+
+inline constexpr int kChainSteps = 8;
+inline constexpr int kPairCount = 13;  // pair 0 converts nothing
+inline constexpr int kSampleCapacity = 25;
+
+// Step 1 first; a step holding 0 changes nothing; non-empty steps come first.
+using Chain = std::array<std::uint8_t, kChainSteps>;
+
+struct DetectionState {
+  std::vector<std::string> sample;  // at most 25 words of at most 15 characters
+  Chain current_chain{};
+  Chain best_chain{};
+  std::uint16_t best_count = 0;
+  std::uint16_t best_percentage = 0;
+  int depth_shown = 0;
+  int position_shown = 0;
+};
+
+struct EngineState {
+  TCfg cfg;
+
+  TextLines working_text;
+  TextLines undo_copy;
+  TranslationTable table;
+  DetectionState detection;
+
+  bool text_changed = false;
+  // Set by Stop (and by a minimize or a close, or Ctrl-C on the command line), possibly
+  // from another thread on the command line; polled by detection.
+  std::atomic<bool> stop{false};
+  bool base64 = false;
+  bool quoted_printable = false;
+  bool utf8_source = false;
+  bool report = false;
+  bool busy = false;  // a run is under way: no run inside a run
+
+  CodePageId source = kAuto;
+  CodePageId target = kWindows;
+};
+
+}  // namespace lumar

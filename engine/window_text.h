@@ -1,0 +1,20 @@
+#pragma once
+// Moving the working text into and out of the text pane, the tool buttons' busy and idle
+// states, and the decoder lines of the report pane.
+
+#include "engine/engine_state.h"
+#include "engine/window_elements.h"
+
+namespace lumar {
+
+// Keeps the vertical scroll position, suspends redrawing, replaces the text in one go
+// (a line holding CR LF, LF CR, LF or CR becomes several lines), repaints once.
+void ShowText(WindowElements& window, const TextLines& lines);
+// The working text becomes the pane's lines.
+void ReadText(EngineState& state, WindowElements& window);
+void SetBusy(WindowElements& window);
+void SetIdle(const EngineState& state, WindowElements& window);
+// Empties the report pane, then the Base64 and quoted-printable lines of the last run.
+void ReportDecoders(const EngineState& state, WindowElements& window);
+
+}  // namespace lumar
