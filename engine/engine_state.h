@@ -49,9 +49,14 @@ struct EngineState {
   bool utf8_source = false;
   bool report = false;
   bool busy = false;  // a run is under way: no run inside a run
+  bool detected = false;    // what the last detection returned
+  bool utf8_lines = false;  // the last run's UTF-8 stage decoded lines (explicit source only)
 
   CodePageId source = kAuto;
   CodePageId target = kWindows;
+
+  // Worker threads for scoring chains: 0 uses every core, 1 scores on the calling thread.
+  int detection_threads = 0;
 };
 
 }  // namespace lumar
