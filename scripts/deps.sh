@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs the Debian packages LUMAR needs, when they are missing. As root it runs apt-get;
+# otherwise it prints the exact apt-get line and stops.
+# Usage: scripts/deps.sh run|test|ci
+set -euo pipefail
+
+base=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-svg-dev libgl-dev)
+tests=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-utils)
+ci=(clang libclang-rt-14-dev enca uchardet desktop-file-utils dpkg-dev librsvg2-bin file)
+
+case "${1:-run}" in
+  run) wanted=("${base[@]}") ;;
+  test) wanted=("${base[@]}" "${tests[@]}") ;;
+  ci) wanted=("${base[@]}" "${tests[@]}" "${ci[@]}") ;;
+  *) echo "usage: $0 run|test|ci" >&2; exit 2 ;;
+esac
+
+missing=()
+for pkg in "${wanted[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$pkg")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -eq 0 ]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -q
+  apt-get install -y -q --no-install-recommends "${missing[@]}"
+else
+  echo "LUMAR needs these Debian packages. Install them with:" >&2
+  echo "  sudo apt-get install -y ${missing[*]}" >&2
+  exit 1
+fi
