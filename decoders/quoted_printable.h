@@ -12,7 +12,7 @@ struct QuotedPrintableStep {
   bool escape;
 };
 
-// One step on the non-empty rest of a line group.
+// One step on the non-empty rest of a line group (an empty rest consumes nothing).
 QuotedPrintableStep QuotedPrintableStepAt(std::string_view rest);
 
 // The quoted-printable and HTML stage: joins soft line breaks, runs the HTML pass when

@@ -13,7 +13,8 @@ namespace lumar {
 Byte CodePointToWindows(std::uint16_t code_point);
 
 // UTF-8 into Windows-1251. Fails (out emptied) only when a sequence decodes to the byte 0.
-// The output is never longer than the input. `out` may not alias `in`.
+// The output is never longer than the input. `out` may not alias `in`; its capacity is
+// reused, so a caller that keeps one string decodes without allocating.
 bool Utf8Decode(std::string_view in, std::string& out);
 
 // As Utf8Decode, and true only when the multi-byte sequences cover more than half of the
