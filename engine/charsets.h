@@ -1,0 +1,32 @@
+#pragma once
+// The 8-bit character sets that Russian text is commonly misread in, against Unicode. The
+// clipboard hands over Unicode; to undo a misreading the program needs back the very bytes
+// the other program misread, so it encodes the text in the first set that holds all of it.
+
+#include <string>
+#include <string_view>
+
+#include "engine/code_pages.h"
+
+namespace lumar {
+
+// In the order the clipboard rule tries them.
+enum class Charset { kWindows1251, kKoi8R, kCp866, kIso88595, kWindows1252 };
+inline constexpr Charset kClipboardCharsets[] = {Charset::kWindows1251, Charset::kKoi8R,
+                                                 Charset::kCp866, Charset::kIso88595,
+                                                 Charset::kWindows1252};
+
+// Bytes below 0x80 are ASCII in every set. Windows-1252's five unassigned bytes stand for
+// the C1 controls of the same number, as the system's own conversion has them.
+char32_t CharsetToUnicode(Charset charset, Byte b);
+bool UnicodeToCharset(Charset charset, char32_t code_point, Byte& out);
+
+// True when every character has a byte in the set; out then holds the whole text.
+bool EncodeWhole(Charset charset, std::u32string_view text, std::string& out);
+
+// Clipboard text back to the 8-bit text the user saw: the first set of kClipboardCharsets
+// that holds every character; failing that, character by character Windows-1251, then
+// Windows-1252, then a code point below 256 as its own byte, else "?".
+std::string ClipboardTextToBytes(std::u32string_view text);
+
+}  // namespace lumar
