@@ -1,0 +1,187 @@
+#include "cli/cli_run.h"
+
+#include <chrono>
+#include <sstream>
+
+#include "cli/json_report.h"
+#include "cli/output_text.h"
+#include "engine/conversion_run.h"
+#include "engine/detection.h"
+#include "engine/engine_state.h"
+#include "engine/headless_window.h"
+#include "engine/settings_record.h"
+#include "engine/text_rules.h"
+#include "engine/windows1251.h"
+#include "engine/word_lists.h"
+
+namespace lumar::cli {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::vector<std::string> AsUtf8(const std::vector<std::string>& lines) {
+  std::vector<std::string> out;
+  out.reserve(lines.size());
+  for (const auto& line : lines) out.push_back(Windows1251ToUtf8(line));
+  return out;
+}
+
+std::vector<std::string> WordsOf(const std::string& spaced) {
+  std::vector<std::string> words;
+  std::istringstream in(spaced);
+  for (std::string word; in >> word;) words.push_back(Windows1251ToUtf8(word));
+  return words;
+}
+
+void SetUpWindow(const CliOptions& options, HeadlessWindow& window) {
+  window.source_box = options.source == kAuto ? "Auto" : std::string(CodePageName(options.source));
+  window.target_box = std::string(CodePageName(options.target));
+  window.options[1] = options.base64;
+  window.options[2] = options.quoted_printable;
+  window.options[3] = options.html;
+  window.options[4] = options.utf8;
+}
+
+void SetUpState(const RunContext& context, EngineState& state) {
+  state.cfg = DefaultSettings(0);
+  state.cfg.DetectionLimit = context.options.limit;
+  state.cfg.English = context.options.english;
+  state.detection_threads = context.detection_threads;
+}
+
+// Ctrl-C and --max-seconds press Stop; the progress display follows the status line and
+// the progress bar. Detection calls this between chains.
+void HookEvents(const std::string& name, const RunContext& context, EngineState& state,
+                HeadlessWindow& window) {
+  const Clock::time_point run_started = Clock::now();
+  window.on_events = [&, name, run_started, detection_started = Clock::time_point{}]() mutable {
+    const auto now = Clock::now();
+    if (detection_started == Clock::time_point{}) detection_started = now;
+    if (context.interrupted.load(std::memory_order_relaxed)) state.stop = true;
+    const auto& limit = context.options.max_seconds;
+    if (limit && std::chrono::duration<double>(now - detection_started).count() >= *limit)
+      state.stop = true;
+    context.progress.Show(name, window.status, window.progress_position, window.progress_maximum,
+                          run_started);
+  };
+}
+
+InputReport BuildReport(const std::string& path, const CliOptions& options,
+                        const EngineState& state, const HeadlessWindow& window) {
+  InputReport r;
+  r.input = path;
+  r.source = options.source == kAuto ? "Auto" : std::string(CodePageName(options.source));
+  r.target = options.utf8_output ? "UTF-8" : std::string(CodePageName(options.target));
+  if (options.source == kAuto) {
+    r.detected = state.detected;
+    r.percent = state.detection.best_percentage;
+    const auto& pairs = CandidatePairs();
+    for (const std::uint8_t step : state.detection.best_chain) {
+      if (step == 0) continue;
+      r.chain.emplace_back(CodePageName(pairs[step].source), CodePageName(pairs[step].target));
+    }
+  } else {
+    r.chain.emplace_back(CodePageName(options.source), CodePageName(options.target));
+  }
+  r.utf8_source = state.utf8_source;
+  r.base64 = state.base64;
+  r.quoted_printable = state.quoted_printable;
+  r.utf8_lines = state.utf8_lines;
+  r.sample_size = static_cast<int>(state.detection.sample.size());
+  r.sample = AsUtf8(state.detection.sample);
+  if (state.report) {
+    const WordLists lists = BuildWordLists(state);
+    r.recognised = WordsOf(lists.recognised);
+    r.unknown = WordsOf(lists.unknown);
+  }
+  r.report = AsUtf8(window.report_pane);
+  r.status = Windows1251ToUtf8(window.status);
+  return r;
+}
+
+std::string TextReport(const std::string& path, const HeadlessWindow& window, bool several_inputs) {
+  std::string out;
+  if (several_inputs) out += "==> " + DisplayName(path) + " <==\n";
+  for (const auto& line : window.report_pane) out += Windows1251ToUtf8(line) + "\n";
+  return out;
+}
+
+std::string NotDetectedMessage(const std::string& path, const EngineState& state, int limit) {
+  return "lumar-cli: " + DisplayName(path) + ": no source code page reached the limit (best " +
+         std::to_string(state.detection.best_percentage) + "%, limit " + std::to_string(limit) +
+         "%); the text is written as the run left it";
+}
+
+bool Fail(InputOutcome& outcome, const std::string& message) {
+  outcome.status = kFileError;
+  outcome.messages.push_back("lumar-cli: " + message);
+  return false;
+}
+
+// Reads the input and turns it into lines; the bytes are let go as soon as possible, so a
+// large file is not held twice.
+bool LoadInput(const std::string& path, const RunContext& context, InputOutcome& outcome,
+               TextLines& lines) {
+  std::string bytes, error;
+  if (!ReadWholeFile(path, bytes, error)) return Fail(outcome, error);
+  if (context.options.in_place && HasNulByte(bytes)) {
+    return Fail(outcome, path +
+                             ": holds a NUL byte; the text ends there, so writing it back would "
+                             "lose what follows. The file is left untouched");
+  }
+  outcome.line_end = ChooseLineEnd(context.options.eol, bytes);
+  lines = SplitIntoLines(bytes);
+  return true;
+}
+
+void Deliver(const std::string& path, const RunContext& context, TextLines&& result,
+             InputOutcome& outcome) {
+  const CliOptions& options = context.options;
+  const std::string destination = options.in_place ? path : options.output;
+  if (destination.empty()) {
+    outcome.lines = std::move(result);
+    outcome.to_standard_output = true;
+    return;
+  }
+  std::string error;
+  const auto produce = [&](const ChunkWriter& write) {
+    return WriteLines(result, outcome.line_end, options.utf8_output, write);
+  };
+  if (!ReplaceFileAtomically(destination, produce, error, &context.temps)) Fail(outcome, error);
+}
+
+}  // namespace
+
+std::string DisplayName(const std::string& path) {
+  return path == "-" ? "standard input" : path;
+}
+
+InputOutcome ConvertInput(const std::string& path, const RunContext& context) {
+  InputOutcome outcome;
+  const CliOptions& options = context.options;
+  TextLines result;
+  {
+    EngineState state;
+    HeadlessWindow window;
+    if (!LoadInput(path, context, outcome, window.text_pane)) return outcome;
+    SetUpWindow(options, window);
+    SetUpState(context, state);
+    HookEvents(DisplayName(path), context, state, window);
+    RunConversion(state, window);
+    context.progress.Clear();
+
+    if (options.source == kAuto && !state.detected) {
+      outcome.status = kNotDetected;
+      outcome.messages.push_back(NotDetectedMessage(path, state, options.limit));
+    }
+    if (options.report == ReportKind::kJson)
+      outcome.report = JsonReportLine(BuildReport(path, options, state, window)) + "\n";
+    else if (options.report == ReportKind::kText)
+      outcome.report = TextReport(path, window, options.files.size() > 1);
+    result = std::move(state.working_text);
+  }
+  Deliver(path, context, std::move(result), outcome);
+  return outcome;
+}
+
+}  // namespace lumar::cli

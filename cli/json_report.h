@@ -1,0 +1,38 @@
+#pragma once
+// The run's report as one JSON object on one line, for scripts that read standard error.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace lumar::cli {
+
+// Every text here is UTF-8 already.
+struct InputReport {
+  std::string input;
+  std::string source;            // "Auto" or the code page name
+  std::string target;            // the code page name, or "UTF-8"
+  std::optional<bool> detected;  // none for an explicit source
+  std::optional<int> percent;    // none for an explicit source
+  std::vector<std::pair<std::string, std::string>> chain;
+  bool utf8_source = false;
+  bool base64 = false;
+  bool quoted_printable = false;
+  bool utf8_lines = false;
+  int sample_size = 0;
+  std::vector<std::string> sample;
+  std::vector<std::string> recognised;
+  std::vector<std::string> unknown;
+  std::vector<std::string> report;
+  std::string status;
+};
+
+// A JSON string literal, quotes included. Bytes that are not UTF-8 (a file name can hold
+// any bytes) become U+FFFD, so the line always parses.
+std::string JsonString(std::string_view text);
+
+std::string JsonReportLine(const InputReport& report);
+
+}  // namespace lumar::cli

@@ -1,0 +1,288 @@
+#include "cli/options.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string_view>
+
+#include "engine/windows1251.h"
+
+namespace lumar::cli {
+namespace {
+
+std::string Lower(std::string_view text) {
+  std::string out(text);
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return out;
+}
+
+// Command-line words arrive as UTF-8; the code page names are read from Windows-1251
+// bytes, so "Дос" and "КОИ-8" pick Dos and KOI-8 as they do in the code page boxes.
+CodePageId CodePageFromArgument(std::string_view word) {
+  return CodePageFromName(Utf8ToWindows1251(word));
+}
+
+std::string ParseSource(std::string_view value, CliOptions& options) {
+  if (Lower(value) == "auto") {
+    options.source = kAuto;
+    return {};
+  }
+  const CodePageId id = CodePageFromArgument(value);
+  if (id == kAuto) return "unknown source code page '" + std::string(value) + "'";
+  options.source = id;
+  return {};
+}
+
+std::string ParseTarget(std::string_view value, CliOptions& options) {
+  const std::string lower = Lower(value);
+  if (lower == "utf-8" || lower == "utf8") {
+    options.target = kWindows;
+    options.utf8_output = true;
+    return {};
+  }
+  const CodePageId id = CodePageFromArgument(value);
+  if (id == kAuto) return "unknown target code page '" + std::string(value) + "'";
+  options.target = id;
+  options.utf8_output = false;
+  return {};
+}
+
+std::string ParseLimit(std::string_view value, CliOptions& options) {
+  long long number = 0;
+  const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
+  if (value.empty() || ec != std::errc() || end != value.data() + value.size() ||
+      number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max()) {
+    return "the detection limit must be an integer, not '" + std::string(value) + "'";
+  }
+  options.limit = static_cast<int>(number);
+  return {};
+}
+
+std::string ParseSeconds(std::string_view value, CliOptions& options) {
+  double seconds = 0;
+  const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seconds);
+  if (value.empty() || ec != std::errc() || end != value.data() + value.size() ||
+      !std::isfinite(seconds) || seconds < 0) {
+    return "--max-seconds needs a number of seconds, not '" + std::string(value) + "'";
+  }
+  options.max_seconds = seconds;
+  return {};
+}
+
+std::string ParseEol(std::string_view value, CliOptions& options) {
+  const std::string lower = Lower(value);
+  if (lower == "auto")
+    options.eol = EolChoice::kAuto;
+  else if (lower == "lf")
+    options.eol = EolChoice::kLf;
+  else if (lower == "crlf")
+    options.eol = EolChoice::kCrLf;
+  else
+    return "--eol takes auto, lf or crlf, not '" + std::string(value) + "'";
+  return {};
+}
+
+std::string ParseReport(std::string_view value, CliOptions& options) {
+  const std::string lower = Lower(value);
+  if (lower == "text")
+    options.report = ReportKind::kText;
+  else if (lower == "json")
+    options.report = ReportKind::kJson;
+  else
+    return "--report takes text or json, not '" + std::string(value) + "'";
+  return {};
+}
+
+std::string ParseLanguage(std::string_view value, CliOptions& options) {
+  const std::string lower = Lower(value);
+  if (lower == "en")
+    options.english = true;
+  else if (lower == "ru")
+    options.english = false;
+  else
+    return "--lang takes en or ru, not '" + std::string(value) + "'";
+  return {};
+}
+
+enum class Value { kNone, kRequired, kOptional };
+
+struct OptionSpec {
+  std::string_view long_name;
+  char short_name;
+  Value value;
+  std::string (*apply)(std::string_view value, CliOptions& options);
+};
+
+template <bool CliOptions::*Field, bool On>
+std::string SetFlag(std::string_view, CliOptions& options) {
+  options.*Field = On;
+  return {};
+}
+
+std::string SetOutput(std::string_view value, CliOptions& options) {
+  if (value.empty()) return "-o needs a file name";
+  options.output = std::string(value);
+  return {};
+}
+
+std::string SetReport(std::string_view value, CliOptions& options) {
+  if (value.empty()) {
+    options.report = ReportKind::kText;
+    return {};
+  }
+  return ParseReport(value, options);
+}
+
+constexpr OptionSpec kOptionSpecs[] = {
+    {"from", 'f', Value::kRequired, ParseSource},
+    {"to", 't', Value::kRequired, ParseTarget},
+    {"base64", 0, Value::kNone, SetFlag<&CliOptions::base64, true>},
+    {"no-base64", 0, Value::kNone, SetFlag<&CliOptions::base64, false>},
+    {"qp", 0, Value::kNone, SetFlag<&CliOptions::quoted_printable, true>},
+    {"no-qp", 0, Value::kNone, SetFlag<&CliOptions::quoted_printable, false>},
+    {"html", 0, Value::kNone, SetFlag<&CliOptions::html, true>},
+    {"no-html", 0, Value::kNone, SetFlag<&CliOptions::html, false>},
+    {"utf8", 0, Value::kNone, SetFlag<&CliOptions::utf8, true>},
+    {"no-utf8", 0, Value::kNone, SetFlag<&CliOptions::utf8, false>},
+    {"limit", 'l', Value::kRequired, ParseLimit},
+    {"eol", 0, Value::kRequired, ParseEol},
+    {"report", 0, Value::kOptional, SetReport},
+    {"lang", 0, Value::kRequired, ParseLanguage},
+    {"output", 'o', Value::kRequired, SetOutput},
+    {"in-place", 'i', Value::kNone, SetFlag<&CliOptions::in_place, true>},
+    {"max-seconds", 0, Value::kRequired, ParseSeconds},
+    {"help", 'h', Value::kNone, SetFlag<&CliOptions::help, true>},
+    {"version", 0, Value::kNone, SetFlag<&CliOptions::version, true>},
+};
+
+const OptionSpec* FindLong(std::string_view name) {
+  for (const auto& spec : kOptionSpecs)
+    if (spec.long_name == name) return &spec;
+  return nullptr;
+}
+
+const OptionSpec* FindShort(char name) {
+  for (const auto& spec : kOptionSpecs)
+    if (spec.short_name == name) return &spec;
+  return nullptr;
+}
+
+class ArgumentReader {
+ public:
+  explicit ArgumentReader(const std::vector<std::string>& args) : args_(args) {}
+
+  std::string Run(CliOptions& options) {
+    bool only_files = false;
+    for (index_ = 0; index_ < args_.size(); ++index_) {
+      const std::string& arg = args_[index_];
+      std::string error;
+      if (only_files || arg == "-" || arg.empty() || arg[0] != '-') {
+        options.files.push_back(arg);
+      } else if (arg == "--") {
+        only_files = true;
+      } else if (arg.starts_with("--")) {
+        error = ReadLong(std::string_view(arg).substr(2), options);
+      } else {
+        error = ReadShortCluster(std::string_view(arg).substr(1), options);
+      }
+      if (!error.empty()) return error;
+    }
+    return {};
+  }
+
+ private:
+  bool NextValue(std::string_view& value) {
+    if (index_ + 1 >= args_.size()) return false;
+    value = args_[++index_];
+    return true;
+  }
+
+  std::string ReadLong(std::string_view body, CliOptions& options) {
+    const std::size_t equals = body.find('=');
+    const std::string_view name = body.substr(0, equals);
+    const OptionSpec* spec = FindLong(name);
+    if (spec == nullptr) return "unknown option '--" + std::string(name) + "'";
+    std::string_view value;
+    if (equals != std::string_view::npos) {
+      if (spec->value == Value::kNone) return "option '--" + std::string(name) + "' takes no value";
+      value = body.substr(equals + 1);
+    } else if (spec->value == Value::kRequired && !NextValue(value)) {
+      return "option '--" + std::string(name) + "' needs a value";
+    }
+    return spec->apply(value, options);
+  }
+
+  // "-ih" sets both flags; "-fkoi8" and "-f koi8" both give the source.
+  std::string ReadShortCluster(std::string_view body, CliOptions& options) {
+    for (std::size_t k = 0; k < body.size(); ++k) {
+      const OptionSpec* spec = FindShort(body[k]);
+      if (spec == nullptr) return "unknown option '-" + std::string(1, body[k]) + "'";
+      if (spec->value == Value::kNone) {
+        spec->apply({}, options);
+        continue;
+      }
+      std::string_view value = body.substr(k + 1);
+      if (value.empty() && !NextValue(value))
+        return "option '-" + std::string(1, body[k]) + "' needs a value";
+      return spec->apply(value, options);
+    }
+    return {};
+  }
+
+  const std::vector<std::string>& args_;
+  std::size_t index_ = 0;
+};
+
+std::string CheckCombination(const CliOptions& options) {
+  if (options.help || options.version) return {};
+  if (options.in_place && !options.output.empty()) return "-i and -o cannot be used together";
+  if (!options.output.empty() && options.files.size() > 1)
+    return "-o takes a single input; use -i to convert several files in place";
+  if (options.in_place) {
+    if (options.files.empty()) return "-i needs at least one file";
+    if (std::find(options.files.begin(), options.files.end(), "-") != options.files.end())
+      return "-i cannot replace standard input";
+  }
+  return {};
+}
+
+}  // namespace
+
+ParseOutcome ParseOptions(const std::vector<std::string>& args) {
+  ParseOutcome outcome;
+  outcome.error = ArgumentReader(args).Run(outcome.options);
+  if (outcome.error.empty()) outcome.error = CheckCombination(outcome.options);
+  return outcome;
+}
+
+std::string UsageText() {
+  return R"(Usage: lumar-cli [OPTIONS] [FILE ...]
+Repairs Russian text that arrived in the wrong character encoding. Each FILE (standard
+input when there is none, or for "-") is converted and written to standard output.
+
+  -f, --from CP          source code page: auto, windows, dos, koi8, iso (default auto)
+  -t, --to CP            target: windows, dos, koi8, iso, utf-8 (default utf-8)
+      --base64, --no-base64   decode Base64 lines (default off)
+      --qp, --no-qp           decode quoted-printable (default off)
+      --html, --no-html       turn HTML into text (default off)
+      --utf8, --no-utf8       decode UTF-8 (default on)
+  -l, --limit N          detection limit in percent (default 80)
+      --eol auto|lf|crlf line ends written; auto follows the input's first line end
+      --report[=text|json]  the run's report on standard error
+      --lang en|ru       language of the report texts (default en)
+  -o, --output FILE      write there instead of standard output (one input only)
+  -i, --in-place         replace each input file by its result
+      --max-seconds S    stop detection after S seconds
+  -h, --help             show this help
+      --version          show the version
+
+Exit status: 0 converted; 1 the source code page was not detected for some input (its
+text is still written); 2 usage error or a file that cannot be read or written.
+Ctrl-C stops detection and keeps the best result so far; a second Ctrl-C aborts.
+)";
+}
+
+}  // namespace lumar::cli

@@ -1,0 +1,45 @@
+#pragma once
+// The command line of lumar-cli: what the user asked for, read from argv.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/code_pages.h"
+
+namespace lumar::cli {
+
+enum class EolChoice { kAuto, kLf, kCrLf };
+enum class ReportKind { kNone, kText, kJson };
+
+struct CliOptions {
+  CodePageId source = kAuto;
+  CodePageId target = kWindows;  // the run's target; UTF-8 output runs towards Windows
+  bool utf8_output = true;
+  bool base64 = false;
+  bool quoted_printable = false;
+  bool html = false;
+  bool utf8 = true;
+  int limit = 80;
+  EolChoice eol = EolChoice::kAuto;
+  ReportKind report = ReportKind::kNone;
+  bool english = true;
+  std::string output;  // empty: standard output
+  bool in_place = false;
+  std::optional<double> max_seconds;
+  bool help = false;
+  bool version = false;
+  std::vector<std::string> files;  // "-" is standard input; none means standard input
+};
+
+struct ParseOutcome {
+  CliOptions options;
+  std::string error;  // not empty: a usage error, the options are not to be used
+};
+
+ParseOutcome ParseOptions(const std::vector<std::string>& args);
+
+std::string UsageText();
+inline constexpr const char* kVersionText = "lumar-cli 2.1.1";
+
+}  // namespace lumar::cli

@@ -1,0 +1,22 @@
+#pragma once
+// How the converted lines leave the program: the line ends chosen and the bytes written
+// (Windows-1251 or code page bytes as they are, or UTF-8).
+
+#include <string_view>
+
+#include "cli/file_io.h"
+#include "cli/options.h"
+#include "engine/text_lines.h"
+
+namespace lumar::cli {
+
+// auto: CR LF when the input's first line end is CR LF, LF otherwise (also when the input
+// has no line end at all). Only the text before a NUL counts, as for the lines themselves.
+std::string_view ChooseLineEnd(EolChoice choice, std::string_view input);
+
+// Every line followed by the line end, in pieces of about a megabyte; as UTF-8 when asked
+// (the lines then hold Windows-1251). False when the writer fails.
+bool WriteLines(const TextLines& lines, std::string_view line_end, bool as_utf8,
+                const ChunkWriter& write);
+
+}  // namespace lumar::cli
