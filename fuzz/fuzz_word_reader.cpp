@@ -1,0 +1,48 @@
+// Lines from the input: the reader must reach the end, every word it gives must respect the
+// length limit and the repeated-letter test, and the word test must be deterministic.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "engine/russian_word.h"
+#include "engine/text_lines.h"
+#include "engine/word_reader.h"
+
+namespace {
+
+lumar::TextLines SplitAtNewlines(std::string_view input) {
+  lumar::TextLines lines;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= input.size(); ++i) {
+    if (i == input.size() || input[i] == '\n') {
+      lines.emplace_back(input.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  return lines;
+}
+
+void Check(bool ok) {
+  if (!ok) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  const lumar::TextLines lines = SplitAtNewlines(input);
+  lumar::WordReader reader;
+  reader.ResetWordReader(lines);
+  // Every call either returns a word of at least one input byte or ends the text.
+  std::size_t budget = size + 1;
+  for (std::string word = reader.NextWord(); !word.empty(); word = reader.NextWord()) {
+    Check(word.size() <= 255);
+    Check(lumar::HasVaryingLetters(word));
+    Check(lumar::IsRussianWord(word) == lumar::IsRussianWord(word));
+    Check(budget-- > 0);
+  }
+  Check(lumar::IsRussianWord(input) == lumar::IsRussianWord(std::string(input)));
+  return 0;
+}
