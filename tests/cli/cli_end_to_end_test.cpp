@@ -1,0 +1,272 @@
+// The built lumar-cli run on real files, as a user or a script would run it.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "engine/code_pages.h"
+#include "engine/windows1251.h"
+#include "temp_folder.h"
+
+namespace lumar::cli {
+namespace {
+
+using test::ModeOf;
+using test::ReadBytes;
+using test::TempFolder;
+
+// Three lines of ordinary Russian prose, UTF-8 here.
+constexpr const char* kProse[] = {
+    "Все счастливые семьи похожи друг на друга, каждая несчастливая семья несчастлива "
+    "по-своему.",
+    "Всё смешалось в доме Облонских. Жена узнала, что муж был в связи с бывшею в их доме "
+    "француженкою-гувернанткой, и объявила мужу, что не может жить с ним в одном доме.",
+    "Положение это продолжалось уже третий день и мучительно чувствовалось и самими супругами, "
+    "и всеми членами семьи, и домочадцами.",
+};
+constexpr const char* kOtherProse =
+    "Мой дядя самых честных правил, когда не в шутку занемог, он уважать себя заставил и лучше "
+    "выдумать не мог. Его пример другим наука; но, боже мой, какая скука с больным сидеть и день "
+    "и ночь, не отходя ни шагу прочь!";
+
+std::string Utf8Text(const char* const* lines, std::size_t count, const std::string& end) {
+  std::string out;
+  for (std::size_t k = 0; k < count; ++k) out += std::string(lines[k]) + end;
+  return out;
+}
+std::string ProseUtf8(const std::string& end = "\n") {
+  return Utf8Text(kProse, std::size(kProse), end);
+}
+std::string InCodePage(const std::string& utf8, CodePageId page) {
+  return ConvertText(Utf8ToWindows1251(utf8), kWindows, page);
+}
+
+struct Result {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string Quoted(const std::string& arg) {
+  std::string out = "'";
+  for (const char c : arg) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+class CliTest : public ::testing::Test {
+ protected:
+  Result Run(const std::vector<std::string>& args, const std::string& input = "") {
+    const std::string in = folder_.Write(".stdin", input);
+    std::string command = Quoted(LUMAR_CLI_PATH);
+    for (const auto& arg : args) command += " " + Quoted(arg);
+    command += " <" + Quoted(in) + " >" + Quoted(folder_ / ".stdout") + " 2>" +
+               Quoted(folder_ / ".stderr");
+    Result r;
+    const int raw = std::system(command.c_str());
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = ReadBytes(folder_ / ".stdout");
+    r.err = ReadBytes(folder_ / ".stderr");
+    return r;
+  }
+
+  TempFolder folder_;
+};
+
+TEST_F(CliTest, Koi8FileBecomesUtf8) {
+  const std::string file = folder_.Write("koi8.txt", InCodePage(ProseUtf8(), kKoi8));
+  const Result r = Run({file});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, ProseUtf8());
+}
+
+TEST_F(CliTest, ExplicitPairsGiveTheTargetBytes) {
+  const std::string windows = Utf8ToWindows1251(ProseUtf8());
+  struct Case {
+    const char* from;
+    CodePageId source;
+    const char* to;
+    CodePageId target;
+  };
+  const Case cases[] = {{"koi8", kKoi8, "windows", kWindows},
+                        {"dos", kDos, "iso", kIso},
+                        {"ISO 8859-5", kIso, "KOI-8", kKoi8},
+                        {"windows", kWindows, "dos", kDos}};
+  for (const auto& c : cases) {
+    const std::string file = folder_.Write("in.txt", ConvertText(windows, kWindows, c.source));
+    const Result r = Run({"--no-utf8", "--from", c.from, "--to", c.to, file});
+    EXPECT_EQ(r.status, 0) << c.from << " " << r.err;
+    EXPECT_EQ(r.out, ConvertText(windows, kWindows, c.target)) << c.from << " -> " << c.to;
+  }
+}
+
+TEST_F(CliTest, LineEndsFollowTheInputOrTheChoice) {
+  const std::string file = folder_.Write("crlf.txt", InCodePage(ProseUtf8("\r\n"), kKoi8));
+  EXPECT_EQ(Run({"-f", "koi8", file}).out, ProseUtf8("\r\n"));
+  EXPECT_EQ(Run({"-f", "koi8", "--eol", "lf", file}).out, ProseUtf8("\n"));
+  const std::string lone_cr = folder_.Write("cr.txt", InCodePage(ProseUtf8("\r"), kKoi8));
+  EXPECT_EQ(Run({"-f", "koi8", "--eol", "crlf", lone_cr}).out, ProseUtf8("\r\n"));
+}
+
+TEST_F(CliTest, StandardInputByDefaultAndByDash) {
+  const std::string koi8 = InCodePage(ProseUtf8(), kKoi8);
+  for (const auto& args :
+       {std::vector<std::string>{"-f", "koi8"}, std::vector<std::string>{"-f", "koi8", "-"}}) {
+    const Result r = Run(args, koi8);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, ProseUtf8());
+  }
+}
+
+TEST_F(CliTest, SeveralFilesKeepTheirOrder) {
+  std::vector<std::string> args = {"-f", "koi8"};
+  std::string expected;
+  for (int k = 0; k < 6; ++k) {
+    const std::string text = (k % 2 == 0 ? ProseUtf8() : std::string(kOtherProse) + "\n") +
+                             "Файл номер " + std::to_string(k) + "\n";
+    args.push_back(folder_.Write("f" + std::to_string(k) + ".txt", InCodePage(text, kKoi8)));
+    expected += text;
+  }
+  const Result r = Run(args);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, expected);
+}
+
+TEST_F(CliTest, InPlaceReplacesTheFileAndKeepsItsPermissions) {
+  const std::string file = folder_.Write("doc.txt", InCodePage(ProseUtf8(), kDos));
+  ::chmod(file.c_str(), 0604);
+  const Result r = Run({"-i", "-f", "dos", "-t", "windows", file});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(ReadBytes(file), Utf8ToWindows1251(ProseUtf8()));
+  EXPECT_EQ(ModeOf(file), 0604u);
+}
+
+TEST_F(CliTest, InPlaceRefusesAFileWithANulByte) {
+  const std::string bytes = InCodePage(kProse[0], kKoi8) + std::string("\0tail", 5);
+  const std::string file = folder_.Write("nul.txt", bytes);
+  const std::string good = folder_.Write("good.txt", InCodePage(ProseUtf8(), kKoi8));
+  const Result r = Run({"-i", "-f", "koi8", file, good});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(ReadBytes(file), bytes);
+  EXPECT_NE(r.err.find(file), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("NUL"), std::string::npos) << r.err;
+  EXPECT_EQ(ReadBytes(good), ProseUtf8());  // the other input is still converted
+}
+
+TEST_F(CliTest, OutputWritesAFileAndRefusesAnInput) {
+  const std::string file = folder_.Write("in.txt", InCodePage(ProseUtf8(), kKoi8));
+  const std::string out = folder_ / "out.txt";
+  Result r = Run({"-f", "koi8", "-o", out, file});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadBytes(out), ProseUtf8());
+  EXPECT_EQ(r.out, "");
+
+  const std::string before = ReadBytes(file);
+  for (const std::string& same : {file, (folder_.path() / "." / "in.txt").string()}) {
+    r = Run({"-f", "koi8", "-o", same, file});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("-i"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadBytes(file), before);
+  }
+}
+
+TEST_F(CliTest, UnreadableFileIsNamedAndTheOthersStillConvert) {
+  const std::string missing = folder_ / "missing.txt";
+  const std::string good = folder_.Write("good.txt", InCodePage(ProseUtf8(), kKoi8));
+  const Result r = Run({"-f", "koi8", missing, good});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find(missing), std::string::npos) << r.err;
+  EXPECT_EQ(r.out, ProseUtf8());
+}
+
+TEST_F(CliTest, UsageErrors) {
+  const std::vector<std::vector<std::string>> cases = {{"--from", "latin1"},
+                                                       {"--to", "ebcdic"},
+                                                       {"--limit", "x"},
+                                                       {"--bogus"},
+                                                       {"-o", "a", "b", "c"}};
+  for (const auto& args : cases) {
+    const Result r = Run(args, "text\n");
+    EXPECT_EQ(r.status, 2) << args[0] << " " << args[1];
+    EXPECT_NE(r.err.find("--help"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+TEST_F(CliTest, VersionAndHelp) {
+  EXPECT_EQ(Run({"--version"}).out, "lumar-cli 2.1.1\n");
+  const Result help = Run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("--max-seconds"), std::string::npos);
+}
+
+TEST_F(CliTest, JsonReportForDetectionAndForAnExplicitSource) {
+  const std::string file = folder_.Write("koi8.txt", InCodePage(ProseUtf8(), kKoi8));
+  Result r = Run({"--report=json", file});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string& json = r.err;
+  ASSERT_EQ(std::count(json.begin(), json.end(), '\n'), 1) << json;
+  for (const char* key :
+       {"\"input\":", "\"detected\":true", "\"percent\":", "\"chain\":[[\"KOI-8\",\"Windows\"]]",
+        "\"utf8_source\":false", "\"base64\":false", "\"quoted_printable\":false",
+        "\"utf8_lines\":false", "\"sample_size\":25", "\"sample\":[", "\"recognised\":[\"",
+        "\"unknown\":[", "\"report\":[\"Russian text detected ", "\"status\":\"Completed.\""}) {
+    EXPECT_NE(json.find(key), std::string::npos) << key << " in " << json;
+  }
+  EXPECT_NE(json.find("\xD1\x81\xD0\xB5\xD0\xBC\xD1\x8C\xD0\xB8"), std::string::npos);  // семьи
+
+  r = Run({"--report=json", "-f", "koi8", file});
+  EXPECT_NE(r.err.find("\"detected\":null,\"percent\":null"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("\"sample_size\":0"), std::string::npos) << r.err;
+}
+
+TEST_F(CliTest, JsonReportsComeInArgumentOrder) {
+  const std::string a = folder_.Write("a.txt", InCodePage(ProseUtf8(), kKoi8));
+  const std::string b = folder_.Write("b.txt", InCodePage(kOtherProse, kDos));
+  const Result r = Run({"--report=json", a, b, a});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::size_t first = r.err.find("\"input\":\"" + a + "\"");
+  const std::size_t second = r.err.find("\"input\":\"" + b + "\"");
+  const std::size_t third = r.err.find("\"input\":\"" + a + "\"", first + 1);
+  EXPECT_LT(first, second);
+  EXPECT_LT(second, third);
+  EXPECT_NE(third, std::string::npos);
+}
+
+TEST_F(CliTest, TextReportInRussian) {
+  const std::string file = folder_.Write("koi8.txt", InCodePage(ProseUtf8(), kKoi8));
+  const Result r = Run({"--report", "--lang", "ru", file});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("Русский текст распознан на "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("% при перекодировке:\n    KOI-8  ->  Windows\n"), std::string::npos)
+      << r.err;
+}
+
+TEST_F(CliTest, FailedDetectionStillWritesTheText) {
+  // No percentage exceeds 101, so detection can never succeed; the time limit presses Stop
+  // in case the whole search would take long.
+  const std::string file = folder_.Write("w.txt", Utf8ToWindows1251(ProseUtf8()));
+  const Result r = Run({"--limit", "101", "--max-seconds", "2", file});
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(r.out, ProseUtf8());
+  EXPECT_NE(r.err.find(file), std::string::npos) << r.err;
+}
+
+TEST_F(CliTest, TextWithoutRussianIsNotDetectedButPassesThrough) {
+  const Result r = Run({"--report"}, "plain ASCII text only\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "plain ASCII text only\n");
+  EXPECT_NE(r.err.find("Russian text not found."), std::string::npos) << r.err;
+}
+
+TEST_F(CliTest, DecodersRunOnlyWhenAsked) {
+  const std::string line = "i386<->amd64 " + std::string(kProse[0]) + "\n";
+  const std::string file = folder_.Write("html.txt", InCodePage(line, kKoi8));
+  EXPECT_EQ(Run({"-f", "koi8", file}).out, line);
+  EXPECT_NE(Run({"-f", "koi8", "--html", file}).out, line);
+}
+
+}  // namespace
+}  // namespace lumar::cli
