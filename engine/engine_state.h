@@ -51,6 +51,9 @@ struct EngineState {
   bool busy = false;  // a run is under way: no run inside a run
   bool detected = false;    // what the last detection returned
   bool utf8_lines = false;  // the last run's UTF-8 stage decoded lines (explicit source only)
+  // The translation table ends in the step from Windows-1251 into the target (a detected
+  // chain built for the final conversion), so UTF-8 must be decoded before that step.
+  bool table_towards_target = false;
 
   CodePageId source = kAuto;
   CodePageId target = kWindows;

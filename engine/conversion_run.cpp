@@ -1,0 +1,119 @@
+#include "engine/conversion_run.h"
+
+#include "decoders/base64.h"
+#include "decoders/quoted_printable.h"
+#include "decoders/utf8.h"
+#include "engine/detection.h"
+#include "engine/window_text.h"
+
+namespace lumar {
+namespace {
+
+std::string CompletedText(bool english) {
+  return english ? "Completed." : "\xC2\xFB\xEF\xEE\xEB\xED\xE5\xED\xEE.";
+}
+
+// Marks the run busy for its whole length and, should a step throw, puts the tool buttons
+// back to idle before the exception goes on: a failed step must not leave the window
+// without its commands.
+class RunGuard {
+ public:
+  RunGuard(EngineState& state, WindowElements& window) : state_(state), window_(window) {
+    state_.busy = true;
+  }
+  ~RunGuard() {
+    state_.busy = false;
+    if (finished_) return;
+    try {
+      SetIdle(state_, window_);
+    } catch (...) {
+      // Already unwinding from the first failure; that one is what the caller sees.
+    }
+  }
+  RunGuard(const RunGuard&) = delete;
+  RunGuard& operator=(const RunGuard&) = delete;
+
+  void Finish() {
+    finished_ = true;
+    SetIdle(state_, window_);
+  }
+
+ private:
+  EngineState& state_;
+  WindowElements& window_;
+  bool finished_ = false;
+};
+
+void ClearRunFlags(EngineState& state) {
+  state.stop = false;
+  state.report = false;
+  state.quoted_printable = false;
+  state.base64 = false;
+  state.utf8_source = false;
+  state.utf8_lines = false;
+  state.detected = false;
+}
+
+void RunDecoders(EngineState& state, WindowElements& window) {
+  if (window.OptionChecked(1)) state.base64 = DecodeBase64(state.working_text);
+  const bool quoted = window.OptionChecked(2);
+  const bool html = window.OptionChecked(3);
+  if (quoted || html) state.quoted_printable = DecodeQuoted(state.working_text, quoted, html);
+  if (state.quoted_printable || state.base64) ShowText(window, state.working_text);
+  ReportDecoders(state, window);
+}
+
+void TakeBackText(EngineState& state, WindowElements& window) {
+  ReadText(state, window);
+  state.text_changed = state.working_text != state.undo_copy;
+}
+
+}  // namespace
+
+void RunConversion(EngineState& state, WindowElements& window) {
+  if (state.busy) return;  // Convert pressed while detection yields: no run inside a run
+  RunGuard guard(state, window);
+  ClearRunFlags(state);
+  ReadText(state, window);
+  state.undo_copy = state.working_text;
+  state.text_changed = true;
+  SetBusy(window);
+  window.ClearReport();
+  window.RepaintReport();
+  RunDecoders(state, window);
+
+  state.source = CodePageFromName(window.SourceBoxText());
+  state.target = CodePageFromName(window.TargetBoxText());
+  const bool explicit_source = state.source != kAuto;
+  bool detected = false;
+  if (explicit_source) {
+    BuildTranslationTable(state.table, state.source, state.target);
+    state.table_towards_target = false;
+  } else {
+    detected = AutoDetect(state, window);
+    if (!detected) {
+      TakeBackText(state, window);
+      guard.Finish();
+      return;
+    }
+  }
+  // After a detection towards Windows the pane already shows the detected text.
+  if (!detected || state.target != kWindows) ShowConverted(state, window);
+  if (explicit_source && window.OptionChecked(4) && DecodeUtf8Lines(state.working_text)) {
+    state.utf8_lines = true;
+    ReportUtf8(state, window);
+    ShowText(window, state.working_text);
+  }
+  TakeBackText(state, window);
+  window.SetStatus(CompletedText(state.cfg.English));
+  window.RepaintStatus();
+  guard.Finish();
+}
+
+void ReportUtf8(const EngineState& state, WindowElements& window) {
+  window.AddReportLine(state.cfg.English
+                           ? "UTF-8 converted."
+                           : "\xC4\xE5\xEA\xEE\xE4\xE8\xF0\xEE\xE2\xE0\xED\xEE UTF-8.");
+}
+
+}  // namespace lumar

@@ -1,0 +1,187 @@
+#include "engine/detection.h"
+
+#include <algorithm>
+
+#include "decoders/utf8.h"
+#include "engine/chain_search.h"
+#include "engine/detection_report.h"
+#include "engine/detection_sample.h"
+#include "engine/window_text.h"
+#include "engine/word_reader.h"
+
+namespace lumar {
+namespace {
+
+// Steps 1 and 2 run through 12 values each on a bar of 144.
+constexpr int kProgressMaximum = 144;
+constexpr int kPairsPerStep = kPairCount - 1;
+
+// The detection's side of the search: every better chain is taken over, shown and
+// reported at once, as the user watches the text get better.
+class DetectionEvents : public ChainSearchEvents {
+ public:
+  DetectionEvents(EngineState& state, WindowElements& window) : state_(state), window_(window) {}
+
+  bool Improved(const Chain& chain, const ChainScore& score) override {
+    DetectionState& detection = state_.detection;
+    state_.utf8_source = score.utf8;
+    detection.best_count = static_cast<std::uint16_t>(score.count);
+    detection.best_chain = chain;
+    detection.current_chain = chain;
+    detection.best_percentage = DetectionPercentage(score.count, detection.sample.size());
+    FinishDetection(state_, window_);
+    return detection.best_percentage > state_.cfg.DetectionLimit;
+  }
+
+  void Progress(const Chain& chain, bool after_sweep) override {
+    state_.detection.current_chain = chain;
+    ShowDepthProgress(state_, window_, after_sweep);
+  }
+
+  void ProcessPending() override { window_.ProcessPendingEvents(); }
+  bool StopRequested() override { return state_.stop.load(); }
+  bool Utf8Wanted() override { return window_.OptionChecked(4); }
+
+ private:
+  EngineState& state_;
+  WindowElements& window_;
+};
+
+void ResetSearchState(DetectionState& detection, WindowElements& window) {
+  detection.best_count = 0;
+  detection.best_percentage = 0;
+  detection.best_chain = Chain{};
+  detection.current_chain = Chain{};
+  window.SetProgressMaximum(kProgressMaximum);
+  window.SetProgressPosition(0);
+  detection.depth_shown = 0;
+  detection.position_shown = 0;
+}
+
+bool EndDetection(EngineState& state, WindowElements& window) {
+  const DetectionState& detection = state.detection;
+  const int percentage = DetectionPercentage(detection.best_count, detection.sample.size());
+  const bool success = percentage >= state.cfg.DetectionLimit;
+  if (success) {
+    BuildChainTable(state, true);
+  } else if (!state.stop.load()) {
+    window.SetStatus("");
+  }
+  window.RepaintStatus();
+  window.SetProgressPosition(0);
+  return success;
+}
+
+}  // namespace
+
+const std::array<CandidatePair, kPairCount>& CandidatePairs() {
+  static constexpr std::array<CandidatePair, kPairCount> kPairs = {{
+      {kWindows, kWindows},
+      {kWindows, kDos},
+      {kWindows, kKoi8},
+      {kIso, kWindows},
+      {kWindows, kIso},
+      {kDos, kWindows},
+      {kDos, kKoi8},
+      {kDos, kIso},
+      {kKoi8, kWindows},
+      {kKoi8, kDos},
+      {kKoi8, kIso},
+      {kIso, kDos},
+      {kIso, kKoi8},
+  }};
+  return kPairs;
+}
+
+bool AutoDetect(EngineState& state, WindowElements& window) {
+  DetectionState& detection = state.detection;
+  state.utf8_source = false;
+  detection.sample.clear();
+  WordReader reader;
+  reader.ResetWordReader(state.working_text);
+  state.report = true;
+
+  detection.sample = DrawSample(reader);
+  if (detection.sample.empty()) {
+    detection.best_chain = Chain{};
+    detection.best_count = 0;
+    detection.best_percentage = 0;
+    FinishDetection(state, window);
+    state.detected = false;
+    return false;
+  }
+
+  ResetSearchState(detection, window);
+  const ChainScorer scorer(detection.sample);
+  DetectionEvents events(state, window);
+  ChainSearchOptions options;
+  options.threads = state.detection_threads;
+  if (RunChainSearch(scorer, options, events) == SearchEnd::kStopped) {
+    window.SetStatus(UserBreakText(state.cfg.English));
+    FinishDetection(state, window);
+  }
+  state.detected = EndDetection(state, window);
+  return state.detected;
+}
+
+void BuildChainTable(EngineState& state, bool with_target) {
+  const ByteTable chain = ChainTable(state.detection.best_chain);
+  for (std::size_t b = 0; b < chain.size(); ++b) {
+    Byte converted = chain[b];
+    if (with_target) converted = ConvertChar(converted, kWindows, state.target);
+    state.table[b] = converted;
+  }
+  state.table_towards_target = with_target && state.target != kWindows;
+}
+
+void FinishDetection(EngineState& state, WindowElements& window) {
+  WriteDetectionReport(state, window);
+  BuildChainTable(state, false);
+  ShowConverted(state, window);
+  window.ScrollReportToTop();
+}
+
+void ShowConverted(EngineState& state, WindowElements& window) {
+  TextLines shown;
+  shown.reserve(state.working_text.size());
+  // Decoding UTF-8 only makes sense on Windows-1251 bytes, so a table that ends in the
+  // target's code page is split: the chain, the UTF-8 decoding, then the target.
+  const bool split = state.utf8_source && state.table_towards_target;
+  TranslationTable chain_only;
+  if (split) {
+    const ByteTable chain = ChainTable(state.detection.best_chain);
+    for (std::size_t b = 0; b < chain.size(); ++b) chain_only[b] = chain[b];
+  }
+  const TranslationTable& table = split ? chain_only : state.table;
+  std::string decoded;
+  for (const std::string& line : state.working_text) {
+    std::string converted = TranslateText(table, line);
+    if (state.utf8_source && Utf8Decode(converted, decoded)) converted.swap(decoded);
+    if (split) converted = ConvertText(converted, kWindows, state.target);
+    shown.push_back(std::move(converted));
+  }
+  ShowText(window, shown);
+}
+
+void ShowDepthProgress(EngineState& state, WindowElements& window, bool after_sweep) {
+  DetectionState& detection = state.detection;
+  const Chain& chain = detection.current_chain;
+  const int depth = ChainDepth(chain);
+  if (depth != detection.depth_shown) {
+    window.SetStatus(CheckingDepthText(depth, state.cfg.English));
+    window.RepaintStatus();
+    detection.depth_shown = depth;
+  }
+  auto value = [&](int step) {
+    if (step == 1 && after_sweep) return kPairCount;
+    return static_cast<int>(chain[static_cast<std::size_t>(step - 1)]);
+  };
+  int position = (value(depth) - 1) * kPairsPerStep;
+  if (depth > 1) position += value(depth - 1);
+  if (position != detection.position_shown) {
+    window.SetProgressPosition(std::clamp(position, 0, kProgressMaximum));
+    detection.position_shown = position;
+  }
+}
+
+}  // namespace lumar

@@ -1,0 +1,16 @@
+#pragma once
+// The texts detection writes: the report pane's lines and the status line's messages, in
+// English or Russian (Windows-1251).
+
+#include <cstdint>
+#include <string>
+
+namespace lumar {
+
+// The best count as a rounded percentage of the sample size (0 for an empty sample).
+std::uint16_t DetectionPercentage(int count, std::size_t sample_size);
+
+std::string UserBreakText(bool english);
+std::string CheckingDepthText(int depth, bool english);
+
+}  // namespace lumar

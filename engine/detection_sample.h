@@ -1,0 +1,20 @@
+#pragma once
+// The words detection scores: up to 25 Cyrillic words drawn from the working text,
+// preferring different words and words of more than one letter.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/word_reader.h"
+
+namespace lumar {
+
+// A word with at least one byte 0x80..0xFF, at most 15 characters, and no byte below 0x80
+// other than the Latin letters that look like Cyrillic ones.
+bool IsSampleWord(std::string_view word);
+
+// Reads words until the sample is settled or the text ends.
+std::vector<std::string> DrawSample(WordReader& reader);
+
+}  // namespace lumar

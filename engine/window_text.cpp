@@ -1,0 +1,59 @@
+#include "engine/window_text.h"
+
+#include "engine/text_rules.h"
+
+namespace lumar {
+namespace {
+
+constexpr const char* kBase64Line[] = {"\xC4\xE5\xEA\xEE\xE4\xE8\xF0\xEE\xE2\xE0\xED\xEE base64.",
+                                       "Base64 converted."};
+constexpr const char* kQuotedLine[] = {
+    "\xC4\xE5\xEA\xEE\xE4\xE8\xF0\xEE\xE2\xE0\xED\xEE quoted-printable.",
+    "Quoted-printable converted."};
+
+const char* InLanguage(const char* const (&texts)[2], bool english) {
+  return texts[english ? 1 : 0];
+}
+
+}  // namespace
+
+void ShowText(WindowElements& window, const TextLines& lines) {
+  const int position = window.TextPaneScrollPosition();
+  window.ClearTextPane();
+  window.SetTextPaneRedraw(false);
+  window.FormatTextPane();
+  // The HTML line-break tag may leave LF CR inside a line; the pane takes it as one break,
+  // so the text reads back as the lines the user sees.
+  window.SetTextPaneLines(SplitPaneLines(lines));
+  window.SetTextPaneRedraw(true);
+  window.SetTextPaneScrollPosition(position);
+  window.RepaintTextPane();
+}
+
+void ReadText(EngineState& state, WindowElements& window) {
+  state.working_text = window.TextPaneLines();
+}
+
+void SetBusy(WindowElements& window) {
+  for (int button = 1; button <= 8; ++button) {
+    const bool stop_button = button == 5;
+    window.SetToolButtonEnabled(button, stop_button);
+  }
+}
+
+void SetIdle(const EngineState& state, WindowElements& window) {
+  for (int button = 1; button <= 7; ++button) {
+    const bool stop_button = button == 5;
+    window.SetToolButtonEnabled(button, !stop_button);
+  }
+  window.SetToolButtonEnabled(8, state.text_changed);
+}
+
+void ReportDecoders(const EngineState& state, WindowElements& window) {
+  window.ClearReport();
+  const bool english = state.cfg.English;
+  if (state.base64) window.AddReportLine(InLanguage(kBase64Line, english));
+  if (state.quoted_printable) window.AddReportLine(InLanguage(kQuotedLine, english));
+}
+
+}  // namespace lumar
