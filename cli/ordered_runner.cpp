@@ -22,6 +22,15 @@ WorkerPlan PlanWorkers(std::size_t inputs, unsigned cores) {
 void RunInOrder(std::size_t count, unsigned workers,
                 const std::function<InputOutcome(std::size_t)>& convert,
                 const std::function<void(std::size_t, InputOutcome&)>& deliver) {
+  // One at a time on this thread: a worker thread's own heap grows in small steps, which
+  // costs a large file more than the thread could give.
+  if (workers <= 1 || count <= 1) {
+    for (std::size_t k = 0; k < count; ++k) {
+      InputOutcome outcome = convert(k);
+      deliver(k, outcome);
+    }
+    return;
+  }
   std::vector<std::optional<InputOutcome>> ready(count);
   std::mutex mutex;
   std::condition_variable changed;

@@ -57,7 +57,7 @@ TEST(WriteLines, LargeTextComesInPiecesAndStopsOnFailure) {
   EXPECT_GT(pieces, 1);
   EXPECT_EQ(total, 50000u * 101);
   int calls = 0;
-  EXPECT_FALSE(WriteLines(lines, "\n", false, [&](std::string_view) { return ++calls > 1; }));
+  EXPECT_FALSE(WriteLines(lines, "\n", false, [&](std::string_view) { return ++calls < 2; }));
   EXPECT_EQ(calls, 2);
 }
 
