@@ -110,6 +110,13 @@ for page in lumar.1 lumar-cli.1; do
   fi
 done
 check_file usr/share/lumar/readme.txt data/readme.txt
+# Everything belongs under /usr; build-time leftovers (the static core, headers, test and
+# benchmark programs) have no place in the package.
+strays="$(cd "$scratch" && find . -mindepth 1 \( -path ./usr -prune \) -o -print)"
+[ -z "$strays" ] && pass "every file lies under /usr" || fail "files outside /usr: $strays"
+leftovers="$(cd "$scratch" && find usr \( -name '*.a' -o -path 'usr/include*' -o -name '*_tests' \
+  -o -name 'bench_*' -o -name 'fuzz_*' \) -print)"
+[ -z "$leftovers" ] && pass "no build leftovers" || fail "build leftovers in the package: $leftovers"
 
 step "menu entry"
 entry="$scratch/usr/share/applications/lumar.desktop"
