@@ -122,8 +122,10 @@ bool Fail(InputOutcome& outcome, const std::string& message) {
 // large file is not held twice.
 bool LoadInput(const std::string& path, const RunContext& context, InputOutcome& outcome,
                TextLines& lines) {
-  std::string bytes, error;
-  if (!ReadWholeFile(path, bytes, error)) return Fail(outcome, error);
+  InputBytes input;
+  std::string error;
+  if (!input.Load(path, error)) return Fail(outcome, error);
+  const std::string_view bytes = input.view();
   if (context.options.in_place && HasNulByte(bytes)) {
     return Fail(outcome, path +
                              ": holds a NUL byte; the text ends there, so writing it back would "

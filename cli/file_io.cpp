@@ -1,6 +1,7 @@
 #include "cli/file_io.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -149,6 +150,41 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& err
   if (ReadDescriptor(in.get(), hint, bytes, code)) return true;
   error = "cannot read " + path + ": " + ErrorText(code);
   return false;
+}
+
+bool InputBytes::Load(const std::string& path, std::string& error) {
+  Release();
+  if (path != "-") {
+    Descriptor in(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat info {};
+    if (in.get() < 0 || ::fstat(in.get(), &info) != 0) {
+      error = "cannot open " + path + ": " + ErrorText(errno);
+      return false;
+    }
+    if (S_ISREG(info.st_mode) && info.st_size > 0) {
+      const auto size = static_cast<std::size_t>(info.st_size);
+      void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, in.get(), 0);
+      if (map != MAP_FAILED) {
+        ::madvise(map, size, MADV_SEQUENTIAL);
+        map_ = map;
+        mapped_size_ = size;
+        return true;
+      }
+    }
+  }
+  return ReadWholeFile(path, read_, error);
+}
+
+std::string_view InputBytes::view() const {
+  if (map_ != nullptr) return {static_cast<const char*>(map_), mapped_size_};
+  return read_;
+}
+
+void InputBytes::Release() {
+  if (map_ != nullptr) ::munmap(map_, mapped_size_);
+  map_ = nullptr;
+  mapped_size_ = 0;
+  std::string().swap(read_);
 }
 
 bool SameFile(const std::string& first, const std::string& second) {

@@ -12,6 +12,25 @@ namespace lumar::cli {
 // Reads all of a file ("-" is standard input) in one go. On failure, error says why.
 bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error);
 
+// An input's bytes: a regular file is mapped, not copied (a large file is then held once,
+// in the page cache); standard input and pipes are read.
+class InputBytes {
+ public:
+  InputBytes() = default;
+  InputBytes(const InputBytes&) = delete;
+  InputBytes& operator=(const InputBytes&) = delete;
+  ~InputBytes() { Release(); }
+
+  bool Load(const std::string& path, std::string& error);
+  std::string_view view() const;
+  void Release();
+
+ private:
+  void* map_ = nullptr;
+  std::size_t mapped_size_ = 0;
+  std::string read_;
+};
+
 // True when both names lead to the same existing file (links and "./" included).
 bool SameFile(const std::string& first, const std::string& second);
 
