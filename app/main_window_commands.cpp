@@ -1,0 +1,150 @@
+// The main window's commands: Convert, Stop, Back, About, and the file, clipboard and drop
+// transfers.
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QScrollBar>
+#include <QToolButton>
+#include <exception>
+
+#include "app/file_transfer.h"
+#include "app/main_window.h"
+#include "app/qt_text.h"
+#include "app/text_pane.h"
+#include "engine/conversion_run.h"
+#include "engine/text_rules.h"
+#include "engine/window_text.h"
+#include "ui/about.h"
+#include "ui/quest.h"
+
+namespace lumar {
+
+void TForm1::InstallDefaultAnswers() {
+  choose_open_file = [this](const QString& folder) {
+    return QFileDialog::getOpenFileName(this, QString(), folder);
+  };
+  choose_save_file = [this](const QString& folder) {
+    return QFileDialog::getSaveFileName(this, QString(), folder, QString(), nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
+  };
+  ask_confirmation = [this](const std::string& question) {
+    return AskConfirmation(Host(), question);
+  };
+  show_error = [this](const QString& message) {
+    QMessageBox::critical(this, QStringLiteral("LUMAR"), message);
+  };
+}
+
+void TForm1::Start() {
+  if (state.busy) return;
+  RunGuarded();
+}
+
+void TForm1::RunGuarded() {
+  // An exception must not cross Qt's event loop; the run has already put the buttons back
+  // to idle, and the text stays in the pane.
+  try {
+    RunConversion(state, *this);
+  } catch (const std::exception& e) {
+    show_error(QStringLiteral("Conversion failed: %1").arg(QString::fromLocal8Bit(e.what())));
+  }
+}
+
+void TForm1::Stop() {
+  state.stop = true;
+}
+
+void TForm1::Back() {
+  if (state.text_changed) state.working_text = state.undo_copy;
+  ShowText(*this, state.working_text);
+  state.text_changed = false;
+  SpeedButton8->setEnabled(false);
+}
+
+void TForm1::About() {
+  ShowAboutBox(Host());
+}
+
+void TForm1::ChooseAutoToWindows() {
+  ComboBox1->setCurrentIndex(0);
+  ComboBox2->setCurrentIndex(0);
+}
+
+void TForm1::LoadFile(const QString& path) {
+  std::string bytes;
+  if (!ReadFileBytes(path, bytes)) {
+    show_error(QStringLiteral("Cannot open file %1.").arg(QDir::toNativeSeparators(path)));
+    return;
+  }
+  state.working_text = SplitIntoLines(bytes);
+  ShowText(*this, state.working_text);
+  if (!state.cfg.ConvertFileOpen) return;
+  ChooseAutoToWindows();
+  Start();
+}
+
+void TForm1::OpenFile() {
+  const QString path = choose_open_file(OpenDialog1Folder);
+  if (path.isEmpty()) return;
+  last_open_path = QFileInfo(path).absoluteFilePath();
+  OpenDialog1Folder = ContainingFolder(last_open_path);
+  LoadFile(last_open_path);
+}
+
+void TForm1::WMDropFiles(const QList<QUrl>& urls) {
+  // A drop during a run would replace the text the run is working on.
+  if (state.busy || urls.isEmpty()) return;
+  const QString path = urls.last().toLocalFile();
+  if (path.isEmpty()) return;
+  LoadFile(path);
+}
+
+void TForm1::SaveFile() {
+  const QString path = choose_save_file(SaveDialog1Folder);
+  if (path.isEmpty()) return;
+  const QFileInfo target(path);
+  if ((target.exists() || target.isSymLink()) && !ask_confirmation(overwrite_question)) return;
+  last_save_path = target.absoluteFilePath();
+  SaveDialog1Folder = ContainingFolder(last_save_path);
+  // What the pane shows is what gets saved, edits typed since the last run included.
+  ReadText(state, *this);
+  if (!WriteFileAtomically(last_save_path, JoinWithCrLf(state.working_text))) {
+    show_error(
+        QStringLiteral("Cannot create file %1.").arg(QDir::toNativeSeparators(last_save_path)));
+  }
+}
+
+void TForm1::Paste() {
+  state.working_text.clear();
+  state.working_text = SplitIntoLines(ClipboardBytes(QGuiApplication::clipboard()->text()));
+  ShowText(*this, state.working_text);
+}
+
+void TForm1::Copy() {
+  if (!Memo1->textCursor().hasSelection()) Memo1->selectAll();
+  Memo1->copy();
+}
+
+void TForm1::FastStart() {
+  if (state.busy || QGuiApplication::clipboard()->text().isEmpty()) return;
+  Paste();
+  ChooseAutoToWindows();
+  Start();
+}
+
+void TForm1::ShowFirstRunReadme() {
+  std::string bytes;
+  if (!ReadFileBytes(QStringLiteral("readme.txt"), bytes)) return;
+  state.working_text = SplitIntoLines(bytes);
+  ShowText(*this, state.working_text);
+  Memo1->verticalScrollBar()->setValue(0);
+  ChooseAutoToWindows();
+  Start();
+}
+
+}  // namespace lumar

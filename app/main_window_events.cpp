@@ -1,0 +1,184 @@
+// The main window's own events: showing, minimizing into the tray and back, painting,
+// closing, keys, drops and the report pane's mouse.
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QWindowStateChangeEvent>
+
+#include "app/main_window.h"
+#include "app/text_pane.h"
+#include "engine/window_text.h"
+#include "ui/cnvinfo.h"
+
+namespace lumar {
+
+bool TForm1::TrayIconActive() const {
+  // Without a tray the hidden window could not be reached again.
+  return state.cfg.TrayIcon && QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void TForm1::SwitchTrayIcon() {
+  RxTrayIcon1->setVisible(TrayIconActive());
+}
+
+void TForm1::WatchKeysAndReportPane() {
+  // The window sees every key typed in its controls before they do.
+  for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
+  Memo2->viewport()->installEventFilter(this);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::KeyPress:
+      FormKeyPress(static_cast<QKeyEvent*>(event)->key());
+      break;
+    case QEvent::MouseButtonPress:
+      if (watched == Memo2->viewport()) {
+        Memo2MouseDown(static_cast<QMouseEvent*>(event)->button());
+      }
+      break;
+    case QEvent::MouseButtonRelease:
+      if (watched == Memo2->viewport()) Memo2MouseUp();
+      break;
+    case QEvent::FocusOut:
+      if (watched == Memo2) Memo2Exit();
+      break;
+    default:
+      break;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::FormKeyPress(int key) {
+  if (key == Qt::Key_Escape) showMinimized();
+}
+
+void TForm1::ScheduleFormActivate() {
+  // A return from the tray both shows and restores the window: one activation serves.
+  if (activate_pending_) return;
+  activate_pending_ = true;
+  QTimer::singleShot(0, this, [this] {
+    activate_pending_ = false;
+    FormActivate();
+  });
+}
+
+void TForm1::FormActivate() {
+  if (!window_requested) return;
+  ChooseAutoToWindows();
+  CheckBox1->setChecked(state.cfg.ConvertBase64);
+  CheckBox2->setChecked(state.cfg.ConvertQP);
+  CheckBox3->setChecked(state.cfg.ConvertHTML);
+  CheckBox4->setChecked(state.cfg.ConvertUTF8);
+  // A restore during a run must not wake the buttons the run keeps asleep.
+  if (state.busy) return;
+  SetIdle(state, *this);
+  if (first_run) {
+    first_run = false;
+    ShowFirstRunReadme();
+  } else if (state.cfg.ConvertOnStart) {
+    FastStart();
+  }
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!event->spontaneous()) ScheduleFormActivate();
+}
+
+void TForm1::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() != QEvent::WindowStateChange) return;
+  const bool was_minimized =
+      (static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized) != 0;
+  if (isMinimized() && !was_minimized) AppEvents1Minimize();
+  if (!isMinimized() && was_minimized) AppEvents1Restore();
+}
+
+void TForm1::AppEvents1Minimize() {
+  if (state.cfg.ConvertOnStart) state.stop = true;
+  if (TrayIconActive()) QTimer::singleShot(0, this, &QWidget::hide);
+}
+
+void TForm1::AppEvents1Restore() {
+  ScheduleFormActivate();
+}
+
+void TForm1::paintEvent(QPaintEvent* event) {
+  QWidget::paintEvent(event);
+  FormPaint();
+}
+
+void TForm1::FormPaint() {
+  if (window_requested) return;
+  QTimer::singleShot(0, this, [this] {
+    if (!window_requested && !isMinimized()) showMinimized();
+  });
+}
+
+void TForm1::RxTrayIcon1Click() {
+  window_requested = true;
+  show();
+  showNormal();
+  raise();
+  activateWindow();
+}
+
+void TForm1::Open1Click() {
+  RxTrayIcon1Click();
+}
+
+void TForm1::Settings1Click() {
+  window_requested = true;
+  SetConfig();
+  if (TrayIconActive() && (isMinimized() || !isVisible())) hide();
+}
+
+void TForm1::Exit1Click() {
+  QCoreApplication::quit();
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  state.stop = true;
+  if (session_ending || !TrayIconActive()) {
+    event->accept();
+    return;
+  }
+  event->ignore();
+  showMinimized();
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+  if (HoldsLocalFiles(event->mimeData())) event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+  WMDropFiles(event->mimeData()->urls());
+  event->acceptProposedAction();
+}
+
+void TForm1::Memo2MouseDown(Qt::MouseButton button) {
+  if (button != Qt::LeftButton || !state.report) return;
+  form3_ = ShowWordListPopup(state, Host());
+  Memo2->setFocus();
+}
+
+void TForm1::Memo2MouseUp() {
+  form3_.reset();
+}
+
+void TForm1::Memo2Exit() {
+  form3_.reset();
+}
+
+}  // namespace lumar

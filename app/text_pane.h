@@ -1,0 +1,34 @@
+#pragma once
+// Memo1: a plain-text editor whose characters stand for Windows-1251 bytes. Text pasted or
+// dropped into it from outside goes through the clipboard rule, so that misread text
+// arrives as the bytes that were misread; text copied out of it keeps every character.
+
+#include <QTextEdit>
+
+#include "engine/text_lines.h"
+
+namespace lumar {
+
+class TextPane : public QTextEdit {
+  Q_OBJECT
+ public:
+  explicit TextPane(QWidget* parent = nullptr);
+
+  // Replaces the whole text in one go, every paragraph centred.
+  void SetLines(const TextLines& lines);
+  // An empty pane has no lines.
+  TextLines Lines() const;
+
+ protected:
+  bool canInsertFromMimeData(const QMimeData* source) const override;
+  void insertFromMimeData(const QMimeData* source) override;
+  QMimeData* createMimeDataFromSelection() const override;
+
+ private:
+  void CentreAllParagraphs();
+};
+
+// Dropped files belong to the main window, not to the pane.
+bool HoldsLocalFiles(const QMimeData* data);
+
+}  // namespace lumar

@@ -1,0 +1,379 @@
+// The main window: layout, the tool buttons' states, Convert, Back, the text pane's byte
+// rule and the word-list popup.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QScrollBar>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+#include "app/text_pane.h"
+#include "app_test_support.h"
+#include "engine/window_text.h"
+#include "ui/cnvinfo.h"
+
+using namespace lumar;
+using lumar::test::FormUnderTest;
+using lumar::test::Koi8;
+using lumar::test::W;
+
+namespace {
+
+const TextLines kRussianText = {
+    W("Съешь же ещё этих мягких французских булок, да выпей чаю."),
+    W("В чащах юга жил бы цитрус? Да, но фальшивый экземпляр!"),
+    W("Широкая электрификация южных губерний даст мощный толчок подъёму сельского хозяйства."),
+};
+
+TextLines Koi8Lines(const TextLines& windows) {
+  TextLines out;
+  for (const auto& line : windows) out.push_back(ConvertText(line, kWindows, kKoi8));
+  return out;
+}
+
+void ChooseCodePages(TForm1& form, const QString& from, const QString& to) {
+  form.ComboBox1->setCurrentText(from);
+  form.ComboBox2->setCurrentText(to);
+}
+
+std::array<bool, 8> ButtonStates(const TForm1& form) {
+  const QToolButton* buttons[8] = {form.SpeedButton1, form.SpeedButton2, form.SpeedButton3,
+                                   form.SpeedButton4, form.SpeedButton5, form.SpeedButton6,
+                                   form.SpeedButton7, form.SpeedButton8};
+  std::array<bool, 8> states{};
+  for (std::size_t k = 0; k < 8; ++k) states[k] = buttons[k]->isEnabled();
+  return states;
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void LayoutFollowsTheWindowSize_data();
+  void LayoutFollowsTheWindowSize();
+  void FirstLayoutPutsTheTextFrameAt18ThenAt21();
+  void FramesStackWithTheToolBarOnTop();
+  void ToolButtonsTakeNoFocus();
+  void BusyAndIdleStates();
+  void ButtonsAreBusyDuringARunAndIdleAfter();
+  void ConvertRepairsKoi8Text();
+  void ExplicitSourceConvertsWithoutReport();
+  void BackRestoresAndDisablesItself();
+  void BackAfterARunThatChangedNothingKeepsUndoDisabled();
+  void PaneKeepsEveryByte();
+  void PaneReplacesTheWholeTextCentred();
+  void ShowTextKeepsTheScrollPosition();
+  void EmptyPaneHasNoLines();
+  void PopupShowsOnlyOnLeftPressAfterDetection();
+  void PopupListsTheWords();
+  void PopupAfterExplicitSourceShowsNothing();
+  void FormActivateResetsChoicesFromSettings();
+  void EscMinimizes();
+};
+
+void MainWindowTest::LayoutFollowsTheWindowSize_data() {
+  QTest::addColumn<int>("width");
+  QTest::addColumn<int>("height");
+  QTest::newRow("ordinary") << 700 << 520;
+  QTest::newRow("very narrow") << 120 << 150;
+}
+
+void MainWindowTest::LayoutFollowsTheWindowSize() {
+  QFETCH(int, width);
+  QFETCH(int, height);
+  FormUnderTest f;
+  TForm1& form = *f;
+  form.resize(width, height);
+  form.FormResize();
+  form.FormResize();
+  const int w = form.frameGeometry().width();
+  const int h = form.frameGeometry().height();
+  auto clamp = [](int v) { return std::max(v, 0); };
+  QCOMPARE(form.GroupBox1->geometry(), QRect(1, 21, clamp(w - 10), clamp(h - 145 - 43 + 3)));
+  QCOMPARE(form.GroupBox2->geometry(), QRect(1, h - 175, 169, 145));
+  QCOMPARE(form.GroupBox3->geometry(), QRect(1, -8, clamp(w - 10), 43));
+  QCOMPARE(form.GroupBox4->geometry(), QRect(169, h - 175, clamp(w - 178), 145));
+  QCOMPARE(form.Memo2->geometry(), QRect(6, 52, clamp(clamp(w - 178) - 13), 89));
+  QCOMPARE(form.ProgressBar1->geometry(), QRect(6, 33, form.Memo2->width(), 12));
+  const QToolButton* chain[8] = {form.SpeedButton1, form.SpeedButton2, form.SpeedButton4,
+                                 form.SpeedButton3, form.SpeedButton8, form.SpeedButton5,
+                                 form.SpeedButton6, form.SpeedButton7};
+  const int lefts[8] = {1, 33, 82, 115, 164, 196, 245, 278};
+  for (int k = 0; k < 8; ++k) QCOMPARE(chain[k]->pos(), QPoint(lefts[k], 9));
+}
+
+void MainWindowTest::FirstLayoutPutsTheTextFrameAt18ThenAt21() {
+  FormUnderTest f;
+  f->resize(640, 480);
+  QCOMPARE(f->GroupBox3->y(), -11);
+  f->FormResize();
+  QCOMPARE(f->GroupBox1->y(), 18);
+  f->FormResize();
+  QCOMPARE(f->GroupBox1->y(), 21);
+}
+
+void MainWindowTest::FramesStackWithTheToolBarOnTop() {
+  FormUnderTest f;
+  QObjectList frames;
+  for (QObject* child : f->children()) {
+    if (qobject_cast<QGroupBox*>(child)) frames << child;
+  }
+  const QObjectList expected = {f->GroupBox4, f->GroupBox2, f->GroupBox1, f->GroupBox3};
+  QCOMPARE(frames, expected);
+}
+
+void MainWindowTest::ToolButtonsTakeNoFocus() {
+  FormUnderTest f;
+  for (QToolButton* b : f->findChildren<QToolButton*>()) {
+    QCOMPARE(b->focusPolicy(), Qt::NoFocus);
+    QVERIFY(b->autoRaise());
+    QVERIFY(!b->icon().isNull());
+    QVERIFY(!b->toolTip().isEmpty());
+  }
+  QCOMPARE(f->findChildren<QToolButton*>().size(), 8);
+  QCOMPARE(f->Button3->focusPolicy(), Qt::NoFocus);
+}
+
+void MainWindowTest::BusyAndIdleStates() {
+  FormUnderTest f;
+  SetBusy(*f);
+  //                 open  save  copy  paste stop  set   about back
+  QCOMPARE(ButtonStates(*f),
+           (std::array<bool, 8>{false, false, false, false, true, false, false, false}));
+  f->state.text_changed = false;
+  SetIdle(f->state, *f);
+  QCOMPARE(ButtonStates(*f),
+           (std::array<bool, 8>{true, true, true, true, false, true, true, false}));
+  f->state.text_changed = true;
+  SetIdle(f->state, *f);
+  QCOMPARE(ButtonStates(*f),
+           (std::array<bool, 8>{true, true, true, true, false, true, true, true}));
+}
+
+void MainWindowTest::ButtonsAreBusyDuringARunAndIdleAfter() {
+  FormUnderTest f;
+  ShowText(*f, Koi8Lines(kRussianText));
+  ChooseCodePages(*f, "Auto", "Windows");
+  std::array<bool, 8> during{};
+  bool seen = false;
+  QTimer::singleShot(0, f.form.get(), [&] {
+    during = ButtonStates(*f);
+    seen = true;
+    f->Start();  // a second Convert inside the run is ignored
+    QVERIFY(f->state.busy);
+  });
+  f->Start();
+  QVERIFY(seen);
+  QCOMPARE(during, (std::array<bool, 8>{false, false, false, false, true, false, false, false}));
+  QVERIFY(!f->state.busy);
+  QCOMPARE(ButtonStates(*f),
+           (std::array<bool, 8>{true, true, true, true, false, true, true, true}));
+}
+
+void MainWindowTest::ConvertRepairsKoi8Text() {
+  FormUnderTest f;
+  ShowText(*f, Koi8Lines(kRussianText));
+  ChooseCodePages(*f, "Auto", "Windows");
+  f->Start();
+  QCOMPARE(f->TextPaneLines(), kRussianText);
+  QCOMPARE(f->state.working_text, kRussianText);
+  const TextLines report = f->ReportLines();
+  QCOMPARE(report.size(), std::size_t{2});
+  QVERIFY2(
+      report[0].starts_with("Russian text detected ") && report[0].ends_with("% when converted:"),
+      report[0].c_str());
+  QCOMPARE(report[1], std::string("    KOI-8  ->  Windows"));
+  QCOMPARE(f->Status(), std::string("Completed."));
+  QVERIFY(f->state.report);
+}
+
+void MainWindowTest::ExplicitSourceConvertsWithoutReport() {
+  FormUnderTest f;
+  ShowText(*f, Koi8Lines(kRussianText));
+  ChooseCodePages(*f, "KOI-8", "Windows");
+  f->Start();
+  QCOMPARE(f->TextPaneLines(), kRussianText);
+  QVERIFY(!f->state.report);
+}
+
+void MainWindowTest::BackRestoresAndDisablesItself() {
+  FormUnderTest f;
+  const TextLines koi8 = Koi8Lines(kRussianText);
+  ShowText(*f, koi8);
+  ChooseCodePages(*f, "Auto", "Windows");
+  f->Start();
+  QVERIFY(f->SpeedButton8->isEnabled());
+  f->Back();
+  QCOMPARE(f->TextPaneLines(), koi8);
+  QCOMPARE(f->state.working_text, koi8);
+  QVERIFY(!f->state.text_changed);
+  QVERIFY(!f->SpeedButton8->isEnabled());
+  // One level only: a second Back shows the working text as it is.
+  f->Back();
+  QCOMPARE(f->TextPaneLines(), koi8);
+}
+
+void MainWindowTest::BackAfterARunThatChangedNothingKeepsUndoDisabled() {
+  FormUnderTest f;
+  ShowText(*f, kRussianText);
+  ChooseCodePages(*f, "Auto", "Windows");
+  f->Start();
+  QCOMPARE(f->TextPaneLines(), kRussianText);
+  QVERIFY(!f->SpeedButton8->isEnabled());
+  QCOMPARE(f->ReportLines().back().substr(0, 22), std::string("Russian text detected "));
+}
+
+void MainWindowTest::PaneKeepsEveryByte() {
+  FormUnderTest f;
+  std::string all;
+  for (int b = 1; b < 256; ++b) {
+    if (b != '\r' && b != '\n') all.push_back(static_cast<char>(b));
+  }
+  const TextLines lines = {all, "", W("ещё\xA0раз"), "\x98"};
+  ShowText(*f, lines);
+  QCOMPARE(f->TextPaneLines(), lines);
+  // Characters Windows-1251 lacks, typed by the user, read back as "?".
+  f->Memo1->setPlainText(QString::fromUtf8("a\u00E9\U0001F600b"));
+  QCOMPARE(f->TextPaneLines(), TextLines{"a??b"});
+}
+
+void MainWindowTest::PaneReplacesTheWholeTextCentred() {
+  FormUnderTest f;
+  ShowText(*f, kRussianText);
+  const QTextDocument* doc = f->Memo1->document();
+  QCOMPARE(doc->blockCount(), 3);
+  for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+    QCOMPARE(block.blockFormat().alignment(), Qt::AlignHCenter);
+  }
+  QVERIFY(f->Memo1->isUndoRedoEnabled());
+  QVERIFY(!doc->isUndoAvailable());
+  // A line that holds line breaks stands as several lines.
+  ShowText(*f, {std::string("one\n\rtwo\r\nthree")});
+  QCOMPARE(f->TextPaneLines(), (TextLines{"one", "two", "three"}));
+}
+
+void MainWindowTest::ShowTextKeepsTheScrollPosition() {
+  FormUnderTest f;
+  f->resize(500, 400);
+  f->show();
+  QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+  TextLines many;
+  for (int k = 0; k < 300; ++k) many.push_back(W("строка ") + std::to_string(k));
+  ShowText(*f, many);
+  QCoreApplication::processEvents();
+  QScrollBar* bar = f->Memo1->verticalScrollBar();
+  QVERIFY(bar->maximum() > 40);
+  bar->setValue(40);
+  many[0] = W("первая");
+  ShowText(*f, many);
+  QCOMPARE(bar->value(), 40);
+}
+
+void MainWindowTest::EmptyPaneHasNoLines() {
+  FormUnderTest f;
+  ShowText(*f, {});
+  QCOMPARE(f->TextPaneLines(), TextLines{});
+  ShowText(*f, {"a", ""});
+  QCOMPARE(f->TextPaneLines(), (TextLines{"a", ""}));
+}
+
+void MainWindowTest::PopupShowsOnlyOnLeftPressAfterDetection() {
+  FormUnderTest f;
+  QWidget* report = f->Memo2->viewport();
+  // No run yet: the report flag is clear.
+  QTest::mousePress(report, Qt::LeftButton);
+  QVERIFY(f->Form3() == nullptr);
+  QTest::mouseRelease(report, Qt::LeftButton);
+
+  ShowText(*f, Koi8Lines(kRussianText));
+  ChooseCodePages(*f, "Auto", "Windows");
+  f->Start();
+  QVERIFY(f->state.report);
+  QTest::mousePress(report, Qt::RightButton);
+  QVERIFY(f->Form3() == nullptr);
+  QTest::mouseRelease(report, Qt::RightButton);
+
+  QTest::mousePress(report, Qt::LeftButton);
+  QVERIFY(f->Form3() != nullptr);
+  QVERIFY(f->Form3()->isVisible());
+  QCOMPARE(f->Form3()->size(), QSize(TForm3::kWidth, TForm3::kHeight));
+  QVERIFY(f->Form3()->windowFlags() & Qt::FramelessWindowHint);
+  QVERIFY(f->Form3()->windowFlags() & Qt::WindowStaysOnTopHint);
+  QTest::mouseRelease(report, Qt::LeftButton);
+  QVERIFY(f->Form3() == nullptr);
+
+  // Losing the focus closes it too.
+  QTest::mousePress(report, Qt::LeftButton);
+  QVERIFY(f->Form3() != nullptr);
+  f->Memo2Exit();
+  QVERIFY(f->Form3() == nullptr);
+}
+
+void MainWindowTest::PopupListsTheWords() {
+  FormUnderTest f;
+  ShowText(*f, Koi8Lines(kRussianText));
+  ChooseCodePages(*f, "Auto", "Windows");
+  f->Start();
+  f->Memo2MouseDown(Qt::LeftButton);
+  QVERIFY(f->Form3() != nullptr);
+  const QString shown = f->Form3()->RichEdit1->toPlainText();
+  QVERIFY2(shown.contains(" words used for detection"), qPrintable(shown));
+  QVERIFY(shown.contains("Russian words detected:"));
+  QVERIFY(shown.contains(ToQString(W("булок"))));
+  const QTextBlock heading = f->Form3()->RichEdit1->document()->findBlockByNumber(1);
+  QCOMPARE(heading.blockFormat().alignment(), Qt::AlignHCenter);
+  QCOMPARE(heading.begin().fragment().charFormat().fontWeight(), int(QFont::Bold));
+  f->Memo2MouseUp();
+  QVERIFY(f->Form3() == nullptr);
+}
+
+void MainWindowTest::PopupAfterExplicitSourceShowsNothing() {
+  FormUnderTest f;
+  ShowText(*f, Koi8Lines(kRussianText));
+  ChooseCodePages(*f, "KOI-8", "Windows");
+  f->Start();
+  f->Memo2MouseDown(Qt::LeftButton);
+  QVERIFY(f->Form3() == nullptr);
+}
+
+void MainWindowTest::FormActivateResetsChoicesFromSettings() {
+  FormUnderTest f;
+  ChooseCodePages(*f, "Dos", "KOI-8");
+  f->state.cfg.ConvertBase64 = true;
+  f->state.cfg.ConvertQP = false;
+  f->state.cfg.ConvertHTML = true;
+  f->state.cfg.ConvertUTF8 = false;
+  f->FormActivate();
+  QCOMPARE(f->ComboBox1->currentText(), QString("Auto"));
+  QCOMPARE(f->ComboBox2->currentText(), QString("Windows"));
+  QVERIFY(f->CheckBox1->isChecked());
+  QVERIFY(!f->CheckBox2->isChecked());
+  QVERIFY(f->CheckBox3->isChecked());
+  QVERIFY(!f->CheckBox4->isChecked());
+  // Nobody asked for the window yet: nothing changes.
+  ChooseCodePages(*f, "Dos", "KOI-8");
+  f->window_requested = false;
+  f->FormActivate();
+  QCOMPARE(f->ComboBox1->currentText(), QString("Dos"));
+}
+
+void MainWindowTest::EscMinimizes() {
+  FormUnderTest f;
+  f->show();
+  QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+  f->Memo1->setFocus();
+  QTest::keyClick(f->Memo1, Qt::Key_Escape);
+  QTRY_VERIFY(f->isMinimized());
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
