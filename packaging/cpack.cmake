@@ -27,6 +27,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Qt plugins are loaded at run time and never show up there: the xcb and wayland platform
 # plugins (qt6-qpa-plugins, without which a fresh system shows no window) and the SVG icon
 # engine of libqt6svg6 that draws the tool bar, so those are always named.
+# -DLUMAR_DPKG_SHLIBDEPS=OFF builds the package with the hand-written list alone.
 find_program(LUMAR_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(LUMAR_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
