@@ -24,8 +24,8 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# The corpus in KOI8-R, doubled until it is at least SIZE_MB, then cut to the size (KOI8-R
-# has one byte per character, so the cut splits no character).
+# The corpus in KOI8-R, doubled until it is at least SIZE_MB, then cut to the size at a line
+# end, so that every tool sees whole lines and the outputs can be compared byte for byte.
 iconv -f UTF-8 -t KOI8-R "$corpus" >"$work/small.koi8"
 cp "$work/small.koi8" "$work/grow"
 target=$((size_mb * 1024 * 1024))
@@ -33,7 +33,7 @@ while [ "$(stat -c %s "$work/grow")" -lt "$target" ]; do
   cat "$work/grow" "$work/grow" >"$work/grow2"
   mv "$work/grow2" "$work/grow"
 done
-head -c "$target" "$work/grow" >"$work/big.koi8"
+head -c "$target" "$work/grow" | sed '$d' >"$work/big.koi8"
 rm "$work/grow"
 big_bytes=$(stat -c %s "$work/big.koi8")
 small_bytes=$(stat -c %s "$work/small.koi8")
