@@ -292,9 +292,8 @@ void TForm1::SetTextPaneRedraw(bool enabled) {
 
 void TForm1::FormatTextPane() {
   Memo1->setFont(TextFont(state.cfg));
-  Memo1->setLineWrapMode(QTextEdit::NoWrap);
+  Memo1->SwitchWrapOff();
   SetTextColour(Memo1, QPalette::WindowText, QPalette::Text);
-  Memo1->setAlignment(Qt::AlignHCenter);
 }
 
 void TForm1::SetTextPaneLines(const TextLines& lines) {

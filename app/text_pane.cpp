@@ -1,9 +1,9 @@
 #include "app/text_pane.h"
 
 #include <QMimeData>
-#include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextOption>
 #include <QUrl>
 
 #include "app/qt_text.h"
@@ -20,27 +20,25 @@ bool HoldsLocalFiles(const QMimeData* data) {
 
 TextPane::TextPane(QWidget* parent) : QTextEdit(parent) {
   setAcceptRichText(false);
-  setLineWrapMode(QTextEdit::NoWrap);
+  SwitchWrapOff();
+  // Centred through the document's own option: every paragraph, typed ones included, at
+  // no cost per paragraph (formatting 100,000 blocks one by one takes seconds).
+  QTextOption option = document()->defaultTextOption();
+  option.setAlignment(Qt::AlignHCenter);
+  document()->setDefaultTextOption(option);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 }
 
-void TextPane::SetLines(const TextLines& lines) {
-  setPlainText(LinesToQString(lines));
-  CentreAllParagraphs();
+void TextPane::SwitchWrapOff() {
+  // Lines never wrap, but the page keeps the pane's width: with Qt's NoWrap mode the page
+  // has no width and centred lines would all stand at the left edge.
+  setLineWrapMode(QTextEdit::WidgetWidth);
+  setWordWrapMode(QTextOption::NoWrap);
 }
 
-void TextPane::CentreAllParagraphs() {
-  QTextDocument* doc = document();
-  // The format change is not something the user should undo; switching undo off and on
-  // again also forgets it.
-  doc->setUndoRedoEnabled(false);
-  QTextCursor cursor(doc);
-  cursor.select(QTextCursor::Document);
-  QTextBlockFormat centred;
-  centred.setAlignment(Qt::AlignHCenter);
-  cursor.mergeBlockFormat(centred);
-  doc->setUndoRedoEnabled(true);
+void TextPane::SetLines(const TextLines& lines) {
+  setPlainText(LinesToQString(lines));
 }
 
 TextLines TextPane::Lines() const {

@@ -14,8 +14,9 @@ class TextPane : public QTextEdit {
  public:
   explicit TextPane(QWidget* parent = nullptr);
 
-  // Replaces the whole text in one go, every paragraph centred.
+  // Replaces the whole text in one go; every paragraph is centred.
   void SetLines(const TextLines& lines);
+  void SwitchWrapOff();
   // An empty pane has no lines.
   TextLines Lines() const;
 
@@ -23,9 +24,6 @@ class TextPane : public QTextEdit {
   bool canInsertFromMimeData(const QMimeData* source) const override;
   void insertFromMimeData(const QMimeData* source) override;
   QMimeData* createMimeDataFromSelection() const override;
-
- private:
-  void CentreAllParagraphs();
 };
 
 // Dropped files belong to the main window, not to the pane.

@@ -7,9 +7,10 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTextBlock>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -248,13 +249,26 @@ void MainWindowTest::PaneKeepsEveryByte() {
 
 void MainWindowTest::PaneReplacesTheWholeTextCentred() {
   FormUnderTest f;
-  ShowText(*f, kRussianText);
+  f->resize(700, 500);
+  f->show();
+  QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+  ShowText(*f, {W("коротко"), W("строка подлиннее, но тоже в окне"), "x"});
   const QTextDocument* doc = f->Memo1->document();
   QCOMPARE(doc->blockCount(), 3);
+  QCOMPARE(doc->defaultTextOption().alignment(), Qt::AlignHCenter);
+  // Centred on screen: the middle of every line sits in the middle of the page.
+  const int middle = f->Memo1->viewport()->width() / 2;
   for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
-    QCOMPARE(block.blockFormat().alignment(), Qt::AlignHCenter);
+    QTextCursor start(block);
+    QTextCursor end(block);
+    end.movePosition(QTextCursor::EndOfBlock);
+    const int centre = (f->Memo1->cursorRect(start).x() + f->Memo1->cursorRect(end).x()) / 2;
+    QVERIFY2(std::abs(centre - middle) < 12, qPrintable(QString::number(centre)));
   }
-  QVERIFY(f->Memo1->isUndoRedoEnabled());
+  // Lines do not wrap.
+  ShowText(*f, {std::string(400, 'w')});
+  QCOMPARE(f->Memo1->document()->begin().layout()->lineCount(), 1);
+  QVERIFY(f->Memo1->horizontalScrollBar()->maximum() > 0);
   QVERIFY(!doc->isUndoAvailable());
   // A line that holds line breaks stands as several lines.
   ShowText(*f, {std::string("one\n\rtwo\r\nthree")});
