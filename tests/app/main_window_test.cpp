@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSystemTrayIcon>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTextLayout>
@@ -79,6 +80,8 @@ class MainWindowTest : public QObject {
   void PopupAfterExplicitSourceShowsNothing();
   void FormActivateResetsChoicesFromSettings();
   void EscMinimizes();
+  void MinimizeStopsARunOnlyWithConvertOnStart();
+  void WithoutASystemTrayCloseEndsAsWithTheTrayIconOff();
 };
 
 void MainWindowTest::LayoutFollowsTheWindowSize_data() {
@@ -387,6 +390,29 @@ void MainWindowTest::EscMinimizes() {
   f->Memo1->setFocus();
   QTest::keyClick(f->Memo1, Qt::Key_Escape);
   QTRY_VERIFY(f->isMinimized());
+}
+
+void MainWindowTest::MinimizeStopsARunOnlyWithConvertOnStart() {
+  FormUnderTest f;
+  f->state.cfg.ConvertOnStart = false;
+  f->AppEvents1Minimize();
+  QVERIFY(!f->state.stop);
+  f->state.cfg.ConvertOnStart = true;
+  f->AppEvents1Minimize();
+  QVERIFY(f->state.stop);
+}
+
+void MainWindowTest::WithoutASystemTrayCloseEndsAsWithTheTrayIconOff() {
+  if (QSystemTrayIcon::isSystemTrayAvailable()) QSKIP("this desktop has a system tray");
+  FormUnderTest f;
+  f->state.cfg.TrayIcon = true;
+  QVERIFY(!f->TrayIconActive());
+  f->SwitchTrayIcon();
+  QVERIFY(!f->RxTrayIcon1->isVisible());
+  f->show();
+  QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+  QVERIFY(f->close());  // closing sets the stop flag and is allowed
+  QVERIFY(f->state.stop);
 }
 
 QTEST_MAIN(MainWindowTest)
