@@ -1,0 +1,376 @@
+// The settings dialog and the settings command: the layout, the limit check on leaving
+// the field, OK and Cancel, the font buttons, and SetConfig applying or dropping changes.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFontDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QtTest>
+
+#include "app_test_support.h"
+#include "ui/setcfg.h"
+
+using namespace lumar;
+using lumar::test::W;
+
+namespace {
+
+class RecordedFonts : public MainWindowFonts {
+ public:
+  QFont interface_font;
+  QFont text_font;
+  int reshows = 0;
+  void SetInterfaceFont(const QFont& f) override { interface_font = f; }
+  void SetTextFont(const QFont& f) override { text_font = f; }
+  void ReshowText() override { ++reshows; }
+  void RepaintWindows() override {}
+};
+
+// The main window as the command sees it; its "store" is a record kept in memory.
+class FakeHost : public SettingsCommandHost {
+ public:
+  explicit FakeHost(TCfg& cfg) : cfg_(cfg) {}
+  TCfg stored = DefaultSettings(0x09);
+  std::optional<TCfg> saved;
+  std::vector<std::string> calls;
+  bool boxes[4] = {};
+  // What to do while the dialog is up.
+  std::function<void(TForm2&)> while_shown;
+
+  void LoadSettings() override {
+    calls.push_back("load");
+    cfg_ = stored;
+  }
+  void SaveSettings() override {
+    calls.push_back("save");
+    saved = cfg_;
+  }
+  QRect MainWindowFrame() const override { return QRect(100, 50, 600, 500); }
+  void SetOptionBoxes(bool a, bool b, bool c, bool d) override {
+    calls.push_back("boxes");
+    boxes[0] = a;
+    boxes[1] = b;
+    boxes[2] = c;
+    boxes[3] = d;
+  }
+  void SetTrayIconShown(bool shown) override { calls.push_back(shown ? "tray on" : "tray off"); }
+  void SetLanguage() override { calls.push_back("language"); }
+  void TrayIconClick() override { calls.push_back("tray click"); }
+
+ private:
+  TCfg& cfg_;
+};
+
+// Runs the command, doing `act` on the dialog once it is shown.
+void RunSetConfig(FakeHost& host, TForm2& dialog, TCfg& cfg, std::function<void(TForm2&)> act) {
+  QTimer::singleShot(0, &dialog, [&dialog, act] {
+    QTRY_VERIFY(dialog.isVisible());
+    act(dialog);
+  });
+  SetConfig(host, dialog, cfg);
+}
+
+}  // namespace
+
+class SetcfgTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void controlsStandWhereTheFormPutsThem() {
+    TCfg cfg;
+    TForm2 d(cfg);
+    QCOMPARE(d.size(), QSize(366, 314));
+    QCOMPARE(d.GroupBox1->geometry(), QRect(0, 0, 366, 314));
+    const std::pair<QWidget*, QPoint> places[] = {
+        {d.CheckBox2, {36, 22}},    {d.CheckBox1, {36, 38}},     {d.CheckBox3, {36, 58}},
+        {d.CheckBox4, {36, 76}},    {d.CheckBox6, {36, 92}},     {d.CheckBox7, {36, 109}},
+        {d.CheckBox5, {36, 128}},   {d.Label1, {36, 151}},       {d.Label2, {217, 152}},
+        {d.RadioButton1, {14, 19}}, {d.RadioButton2, {156, 19}},
+    };
+    for (const auto& [widget, where] : places) QCOMPARE(widget->pos(), where);
+    QCOMPARE(d.Edit1->geometry(), QRect(191, 150, 27, 21));
+    QCOMPARE(d.GroupBox2->geometry(), QRect(34, 172, 292, 43));
+    QCOMPARE(d.Button3->geometry(), QRect(35, 235, 146, 25));
+    QCOMPARE(d.Button4->geometry(), QRect(180, 235, 146, 25));
+    QCOMPARE(d.Button1->geometry(), QRect(72, 275, 68, 25));
+    QCOMPARE(d.Button2->geometry(), QRect(219, 276, 68, 25));
+    // The thorough box sits right of the tray icon box, clear of its label.
+    QCOMPARE(d.CheckBox8->y(), d.CheckBox5->y());
+    QVERIFY(d.CheckBox8->x() > d.Check5->geometry().right());
+    for (QLabel* label : {d.Check1, d.Check2, d.Check5, d.Check8, d.Radio1, d.Radio2}) {
+      QVERIFY(label->buddy() == nullptr);
+    }
+    for (QPushButton* b : {d.Button1, d.Button2, d.Button3, d.Button4}) {
+      QVERIFY(b->isFlat());
+      QCOMPARE(b->focusPolicy(), Qt::NoFocus);
+      QVERIFY(!b->autoDefault());
+    }
+    QCOMPARE(d.Button2->property("tag").toInt(), 9999);
+    QCOMPARE(d.Edit1->maxLength(), 3);
+    QCOMPARE(d.Edit1->toolTip(), QStringLiteral("From 60 to 100"));
+    QCOMPARE(d.Label1->toolTip(), QStringLiteral("From 60 to 100"));
+    QVERIFY(d.FontDialog1->testOption(QFontDialog::DontUseNativeDialog));
+    QVERIFY(d.FontDialog1ApplyButton != nullptr);
+  }
+
+  void limitFieldKeepsItsOwnFont() {
+    TCfg cfg;
+    TForm2 d(cfg);
+    QFont big(QStringLiteral("Serif"), 20);
+    big.setBold(true);
+    d.setFont(big);
+    QCOMPARE(d.Edit1->font().pixelSize(), 13);
+    QVERIFY(!d.Edit1->font().bold());
+    QCOMPARE(d.Check1->font().pointSize(), 20);
+  }
+
+  void wholeNumbers_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<int>("value");
+    QTest::newRow("plain") << "75" << true << 75;
+    QTest::newRow("leading blanks") << "  75" << true << 75;
+    QTest::newRow("plus") << "+60" << true << 60;
+    QTest::newRow("minus") << "-5" << true << -5;
+    QTest::newRow("hex") << "$64" << true << 100;
+    QTest::newRow("hex 32 bits") << "$FFFFFFFF" << true << -1;
+    QTest::newRow("empty") << "" << false << 0;
+    QTest::newRow("blanks only") << "   " << false << 0;
+    QTest::newRow("sign alone") << "-" << false << 0;
+    QTest::newRow("dollar alone") << "$" << false << 0;
+    QTest::newRow("trailing blank") << "75 " << false << 0;
+    QTest::newRow("letters") << "abc" << false << 0;
+    QTest::newRow("sign and hex") << "-$10" << false << 0;
+    QTest::newRow("too large") << "2147483648" << false << 0;
+    QTest::newRow("smallest") << "-2147483648" << true << std::numeric_limits<int>::min();
+  }
+  void wholeNumbers() {
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    QFETCH(int, value);
+    std::int32_t got = 0;
+    QCOMPARE(ReadWholeNumber(text.toStdString(), got), valid);
+    if (valid) QCOMPARE(got, value);
+  }
+
+  void leavingTheLimitFieldChecksIt_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("passes");
+    for (const char* ok : {"60", "100", " 75", "80"}) QTest::newRow(ok) << ok << true;
+    for (const char* bad : {"59", "101", "abc", ""}) QTest::newRow(bad) << bad << false;
+  }
+  void leavingTheLimitFieldChecksIt() {
+    QFETCH(QString, text);
+    QFETCH(bool, passes);
+    TCfg cfg;
+    cfg.English = true;
+    TForm2 d(cfg);
+    QStringList messages;
+    d.ShowLimitMessage = [&](const QString& m) { messages << m; };
+    d.show();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    d.Edit1->setFocus();
+    QTRY_VERIFY(d.Edit1->hasFocus());
+    d.Edit1->setText(text);
+    d.CheckBox3->setFocus();
+    QTest::qWait(20);
+    if (passes) {
+      QVERIFY(messages.isEmpty());
+      QVERIFY(d.CheckBox3->hasFocus());
+    } else {
+      QTRY_COMPARE(messages, QStringList{QStringLiteral("\n\rAllowed values from 60 to 100")});
+      QTRY_VERIFY(d.Edit1->hasFocus());
+      QCOMPARE(d.Edit1->text(), text);  // left as typed
+    }
+  }
+
+  void movingToCancelIsNeverBlocked() {
+    TCfg cfg;
+    TForm2 d(cfg);
+    QStringList messages;
+    d.ShowLimitMessage = [&](const QString& m) { messages << m; };
+    d.show();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    d.Edit1->setFocus();
+    QTRY_VERIFY(d.Edit1->hasFocus());
+    d.Edit1->setText(QStringLiteral("abc"));
+    d.Button2->setFocus();  // the control tagged 9999
+    QTest::qWait(20);
+    QVERIFY(messages.isEmpty());
+  }
+
+  void limitMessageIsRussianOnlyOnARussianSystem() {
+    TCfg cfg;
+    cfg.English = false;
+    cfg.UserLanguage = 0x19;
+    QCOMPARE(DetectionLimitMessage(cfg), W("\n\rДопускаются значения от 60 до 100"));
+    cfg.UserLanguage = 0x09;
+    QCOMPARE(DetectionLimitMessage(cfg), std::string("\n\rAllowed values from 60 to 100"));
+    cfg.English = true;
+    cfg.UserLanguage = 0x19;
+    QCOMPARE(DetectionLimitMessage(cfg), std::string("\n\rAllowed values from 60 to 100"));
+  }
+
+  void okAppliesAndSaves() {
+    TCfg cfg;
+    TForm2 d(cfg);
+    FakeHost host(cfg);
+    host.stored.ConvertQP = false;
+    RunSetConfig(host, d, cfg, [](TForm2& dlg) {
+      QVERIFY(!dlg.OKPressed);
+      QVERIFY(!dlg.CheckBox4->isChecked());  // filled from the stored settings
+      QCOMPARE(dlg.Edit1->text(), QStringLiteral("80"));
+      QVERIFY(dlg.RadioButton1->isChecked());
+      dlg.CheckBox4->setChecked(true);
+      dlg.CheckBox3->setChecked(false);
+      dlg.CheckBox8->setChecked(true);
+      dlg.RadioButton2->setChecked(true);
+      dlg.Edit1->setText(QStringLiteral("150"));  // OK at once: the field is never left
+      dlg.Button1->click();
+    });
+    QVERIFY(host.saved.has_value());
+    QCOMPARE(host.saved->DetectionLimit, 150);
+    QVERIFY(host.saved->ConvertQP);
+    QVERIFY(!host.saved->ConvertBase64);
+    QVERIFY(host.saved->ThoroughDetection);
+    QVERIFY(!host.saved->English);
+    QCOMPARE(host.boxes[0], false);
+    QCOMPARE(host.boxes[1], true);
+    QCOMPARE(host.calls,
+             (std::vector<std::string>{"load", "boxes", "save", "tray on", "language"}));
+    // Centred on the main window (the frame is known only once the dialog was shown).
+    QVERIFY(std::abs(d.frameGeometry().center().x() - QRect(100, 50, 600, 500).center().x()) <= 4);
+    QVERIFY(std::abs(d.frameGeometry().center().y() - QRect(100, 50, 600, 500).center().y()) <= 16);
+  }
+
+  void okWithALimitThatIsNoNumberGives80() {
+    TCfg cfg;
+    TForm2 d(cfg);
+    FakeHost host(cfg);
+    host.stored.DetectionLimit = 95;
+    RunSetConfig(host, d, cfg, [](TForm2& dlg) {
+      dlg.Edit1->setText(QStringLiteral("ab"));
+      dlg.Button1->click();
+    });
+    QCOMPARE(host.saved->DetectionLimit, 80);
+  }
+
+  void cancelKeepsTheLoadedValuesAndSavesNothing() {
+    TCfg cfg;
+    TForm2 d(cfg);
+    FakeHost host(cfg);
+    RunSetConfig(host, d, cfg, [](TForm2& dlg) { dlg.Button1->click(); });
+    host.saved.reset();
+    host.calls.clear();
+    RunSetConfig(host, d, cfg, [](TForm2& dlg) {
+      QVERIFY(!dlg.OKPressed);  // false at every showing
+      dlg.CheckBox2->setChecked(false);
+      dlg.Edit1->setText(QStringLiteral("61"));
+      dlg.Button2->click();
+    });
+    QVERIFY(!host.saved.has_value());
+    QCOMPARE(host.calls, std::vector<std::string>{"load"});
+    QVERIFY(cfg.ConvertOnStart);
+    QCOMPARE(cfg.DetectionLimit, 80);
+  }
+
+  void trayIconOffBringsTheWindowBack() {
+    TCfg cfg;
+    TForm2 d(cfg);
+    FakeHost host(cfg);
+    RunSetConfig(host, d, cfg, [](TForm2& dlg) {
+      dlg.CheckBox5->setChecked(false);
+      dlg.Button1->click();
+    });
+    QCOMPARE(host.calls.back(), std::string("tray click"));
+    QVERIFY(std::find(host.calls.begin(), host.calls.end(), "tray off") != host.calls.end());
+  }
+
+  void applyButtonAppliesTheTextFontAtOnce() {
+    TCfg cfg;
+    TForm2 d(cfg);
+    RecordedFonts fonts;
+    d.SetMainWindowFonts(&fonts);
+    d.TextFontCharset = 204;
+    QFont chosen(QStringLiteral("Courier"), 14);
+    chosen.setItalic(true);
+    QTimer::singleShot(0, &d, [&] {
+      QTRY_VERIFY(d.FontDialog1->isVisible());
+      d.FontDialog1->setCurrentFont(chosen);
+      d.FontDialog1ApplyButton->click();
+      // Applied while the font dialog is still open.
+      QCOMPARE(fonts.reshows, 1);
+      QCOMPARE(fonts.text_font.pointSize(), 14);
+      d.FontDialog1->reject();
+    });
+    d.Button3Click();
+    QCOMPARE(fonts.reshows, 1);  // the cancel changed nothing more
+    QCOMPARE(cfg.FontSize, 14);
+    QCOMPARE(cfg.FontCharset, 204);
+    QCOMPARE(int{cfg.FontStyle}, int{kStyleItalic});
+    QCOMPARE(cfg.FontName, ToBytes(d.TextFont.family()));
+    QCOMPARE(cfg.SysFontSize, 8);  // the interface dialog's design font, 11 pixels
+  }
+
+  void interfaceFontGoesToBothWindows() {
+    TCfg cfg;
+    TForm2 d(cfg);
+    RecordedFonts fonts;
+    d.SetMainWindowFonts(&fonts);
+    QTimer::singleShot(0, &d, [&] {
+      QTRY_VERIFY(d.FontDialog2->isVisible());
+      d.FontDialog2->setCurrentFont(QFont(QStringLiteral("Sans"), 12));
+      d.FontDialog2->accept();
+    });
+    d.Button4Click();
+    QCOMPARE(fonts.interface_font.pointSize(), 12);
+    QCOMPARE(d.font().pointSize(), 12);
+    QCOMPARE(cfg.SysFontSize, 12);
+  }
+
+  void applyFontsStoresBothFonts() {
+    TCfg cfg;
+    TForm2 d(cfg);
+    RecordedFonts fonts;
+    d.SetMainWindowFonts(&fonts);
+    d.InterfaceFont = QFont(QStringLiteral("Sans"), 9);
+    d.InterfaceFont.setBold(true);
+    d.InterfaceFontCharset = 0x1CC;  // only the low byte is a character set
+    d.TextFont = QFont(QStringLiteral("Mono"), 11);
+    d.TextFont.setUnderline(true);
+    d.ApplyFonts();
+    QCOMPARE(fonts.interface_font, d.InterfaceFont);
+    QCOMPARE(fonts.text_font, d.TextFont);
+    QCOMPARE(d.font(), d.InterfaceFont);
+    QCOMPARE(fonts.reshows, 1);
+    QCOMPARE(cfg.SysFontName, std::string("Sans"));
+    QCOMPARE(cfg.SysFontSize, 9);
+    QCOMPARE(cfg.SysFontCharset, 0xCC);
+    QCOMPARE(int{cfg.SysFontStyle}, int{kStyleBold});
+    QCOMPARE(cfg.FontName, std::string("Mono"));
+    QCOMPARE(int{cfg.FontStyle}, int{kStyleUnderline});
+  }
+
+  void cancelledFontDialogChangesNothing() {
+    TCfg cfg;
+    TForm2 d(cfg);
+    RecordedFonts fonts;
+    d.SetMainWindowFonts(&fonts);
+    QTimer::singleShot(0, &d, [&] {
+      QTRY_VERIFY(d.FontDialog2->isVisible());
+      d.FontDialog2->setCurrentFont(QFont(QStringLiteral("Sans"), 30));
+      d.FontDialog2->reject();
+    });
+    d.Button4Click();
+    QCOMPARE(fonts.reshows, 0);
+    QCOMPARE(cfg.SysFontSize, 0);
+  }
+};
+
+QTEST_MAIN(SetcfgTest)
+#include "setcfg_test.moc"
