@@ -3,6 +3,7 @@
 # "LUMAR". Exit 77 (skipped) only when xvfb-run is not installed.
 set -euo pipefail
 program="${1:?usage: smoke_xvfb.sh path/to/lumar}"
+program="$(cd "$(dirname "$program")" && pwd)/$(basename "$program")"
 command -v xvfb-run >/dev/null || { echo "xvfb-run not installed: skipped"; exit 77; }
 command -v xwininfo >/dev/null || { echo "xwininfo (x11-utils) is needed"; exit 1; }
 
