@@ -66,6 +66,30 @@ bool DecodeInto(std::string_view in, std::string& out, std::size_t& sequence_byt
   return true;
 }
 
+// The bytes that the multi-byte sequences of a decoding would take, without decoding. A line
+// whose sequences cover no more than half of it is not UTF-8 for the line stage, whatever it
+// decodes to, so most lines of a Windows-1251 text are settled by this one pass.
+std::size_t SequenceBytes(std::string_view in) {
+  const auto* s = reinterpret_cast<const Byte*>(in.data());
+  const std::size_t n = in.size();
+  std::size_t total = 0;
+  for (std::size_t i = 0; i < n;) {
+    const Byte b1 = s[i];
+    if (b1 < 0xC0) {
+      ++i;
+    } else if (b1 <= 0xDF && i + 1 < n && IsContinuation(s[i + 1])) {
+      total += 2;
+      i += 2;
+    } else if (b1 >= 0xE0 && i + 2 < n && IsContinuation(s[i + 1]) && IsContinuation(s[i + 2])) {
+      total += 3;
+      i += 3;
+    } else {
+      ++i;
+    }
+  }
+  return total;
+}
+
 bool DecodeReusing(std::string_view in, std::string& out, std::size_t& sequence_bytes) {
   out.clear();
   if (!HasLeadByte(in)) {
@@ -101,6 +125,7 @@ bool DecodeUtf8Lines(TextLines& text) {
   bool result = false;
   std::string decoded;
   for (auto& line : text) {
+    if (SequenceBytes(line) <= line.size() / 2) continue;
     if (Utf8TryDecode(line, decoded)) {
       line.swap(decoded);
       result = true;
