@@ -1,6 +1,11 @@
 #include "decoders/quoted_printable.h"
 
+#include <algorithm>
+#include <limits>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "decoders/html.h"
 #include "engine/code_pages.h"
@@ -10,6 +15,7 @@ namespace {
 
 // A soft line break only counts on a line long enough to be encoded text; "ab=" stays.
 constexpr std::size_t kMinSoftBreakLength = 4;
+constexpr std::size_t kEscapeLength = 3;
 
 int HexValue(char c) {
   const Byte up = RusUpCase(static_cast<Byte>(c));
@@ -31,12 +37,29 @@ struct LineGroup {
   std::size_t last_line;  // index of the last line taken into the group
 };
 
-LineGroup JoinGroup(const TextLines& lines, std::size_t first) {
+// How a group was joined: offsets[m - 1] is where line first+m begins in the joined text;
+// check_lengths[m] is the joined length when the soft-break test ran after taking line
+// first+m, and passed[m] whether it found a soft break there.
+struct JoinTrace {
+  std::vector<std::size_t> offsets;
+  std::vector<std::size_t> check_lengths;
+  std::vector<bool> passed;
+};
+
+LineGroup JoinGroup(const TextLines& lines, std::size_t first, JoinTrace* trace) {
   LineGroup group{std::string(Trimmed(lines[first])), first};
-  while (group.joined.size() >= kMinSoftBreakLength && group.joined.back() == '=') {
+  for (;;) {
+    const bool soft_break =
+        group.joined.size() >= kMinSoftBreakLength && group.joined.back() == '=';
+    if (trace) {
+      trace->check_lengths.push_back(group.joined.size());
+      trace->passed.push_back(soft_break);
+    }
+    if (!soft_break) break;
     group.joined.pop_back();
     if (group.last_line + 1 >= lines.size()) break;
     ++group.last_line;
+    if (trace) trace->offsets.push_back(group.joined.size());
     group.joined += Trimmed(lines[group.last_line]);
   }
   return group;
@@ -64,11 +87,13 @@ struct QuotedPass {
   std::size_t plain = 0;
 };
 
-QuotedPass RunQuotedPass(std::string_view text) {
+QuotedPass RunQuotedPass(std::string_view text, std::vector<std::size_t>* escape_starts) {
   QuotedPass pass;
   pass.decoded.reserve(text.size());
+  const std::size_t size = text.size();
   while (!text.empty()) {
     const QuotedPrintableStep step = QuotedPrintableStepAt(text);
+    if (step.escape && escape_starts) escape_starts->push_back(size - text.size());
     pass.decoded.push_back(step.output);
     ++(step.escape ? pass.escapes : pass.plain);
     text.remove_prefix(step.consumed);
@@ -76,15 +101,130 @@ QuotedPass RunQuotedPass(std::string_view text) {
   return pass;
 }
 
+bool DenseEnough(std::size_t escapes, std::size_t plain) {
+  return escapes > plain / 2;
+}
+
+// A group that stayed undecoded while nothing was decoded yet, kept so that the groups
+// starting on its later lines are judged without joining and scanning them again: a long
+// run of soft-broken lines of plain text would otherwise cost the square of its length.
+//
+// A group starting on a later line j joins the same lines, and its text is the record's
+// text from line j's offset on, unless its own shorter text fails the length test of a soft
+// break where the record's passed. It has no markup (the record had none at any position,
+// or it would have been decoded), and its escapes are the record's from that offset on: an
+// escape's two digits are never "=", so a scan started inside an escape falls back into
+// step with the record's scan after at most two plain characters.
+class UndecodedRecord {
+ public:
+  UndecodedRecord(std::size_t first, LineGroup group, JoinTrace trace,
+                  std::vector<std::size_t> escape_starts)
+      : first_(first),
+        last_(group.last_line),
+        joined_(std::move(group.joined)),
+        offsets_(std::move(trace.offsets)),
+        escape_starts_(std::move(escape_starts)) {
+    min_passed_length_.assign(trace.check_lengths.size() + 1,
+                              std::numeric_limits<std::size_t>::max());
+    for (std::size_t m = trace.check_lengths.size(); m-- > 0;) {
+      const std::size_t here =
+          trace.passed[m] ? trace.check_lengths[m] : std::numeric_limits<std::size_t>::max();
+      min_passed_length_[m] = std::min(here, min_passed_length_[m + 1]);
+    }
+  }
+
+  std::size_t last_line() const { return last_; }
+  bool Covers(std::size_t line) const { return line > first_ && line <= last_; }
+
+  // The text of the group starting on `line`, when it is a tail of the record's text.
+  std::optional<std::string_view> TailGroup(std::size_t line) const {
+    const std::size_t m = line - first_;
+    const std::size_t offset = offsets_[m - 1];
+    if (min_passed_length_[m] < offset + kMinSoftBreakLength) return std::nullopt;
+    return std::string_view(joined_).substr(offset);
+  }
+
+  // Escape and plain counts of the quoted-printable pass over the tail from `offset`.
+  std::pair<std::size_t, std::size_t> CountsFrom(std::size_t offset) const {
+    const auto next = std::lower_bound(escape_starts_.begin(), escape_starts_.end(), offset);
+    const auto escapes = static_cast<std::size_t>(escape_starts_.end() - next);
+    return {escapes, joined_.size() - offset - kEscapeLength * escapes};
+  }
+
+  std::size_t OffsetOf(std::size_t line) const { return offsets_[line - first_ - 1]; }
+
+ private:
+  std::size_t first_;
+  std::size_t last_;
+  std::string joined_;
+  std::vector<std::size_t> offsets_;
+  std::vector<std::size_t> min_passed_length_;
+  std::vector<std::size_t> escape_starts_;
+};
+
+struct QuotedStage {
+  TextLines& source;
+  TextLines& text;
+  bool quoted_printable;
+  bool html;
+  bool result = false;
+  bool inside_tag = false;
+  std::optional<UndecodedRecord> record;
+
+  // Judges the group starting on `first` off the record; the next line to judge, or
+  // nothing when the record cannot tell.
+  std::optional<std::size_t> TryTail(std::size_t first) {
+    if (result || !record || !record->Covers(first)) return std::nullopt;
+    const auto tail = record->TailGroup(first);
+    if (!tail) return std::nullopt;
+    if (quoted_printable) {
+      const auto [escapes, plain] = record->CountsFrom(record->OffsetOf(first));
+      if (DenseEnough(escapes, plain)) {
+        result = true;
+        text.push_back(RunQuotedPass(*tail, nullptr).decoded);
+        return record->last_line() + 1;
+      }
+    }
+    text.push_back(std::move(source[first]));
+    return first + 1;
+  }
+
+  std::size_t JudgeGroup(std::size_t first) {
+    if (const auto next = TryTail(first)) return *next;
+    const bool keep_record = !result && !(record && record->Covers(first));
+    JoinTrace trace;
+    LineGroup group = JoinGroup(source, first, keep_record ? &trace : nullptr);
+    if (html && RunHtmlPass(group.joined, inside_tag)) result = true;
+    const bool decoded_before = result;
+    std::vector<std::size_t> escape_starts;
+    QuotedPass pass;
+    if (quoted_printable) {
+      pass = RunQuotedPass(group.joined, keep_record ? &escape_starts : nullptr);
+    }
+    if (DenseEnough(pass.escapes, pass.plain) || decoded_before) {
+      result = true;
+      text.push_back(quoted_printable ? std::move(pass.decoded) : std::move(group.joined));
+      return group.last_line + 1;
+    }
+    // The joined lines are judged again, one by one, as starts of groups.
+    text.push_back(std::move(source[first]));
+    if (keep_record) {
+      record.emplace(first, std::move(group), std::move(trace), std::move(escape_starts));
+    }
+    return first + 1;
+  }
+};
+
 }  // namespace
 
 QuotedPrintableStep QuotedPrintableStepAt(std::string_view rest) {
   if (rest.empty()) return QuotedPrintableStep{'\0', 0, false};
-  if (rest.size() >= 3 && rest[0] == '=') {
+  if (rest.size() >= kEscapeLength && rest[0] == '=') {
     const int high = HexValue(rest[1]);
     const int low = HexValue(rest[2]);
-    if (high >= 0 && low >= 0)
-      return QuotedPrintableStep{static_cast<char>(high * 16 + low), 3, true};
+    if (high >= 0 && low >= 0) {
+      return QuotedPrintableStep{static_cast<char>(high * 16 + low), kEscapeLength, true};
+    }
   }
   return QuotedPrintableStep{rest[0], 1, false};
 }
@@ -95,29 +235,9 @@ bool DecodeQuoted(TextLines& text, bool quoted_printable, bool html) {
   TextLines source;
   source.swap(text);
   text.reserve(source.size());
-  bool result = false;
-  bool inside_tag = false;
-  for (std::size_t first = 0; first < source.size();) {
-    LineGroup group = JoinGroup(source, first);
-    if (html && RunHtmlPass(group.joined, inside_tag)) result = true;
-    const bool decoded_before = result;
-    QuotedPass pass;
-    if (quoted_printable) {
-      pass = RunQuotedPass(group.joined);
-    } else {
-      pass.decoded = std::move(group.joined);
-    }
-    if (pass.escapes > pass.plain / 2 || decoded_before) {
-      result = true;
-      text.push_back(std::move(pass.decoded));
-      first = group.last_line + 1;
-    } else {
-      // The joined lines are judged again, one by one, as starts of groups.
-      text.push_back(std::move(source[first]));
-      ++first;
-    }
-  }
-  return result;
+  QuotedStage stage{source, text, quoted_printable, html, false, false, std::nullopt};
+  for (std::size_t first = 0; first < source.size();) first = stage.JudgeGroup(first);
+  return stage.result;
 }
 
 }  // namespace lumar

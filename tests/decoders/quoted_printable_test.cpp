@@ -111,6 +111,14 @@ TEST(DecodeQuoted, SoftLineBreaksAndLaterGroups) {
            {"plain text line=", "more plain words=", kPrivet},
            {"plain text line=", "more plain words=", W("Привет")},
            true},
+          {"a short line inside an undecoded group is judged on its own",
+           {"a long line of plain words=", "ab=", kPrivet},
+           {"a long line of plain words=", "ab=", W("Привет")},
+           true},
+          {"a group may start on the digits of an escape split by a soft break",
+           {"Ordinary words, and then =4=", std::string("1") + kPrivet + kMir},
+           {"Ordinary words, and then =4=", "1" + W("Приветмир")},
+           true},
           {"broken escapes and '=' near the end pass through as plain",
            {kPrivet, "a=Fg b=4"},
            {W("Привет"), "a=Fg b=4"},
@@ -121,6 +129,17 @@ TEST(DecodeQuoted, SoftLineBreaksAndLaterGroups) {
            true},
       },
       true, false);
+}
+
+// A long plain text with soft breaks on every line: each line starts a group that reaches
+// the end, and only the dense last line decodes.
+TEST(DecodeQuoted, LongSoftBrokenPlainTextBeforeAnEncodedLine) {
+  TextLines text(3000, W("Обычная строка текста без кодов="));
+  text.push_back(std::string(kPrivet) + kMir);
+  TextLines expected = text;
+  expected.back() = W("Приветмир");
+  EXPECT_TRUE(DecodeQuoted(text, true, true));
+  EXPECT_EQ(text, expected);
 }
 
 TEST(DecodeQuoted, NothingToDecodeLeavesTheTextAlone) {
