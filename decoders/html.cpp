@@ -39,6 +39,10 @@ HtmlStep Matched(std::string output, std::size_t consumed) {
   return HtmlStep{std::move(output), consumed, true};
 }
 
+bool IsNumberCharacter(char c) {
+  return (c >= '0' && c <= '9') || c == ' ' || c == '\t' || c == '+' || c == '-';
+}
+
 // Reads blanks, an optional sign and decimal digits as a 16-bit unsigned value; long digit
 // runs wrap instead of overflowing.
 std::optional<std::uint16_t> ReadReferenceNumber(std::string_view text) {
@@ -81,26 +85,26 @@ std::optional<HtmlStep> TryReplacement(std::string_view rest) {
   return std::nullopt;
 }
 
-// An "@" before the closing ">" means a mail address in angle brackets, not a tag.
+// An "@" before the closing ">" means a mail address in angle brackets, not a tag. Only the
+// first of the two matters, so the search stops there.
 std::optional<HtmlStep> TryTag(std::string_view rest, bool& inside_tag) {
   if (rest.size() < 2 || rest[0] != '<') return std::nullopt;
-  const std::string_view after = rest.substr(1);
-  const std::size_t close = after.find('>');
-  const std::size_t at_sign = after.find('@');
-  if (close != std::string_view::npos && (at_sign == std::string_view::npos || at_sign > close)) {
-    return Matched({}, close + 2);
-  }
-  if (close == std::string_view::npos && at_sign == std::string_view::npos) {
+  const std::size_t first = rest.find_first_of(">@", 1);
+  if (first == std::string_view::npos) {
     inside_tag = true;
     return Matched({}, rest.size());
   }
+  if (rest[first] == '>') return Matched({}, first + 1);
   return std::nullopt;
 }
 
 std::optional<HtmlStep> TryNumericReference(std::string_view rest) {
   if (rest.size() < kMinReference || rest.substr(0, 2) != "&#") return std::nullopt;
-  const std::size_t end = rest.find(';', 2);
-  if (end == std::string_view::npos) return std::nullopt;
+  // Only blanks, a sign and digits can stand before the ";" of a reference that reads as a
+  // number, so the search ends at the first other character.
+  std::size_t end = 2;
+  while (end < rest.size() && IsNumberCharacter(rest[end])) ++end;
+  if (end == rest.size() || rest[end] != ';') return std::nullopt;
   const auto number = ReadReferenceNumber(rest.substr(2, end - 2));
   if (!number) return std::nullopt;
   const char byte = *number <= 0xFF ? static_cast<char>(*number)
