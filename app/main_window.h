@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <QWidget>
@@ -13,6 +14,7 @@
 
 #include "engine/engine_state.h"
 #include "engine/window_elements.h"
+#include "ui/cnvinfo.h"
 #include "ui/dialog_host.h"
 
 class QAction;
@@ -30,7 +32,6 @@ class QToolButton;
 namespace lumar {
 
 class TextPane;
-class TForm3;
 
 class TForm1 : public QWidget, public WindowElements {
   Q_OBJECT
@@ -105,7 +106,7 @@ class TForm1 : public QWidget, public WindowElements {
   void Memo2MouseDown(Qt::MouseButton button);
   void Memo2MouseUp();
   void Memo2Exit();
-  TForm3* Form3() const { return form3_.get(); }
+  TForm3* Form3() const { return form3_.data(); }
   DialogHost Host() const;
 
   // WindowElements.
@@ -178,9 +179,10 @@ class TForm1 : public QWidget, public WindowElements {
   void LoadFile(const QString& path);
   void ChooseAutoToWindows();
   void RunGuarded();
+  void CloseWordListPopup();
   QToolButton* ToolButton(int number) const;
 
-  std::unique_ptr<TForm3> form3_;
+  QPointer<TForm3> form3_;
   QElapsedTimer since_events_;
   bool activate_pending_ = false;
 };

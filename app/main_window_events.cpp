@@ -1,6 +1,7 @@
 // The main window's own events: showing, minimizing into the tray and back, painting,
 // closing, keys, drops and the report pane's mouse.
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -51,7 +52,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
       if (watched == Memo2->viewport()) Memo2MouseUp();
       break;
     case QEvent::FocusOut:
-      if (watched == Memo2) Memo2Exit();
+      // The popup coming up is not the pane losing the focus to the user.
+      if (watched == Memo2 && !(form3_ && QApplication::activeWindow() == form3_)) Memo2Exit();
       break;
     default:
       break;
@@ -169,16 +171,26 @@ void TForm1::dropEvent(QDropEvent* event) {
 
 void TForm1::Memo2MouseDown(Qt::MouseButton button) {
   if (button != Qt::LeftButton || !state.report) return;
+  CloseWordListPopup();
   form3_ = ShowWordListPopup(state, Host());
   Memo2->setFocus();
 }
 
 void TForm1::Memo2MouseUp() {
-  form3_.reset();
+  CloseWordListPopup();
 }
 
 void TForm1::Memo2Exit() {
-  form3_.reset();
+  CloseWordListPopup();
+}
+
+void TForm1::CloseWordListPopup() {
+  // Closing can come from inside Qt's own handling of the popup's window (its activation),
+  // so it goes away at once but is freed only when that handling is over.
+  if (!form3_) return;
+  form3_->hide();
+  form3_->deleteLater();
+  form3_ = nullptr;
 }
 
 }  // namespace lumar

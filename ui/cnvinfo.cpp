@@ -25,9 +25,9 @@ Headings HeadingsFor(bool english) {
 
 }  // namespace
 
-TForm3::TForm3(const WordLists& lists, bool english, const QFont& text_font)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                           Qt::WindowDoesNotAcceptFocus) {
+TForm3::TForm3(const WordLists& lists, bool english, const QFont& text_font, QWidget* owner)
+    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                         Qt::WindowDoesNotAcceptFocus) {
   setAttribute(Qt::WA_ShowWithoutActivating);
   resize(kWidth, kHeight);
   setFont(text_font);
@@ -81,10 +81,10 @@ void TForm3::AddParagraph(const QString& text, bool heading) {
   cursor.insertText(text, chars);
 }
 
-std::unique_ptr<TForm3> ShowWordListPopup(const EngineState& state, const DialogHost& host) {
+TForm3* ShowWordListPopup(const EngineState& state, const DialogHost& host) {
   const WordLists lists = BuildWordLists(state);
   if (lists.recognised.empty() && lists.unknown.empty()) return nullptr;
-  auto popup = std::make_unique<TForm3>(lists, state.cfg.English, host.text_font);
+  auto* popup = new TForm3(lists, state.cfg.English, host.text_font, host.window);
   popup->move(HalfOf(host.frame.width() - TForm3::kWidth) + host.frame.x(),
               HalfOf(host.frame.height() - TForm3::kHeight) + host.frame.y());
   popup->show();

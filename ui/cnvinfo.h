@@ -3,7 +3,6 @@
 // the validator recognised and the ones it did not.
 
 #include <QWidget>
-#include <memory>
 
 #include "engine/engine_state.h"
 #include "engine/word_lists.h"
@@ -19,7 +18,7 @@ class TForm3 : public QWidget {
   static constexpr int kWidth = 450;
   static constexpr int kHeight = 249;
 
-  TForm3(const WordLists& lists, bool english, const QFont& text_font);
+  TForm3(const WordLists& lists, bool english, const QFont& text_font, QWidget* owner);
 
   QTextEdit* RichEdit1;
 
@@ -28,7 +27,8 @@ class TForm3 : public QWidget {
   bool first_paragraph_ = true;
 };
 
-// Shows the popup centred over the main window; empty when the sample has no words.
-std::unique_ptr<TForm3> ShowWordListPopup(const EngineState& state, const DialogHost& host);
+// Shows the popup centred over the main window, which owns it; null when the sample has no
+// words.
+TForm3* ShowWordListPopup(const EngineState& state, const DialogHost& host);
 
 }  // namespace lumar

@@ -78,6 +78,7 @@ class MainWindowTest : public QObject {
   void PopupShowsOnlyOnLeftPressAfterDetection();
   void PopupListsTheWords();
   void PopupAfterExplicitSourceShowsNothing();
+  void PopupOnAShownWindowStaysUntilRelease();
   void FormActivateResetsChoicesFromSettings();
   void EscMinimizes();
   void MinimizeStopsARunOnlyWithConvertOnStart();
@@ -360,6 +361,28 @@ void MainWindowTest::PopupAfterExplicitSourceShowsNothing() {
   f->Start();
   f->Memo2MouseDown(Qt::LeftButton);
   QVERIFY(f->Form3() == nullptr);
+}
+
+void MainWindowTest::PopupOnAShownWindowStaysUntilRelease() {
+  FormUnderTest f;
+  f->resize(700, 500);
+  f->show();
+  QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+  ShowText(*f, Koi8Lines(kRussianText));
+  ChooseCodePages(*f, "Auto", "Windows");
+  f->Start();
+  QTest::mousePress(f->Memo2->viewport(), Qt::LeftButton);
+  QPointer<TForm3> popup = f->Form3();
+  QVERIFY(popup);
+  // The window system may hand the popup the activation: that is not a focus loss.
+  QTest::qWait(50);
+  QVERIFY(f->Form3() != nullptr);
+  const QRect frame = f->frameGeometry();
+  QCOMPARE(popup->pos(), QPoint((frame.width() - TForm3::kWidth) / 2 + frame.x(),
+                                (frame.height() - TForm3::kHeight) / 2 + frame.y()));
+  QTest::mouseRelease(f->Memo2->viewport(), Qt::LeftButton);
+  QVERIFY(f->Form3() == nullptr);
+  QTRY_VERIFY(popup.isNull());
 }
 
 void MainWindowTest::FormActivateResetsChoicesFromSettings() {
