@@ -99,9 +99,21 @@ int ChainDepth(const Chain& chain) {
   return 1;
 }
 
+const ReducibleTable& ReducibleSteps() {
+  static const ReducibleTable table = [] {
+    ReducibleTable t{};
+    for (std::size_t p = 1; p < kPairCount; ++p) {
+      for (std::size_t q = 1; q < kPairCount; ++q) {
+        t[p][q] = CandidatePairs()[p].target == CandidatePairs()[q].source;
+      }
+    }
+    return t;
+  }();
+  return table;
+}
+
 bool IsReducibleStep(std::uint8_t pair, std::uint8_t next_pair) {
-  return pair != 0 && next_pair != 0 &&
-         CandidatePairs()[pair].target == CandidatePairs()[next_pair].source;
+  return ReducibleSteps()[pair][next_pair];
 }
 
 bool IsReducibleChain(const Chain& chain) {
@@ -129,20 +141,24 @@ bool NextIrreducibleChain(Chain& chain, int max_depth) {
 // Scoring
 
 ChainScorer::ChainScorer(const std::vector<std::string>& sample) : words_(sample) {
-  forms_.resize(words_.size() * kPairCount);
-  for (std::size_t w = 0; w < words_.size(); ++w) {
-    const std::string& word = words_[w];
-    for (std::size_t pair = 0; pair < kPairCount; ++pair) {
-      WordForm& form = forms_[w * kPairCount + pair];
-      form.length = static_cast<int>(std::min(word.size(), form.bytes.size()));
-      HighMask mask;
-      for (int i = 0; i < form.length; ++i) {
-        const Byte b = PairTables()[pair][static_cast<Byte>(word[static_cast<std::size_t>(i)])];
-        form.bytes[static_cast<std::size_t>(i)] = b;
-        if (b >= 0x80) mask.Set(b);
+  const std::size_t n = words_.size();
+  forms_.resize(n * kPairCount * kPairCount);
+  const auto& pairs = PairTables();
+  for (std::size_t s2 = 0; s2 < kPairCount; ++s2) {
+    for (std::size_t s1 = 0; s1 < kPairCount; ++s1) {
+      for (std::size_t w = 0; w < n; ++w) {
+        const std::string& word = words_[w];
+        WordForm& form = forms_[(s2 * kPairCount + s1) * n + w];
+        form.length = static_cast<std::uint8_t>(std::min(word.size(), form.bytes.size()));
+        HighMask mask;
+        for (std::size_t i = 0; i < form.length; ++i) {
+          const Byte b = pairs[s2][pairs[s1][static_cast<Byte>(word[i])]];
+          form.bytes[i] = b;
+          if (b >= 0x80) mask.Set(b);
+        }
+        form.high_bits[0] = mask.bits[0];
+        form.high_bits[1] = mask.bits[1];
       }
-      form.high_bits[0] = mask.bits[0];
-      form.high_bits[1] = mask.bits[1];
     }
   }
 }
@@ -164,22 +180,39 @@ ChainScore ChainScorer::Score(const Chain& chain, bool with_utf8) const {
 
 // The high bytes whose image under the sweep's outer table is a letter, and the one whose
 // image is the no-break space (the validator cuts the word there, so anything may follow).
+//
+// Every byte from 0xC0 up is a letter, so a converted word that holds a byte the validator
+// rejects holds one of 0x80..0xBF. Its UTF-8 decoding can only be read as Russian when that
+// byte ends up inside a sequence whose code point is a letter or may be dropped, and every
+// such sequence starts with one of the leads C0..C3, D0, D1, E0 or F0.
 struct ChainScorer::SweepTables {
   std::uint64_t not_letter[2] = {0, 0};
   std::uint64_t no_break_space[2] = {0, 0};
+  std::uint64_t letter_lead[2] = {0, 0};
 
   explicit SweepTables(const ByteTable& outer) {
     HighMask bad;
     HighMask space;
+    HighMask lead;
     for (int b = 0x80; b < 0x100; ++b) {
       const Byte image = outer[static_cast<std::size_t>(b)];
       if (!IsLetterAfterRepair(image)) bad.Set(static_cast<Byte>(b));
       if (image == 0xA0) space.Set(static_cast<Byte>(b));
+      if (IsLetterLead(image)) lead.Set(static_cast<Byte>(b));
     }
     for (int i = 0; i < 2; ++i) {
       not_letter[i] = bad.bits[i];
       no_break_space[i] = space.bits[i];
+      letter_lead[i] = lead.bits[i];
     }
+  }
+
+  static bool IsLetterLead(Byte b) {
+    return (b >= 0xC0 && b <= 0xC3) || b == 0xD0 || b == 0xD1 || b == 0xE0 || b == 0xF0;
+  }
+
+  static bool Meets(const std::uint64_t (&word)[2], const std::uint64_t (&set)[2]) {
+    return ((word[0] & set[0]) | (word[1] & set[1])) != 0;
   }
 };
 
@@ -205,25 +238,29 @@ bool ChainScorer::AcceptedPlain(const WordForm& form, const ByteTable& outer) co
 // plain_cache holds the plain verdict of this word (-1 when not known yet).
 bool ChainScorer::AcceptedUtf8(const WordForm& form, const ByteTable& outer,
                                int& plain_cache) const {
-  MappedWord m;
-  m.length = static_cast<std::size_t>(form.length);
-  for (std::size_t i = 0; i < m.length; ++i) m.bytes[i] = static_cast<char>(outer[form.bytes[i]]);
-  auto at = [&m](std::size_t i) { return static_cast<Byte>(m.bytes[i]); };
+  const std::size_t length = form.length;
+  // Bytes are converted as the walk reaches them: most words fail on their first.
+  auto at = [&](std::size_t i) { return outer[form.bytes[i]]; };
   bool had_sequence = false;
   bool full_check = false;
-  for (std::size_t i = 0; i < m.length && !full_check;) {
+  for (std::size_t i = 0; i < length && !full_check;) {
     const Byte b1 = at(i);
     Byte out = b1;
     std::size_t used = 1;
-    if (b1 >= 0xC0 && i + 1 < m.length && IsContinuation(at(i + 1))) {
-      if (b1 <= 0xDF) {
-        out =
-            CodePointToWindows(static_cast<std::uint16_t>(((b1 & 0x1F) << 6) | (at(i + 1) & 0x3F)));
-        used = 2;
-      } else if (i + 2 < m.length && IsContinuation(at(i + 2))) {
-        out = CodePointToWindows(static_cast<std::uint16_t>(
-            ((b1 & 0x0F) << 12) | ((at(i + 1) & 0x3F) << 6) | (at(i + 2) & 0x3F)));
-        used = 3;
+    if (b1 >= 0xC0 && i + 1 < length) {
+      const Byte b2 = at(i + 1);
+      if (IsContinuation(b2)) {
+        if (b1 <= 0xDF) {
+          out = CodePointToWindows(static_cast<std::uint16_t>(((b1 & 0x1F) << 6) | (b2 & 0x3F)));
+          used = 2;
+        } else if (i + 2 < length) {
+          const Byte b3 = at(i + 2);
+          if (IsContinuation(b3)) {
+            out = CodePointToWindows(
+                static_cast<std::uint16_t>(((b1 & 0x0F) << 12) | ((b2 & 0x3F) << 6) | (b3 & 0x3F)));
+            used = 3;
+          }
+        }
       }
     }
     if (used > 1) {
@@ -235,6 +272,9 @@ bool ChainScorer::AcceptedUtf8(const WordForm& form, const ByteTable& outer,
     if (!MayBeDropped(out)) return false;
     full_check = true;
   }
+  MappedWord m;
+  m.length = length;
+  for (std::size_t i = 0; i < length; ++i) m.bytes[i] = static_cast<char>(at(i));
   if (!had_sequence && !full_check) {
     if (plain_cache < 0) plain_cache = IsRussianWord(m.view()) ? 1 : 0;
     return plain_cache == 1;
@@ -243,74 +283,86 @@ bool ChainScorer::AcceptedUtf8(const WordForm& form, const ByteTable& outer,
   return Utf8Decode(m.view(), decoded) && IsRussianWord(decoded);
 }
 
-void ChainScorer::ScoreSweep(const ByteTable& outer, Chain chain, bool with_utf8, int& best,
-                             std::vector<ChainCandidate>& out) const {
+void ChainScorer::ScoreLowSteps(const ByteTable& outer, Chain chain, bool with_utf8, int& best,
+                                std::vector<ChainCandidate>& out) const {
   const SweepTables tables(outer);
+  const auto& reducible = ReducibleSteps();
   const int n = WordCount();
-  for (std::uint8_t s1 = 1; s1 <= kLastPair; ++s1) {
-    if (IsReducibleStep(s1, chain[1])) continue;
-    const int need = best + 1;
-    int plain = 0;
-    int decoded = 0;
-    bool plain_alive = need <= n;
-    bool decoded_alive = with_utf8 && plain_alive;
-    const WordForm* form = &forms_[s1];
-    for (int w = 0; w < n && (plain_alive || decoded_alive); ++w, form += kPairCount) {
-      const int remaining = n - w - 1;
-      int plain_cache = -1;
-      if (plain_alive) {
-        const bool has_bad = (form->high_bits[0] & tables.not_letter[0]) |
-                             (form->high_bits[1] & tables.not_letter[1]);
-        const bool has_space = (form->high_bits[0] & tables.no_break_space[0]) |
-                               (form->high_bits[1] & tables.no_break_space[1]);
-        plain_cache = ((!has_bad || has_space) && AcceptedPlain(*form, outer)) ? 1 : 0;
-        plain += plain_cache;
-        plain_alive = plain + remaining >= need;
-      }
-      if (decoded_alive) {
-        decoded += AcceptedUtf8(*form, outer, plain_cache) ? 1 : 0;
-        decoded_alive = decoded + remaining >= need;
-      }
+  for (std::uint8_t s2 = 1; s2 <= kLastPair; ++s2) {
+    if (reducible[s2][chain[2]]) continue;
+    chain[1] = s2;
+    for (std::uint8_t s1 = 1; s1 <= kLastPair; ++s1) {
+      if (reducible[s1][s2]) continue;
+      const int need = best + 1;
+      if (need > n) return;
+      const WordForm* forms = &forms_[(std::size_t{s2} * kPairCount + s1) * words_.size()];
+      ChainScore score;
+      if (!ScoreWords(forms, outer, tables, with_utf8, need, score)) continue;
+      chain[0] = s1;
+      out.push_back({chain, score});
+      best = score.count;
     }
-    // A side that fell behind ended below `need`, so the other one is the count.
-    ChainScore score;
-    if (plain_alive && (!decoded_alive || plain >= decoded)) {
-      score = {plain, false};
-    } else if (decoded_alive) {
-      score = {decoded, true};
-    } else {
-      continue;
-    }
-    if (score.count < need) continue;
-    chain[0] = s1;
-    out.push_back({chain, score});
-    best = score.count;
   }
+}
+
+// Scores one chain's words with the cut-off: false as soon as neither the plain nor the
+// decoded count can reach `need` any more.
+bool ChainScorer::ScoreWords(const WordForm* forms, const ByteTable& outer,
+                             const SweepTables& tables, bool with_utf8, int need,
+                             ChainScore& score) const {
+  const int n = WordCount();
+  int plain = 0;
+  int decoded = 0;
+  bool plain_alive = true;
+  bool decoded_alive = with_utf8;
+  for (int w = 0; w < n && (plain_alive || decoded_alive); ++w) {
+    const WordForm& form = forms[w];
+    const int remaining = n - w - 1;
+    int plain_cache = -1;
+    const bool has_bad = SweepTables::Meets(form.high_bits, tables.not_letter);
+    const bool has_space = SweepTables::Meets(form.high_bits, tables.no_break_space);
+    const bool may_pass = !has_bad || has_space;
+    if (plain_alive) {
+      plain_cache = (may_pass && AcceptedPlain(form, outer)) ? 1 : 0;
+      plain += plain_cache;
+      plain_alive = plain + remaining >= need;
+    }
+    if (decoded_alive) {
+      const bool may_decode = may_pass || SweepTables::Meets(form.high_bits, tables.letter_lead);
+      decoded += (may_decode && AcceptedUtf8(form, outer, plain_cache)) ? 1 : 0;
+      decoded_alive = decoded + remaining >= need;
+    }
+  }
+  // A side that fell behind ended below `need`, so the other one is the count.
+  if (plain_alive && (!decoded_alive || plain >= decoded)) {
+    score = {plain, false};
+  } else if (decoded_alive) {
+    score = {decoded, true};
+  } else {
+    return false;
+  }
+  return score.count >= need;
 }
 
 void ChainScorer::ScoreBlock(const ChainBlock& block, bool with_utf8, int known_best,
                              std::vector<ChainCandidate>& out) const {
+  if (known_best >= WordCount()) return;
   const auto& pairs = PairTables();
+  const auto& reducible = ReducibleSteps();
   Chain chain = block.outer;
   ByteTable fixed = IdentityTable();
   for (int k = kFirstOuterStep; k < block.depth; ++k) {
     fixed = Compose(fixed, pairs[chain[static_cast<std::size_t>(k)]]);
   }
   int best = known_best;
-  ByteTable step3_on{};
-  ByteTable step2_on{};
+  ByteTable outer{};
   const std::uint8_t first_s3 = block.depth >= 3 ? 1 : 0;
   const std::uint8_t last_s3 = block.depth >= 3 ? kLastPair : 0;
   for (std::uint8_t s3 = first_s3; s3 <= last_s3; ++s3) {
-    if (IsReducibleStep(s3, chain[kFirstOuterStep])) continue;
-    ComposeHigh(fixed, pairs[s3], step3_on);
+    if (reducible[s3][chain[kFirstOuterStep]]) continue;
+    ComposeHigh(fixed, pairs[s3], outer);
     chain[2] = s3;
-    for (std::uint8_t s2 = 1; s2 <= kLastPair; ++s2) {
-      if (IsReducibleStep(s2, s3)) continue;
-      ComposeHigh(step3_on, pairs[s2], step2_on);
-      chain[1] = s2;
-      ScoreSweep(step2_on, chain, with_utf8, best, out);
-    }
+    ScoreLowSteps(outer, chain, with_utf8, best, out);
   }
 }
 
@@ -463,13 +515,15 @@ SearchEnd SearchBlocksHere(const ChainScorer& scorer, const std::vector<ChainBlo
 class BlockWorkers {
  public:
   BlockWorkers(const ChainScorer& scorer, const std::vector<ChainBlock>& blocks, std::size_t first,
-               int threads)
+               int threads, const BlockMerger& merger)
       : scorer_(scorer),
         blocks_(blocks),
         window_(static_cast<std::size_t>(threads) * 32),
         slots_(window_),
         next_(first),
-        merged_(first) {
+        merged_(first),
+        shared_best_(merger.best),
+        shared_utf8_(merger.utf8) {
     for (int t = 0; t < threads; ++t) threads_.emplace_back([this] { Work(); });
   }
 
@@ -487,12 +541,8 @@ class BlockWorkers {
     SearchEnd end = SearchEnd::kExhausted;
     for (std::size_t i = merged_.load(); i < blocks_.size(); ++i) {
       Slot& slot = slots_[i % window_];
-      while (!slot.ready.load(std::memory_order_acquire)) {
-        {
-          std::unique_lock lock(mutex_);
-          ready_.wait_for(lock, kWaitSlice,
-                          [&] { return slot.ready.load(std::memory_order_acquire); });
-        }
+      while (!slot.ready.load()) {
+        WaitForSlot(i, slot);
         if (merger.Poll(end)) return end;
         shared_utf8_.store(merger.utf8, std::memory_order_relaxed);
       }
@@ -500,23 +550,12 @@ class BlockWorkers {
       if (merger.Merge(blocks_[i], slot.candidates, end)) return end;
       slot.ready.store(false, std::memory_order_relaxed);
       shared_best_.store(merger.best, std::memory_order_relaxed);
-      {
-        std::lock_guard lock(mutex_);
-        merged_.store(i + 1, std::memory_order_release);
-      }
-      space_.notify_all();
+      ReleaseSlot(i + 1);
       merger.ReadUtf8Option();
       if (merger.Poll(end)) return end;
       shared_utf8_.store(merger.utf8, std::memory_order_relaxed);
     }
     return end;
-  }
-
-  void Start(const BlockMerger& merger) {
-    shared_best_.store(merger.best);
-    shared_utf8_.store(merger.utf8);
-    started_.store(true, std::memory_order_release);
-    space_.notify_all();
   }
 
  private:
@@ -526,17 +565,39 @@ class BlockWorkers {
     std::atomic<bool> ready{false};
   };
 
+  static constexpr std::size_t kNobody = static_cast<std::size_t>(-1);
+
+  // The merge sleeps only on the block it needs; its worker wakes it.
+  void WaitForSlot(std::size_t i, Slot& slot) {
+    std::unique_lock lock(mutex_);
+    merge_waits_for_.store(i);
+    ready_.wait_for(lock, kWaitSlice, [&] { return slot.ready.load(); });
+    merge_waits_for_.store(kNobody);
+  }
+
+  // Workers far ahead sleep until the merge has moved on by a good part of the window;
+  // waking them for every merged block would cost more than the blocks themselves.
+  void ReleaseSlot(std::size_t merged) {
+    {
+      std::lock_guard lock(mutex_);
+      merged_.store(merged);
+    }
+    if (merged % (window_ / 4) == 0 && sleepers_.load() > 0) space_.notify_all();
+  }
+
+  void WaitForSpace(std::size_t i) {
+    if (i < merged_.load() + window_) return;
+    std::unique_lock lock(mutex_);
+    sleepers_.fetch_add(1);
+    space_.wait(lock, [&] { return cancel_.load() || i < merged_.load() + window_; });
+    sleepers_.fetch_sub(1);
+  }
+
   void Work() {
     for (;;) {
       const std::size_t i = next_.fetch_add(1);
       if (i >= blocks_.size()) return;
-      {
-        std::unique_lock lock(mutex_);
-        space_.wait(lock, [&] {
-          return cancel_.load() ||
-                 (started_.load(std::memory_order_acquire) && i < merged_.load() + window_);
-        });
-      }
+      WaitForSpace(i);
       if (cancel_.load()) return;
       Slot& slot = slots_[i % window_];
       slot.candidates.clear();
@@ -547,11 +608,11 @@ class BlockWorkers {
       } catch (...) {
         slot.error = std::current_exception();
       }
-      {
+      slot.ready.store(true);
+      if (merge_waits_for_.load() == i) {
         std::lock_guard lock(mutex_);
-        slot.ready.store(true, std::memory_order_release);
+        ready_.notify_one();
       }
-      ready_.notify_one();
     }
   }
 
@@ -561,10 +622,11 @@ class BlockWorkers {
   std::vector<Slot> slots_;
   std::atomic<std::size_t> next_;
   std::atomic<std::size_t> merged_;
-  std::atomic<int> shared_best_{0};
-  std::atomic<bool> shared_utf8_{false};
-  std::atomic<bool> started_{false};
+  std::atomic<int> shared_best_;
+  std::atomic<bool> shared_utf8_;
   std::atomic<bool> cancel_{false};
+  std::atomic<std::size_t> merge_waits_for_{kNobody};
+  std::atomic<int> sleepers_{0};
   std::mutex mutex_;
   std::condition_variable ready_;
   std::condition_variable space_;
@@ -593,9 +655,8 @@ SearchEnd RunChainSearch(const ChainScorer& scorer, const ChainSearchOptions& op
   end = SearchBlocksHere(scorer, blocks, 0, here, merger, ended);
   if (ended || here == blocks.size()) return end;
 
-  BlockWorkers workers(scorer, blocks, here, threads);
   merger.ReadUtf8Option();
-  workers.Start(merger);
+  BlockWorkers workers(scorer, blocks, here, threads, merger);
   return workers.MergeAll(merger);
 }
 

@@ -33,6 +33,9 @@ int ChainDepth(const Chain& chain);
 // True when some step ends in the code page that the next step starts from.
 bool IsReducibleChain(const Chain& chain);
 bool IsReducibleStep(std::uint8_t pair, std::uint8_t next_pair);
+// [pair][next_pair]; false wherever a pair is 0.
+using ReducibleTable = std::array<std::array<bool, kPairCount>, kPairCount>;
+const ReducibleTable& ReducibleSteps();
 
 // The chains that are scored, in search order: the empty chain, then depth by depth with
 // step 1 changing fastest, leaving out the reducible ones. False after the last chain.
@@ -67,20 +70,23 @@ class ChainScorer {
                   std::vector<ChainCandidate>& out) const;
 
  private:
+  // A word converted by steps 1 and 2, for the scoring under the steps above them.
   struct WordForm {
-    std::array<Byte, 16> bytes{};
     std::uint64_t high_bits[2] = {0, 0};  // which bytes 0x80..0xFF the word holds
-    int length = 0;
+    std::array<Byte, 15> bytes{};
+    std::uint8_t length = 0;
   };
   struct SweepTables;
 
-  void ScoreSweep(const ByteTable& outer, Chain chain, bool with_utf8, int& best,
-                  std::vector<ChainCandidate>& out) const;
+  void ScoreLowSteps(const ByteTable& outer, Chain chain, bool with_utf8, int& best,
+                     std::vector<ChainCandidate>& out) const;
+  bool ScoreWords(const WordForm* forms, const ByteTable& outer, const SweepTables& tables,
+                  bool with_utf8, int need, ChainScore& score) const;
   bool AcceptedPlain(const WordForm& form, const ByteTable& outer) const;
   bool AcceptedUtf8(const WordForm& form, const ByteTable& outer, int& plain_cache) const;
 
   std::vector<std::string> words_;
-  // forms_[w * kPairCount + pair]: word w converted by one pair.
+  // forms_[(step2 * kPairCount + step1) * words + w].
   std::vector<WordForm> forms_;
 };
 

@@ -1,0 +1,111 @@
+// Detection must run all eight depths of the search in seconds when no chain passes the
+// limit, and find an ordinary single conversion in well under a millisecond.
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <string>
+
+#include "engine/code_pages.h"
+#include "engine/detection.h"
+#include "engine/engine_state.h"
+#include "engine/headless_window.h"
+#include "engine/windows1251.h"
+
+namespace {
+
+using lumar::TextLines;
+
+// Ukrainian: its і, ї and є words are rejected by the Russian word test, so no chain
+// reaches the limit and the search runs to its end.
+const char* const kUkrainian =
+    "Їжачок сів біля річки. Вітер гнів сірі хмари над містом, дівчина співала пісні, "
+    "кіт дрімав на вікні, хлопці грілися біля вогнища. Ніч тиха, зірки світять, місяць "
+    "ясніє, сім'я вечеряє. Дідусь розповідає історії про війну і мир, бабуся пече "
+    "хліб, діти слухають їхні казки.";
+
+const char* const kRussian =
+    "Съешь же ещё этих мягких французских булок, да выпей чаю. Вечером мы пошли "
+    "гулять по набережной, смотрели на корабли и говорили о будущем. Город был "
+    "тихим, только ветер шумел в листве старых деревьев.";
+
+TextLines Lines(const std::string& text) {
+  return {text};
+}
+
+// Random high bytes in words of three to eight: hardly a word of it is ever Russian, so
+// no chain gets far ahead of the others and the scoring cannot cut chains short.
+TextLines RandomWords() {
+  std::mt19937 random(7);
+  std::string line;
+  for (int w = 0; w < 25; ++w) {
+    const int length = 3 + static_cast<int>(random() % 6);
+    for (int i = 0; i < length; ++i) line += static_cast<char>(0x80 + random() % 128);
+    line += ' ';
+  }
+  return {line};
+}
+
+void RunDetection(benchmark::State& bench, const TextLines& text, int threads, bool utf8,
+                  int limit) {
+  lumar::EngineState state;
+  state.cfg = lumar::DefaultSettings(0);
+  state.cfg.DetectionLimit = limit;
+  state.detection_threads = threads;
+  state.working_text = text;
+  lumar::HeadlessWindow window;
+  window.options[4] = utf8;
+  for (auto _ : bench) {
+    state.stop = false;
+    benchmark::DoNotOptimize(lumar::AutoDetect(state, window));
+  }
+  bench.counters["best_count"] = state.detection.best_count;
+  bench.counters["sample"] = static_cast<double>(state.detection.sample.size());
+}
+
+// args: threads (0 = every core), UTF-8 box
+void BM_FullSearchUkrainian(benchmark::State& bench) {
+  RunDetection(bench, Lines(lumar::Utf8ToWindows1251(kUkrainian)), static_cast<int>(bench.range(0)),
+               bench.range(1) != 0, 80);
+}
+BENCHMARK(BM_FullSearchUkrainian)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
+
+void BM_FullSearchLimitAbove100(benchmark::State& bench) {
+  RunDetection(bench, Lines(lumar::Utf8ToWindows1251(kRussian)), static_cast<int>(bench.range(0)),
+               bench.range(1) != 0, 101);
+}
+BENCHMARK(BM_FullSearchLimitAbove100)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
+
+void BM_FullSearchRandomBytes(benchmark::State& bench) {
+  RunDetection(bench, RandomWords(), static_cast<int>(bench.range(0)), bench.range(1) != 0, 80);
+}
+BENCHMARK(BM_FullSearchRandomBytes)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
+
+// arg: the code page the Russian text arrived in
+void BM_TypicalDetection(benchmark::State& bench) {
+  const auto code_page = static_cast<lumar::CodePageId>(bench.range(0));
+  const std::string text =
+      lumar::ConvertText(lumar::Utf8ToWindows1251(kRussian), lumar::kWindows, code_page);
+  RunDetection(bench, Lines(text), 0, true, 80);
+}
+BENCHMARK(BM_TypicalDetection)
+    ->Arg(lumar::kWindows)
+    ->Arg(lumar::kDos)
+    ->Arg(lumar::kKoi8)
+    ->Arg(lumar::kIso)
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
