@@ -80,6 +80,8 @@ class MainWindowTest : public QObject {
   void PopupAfterExplicitSourceShowsNothing();
   void PopupOnAShownWindowStaysUntilRelease();
   void FormActivateResetsChoicesFromSettings();
+  void FirstShowingConvertsTheReadme();
+  void FirstShowingWithoutReadmeSaysNothing();
   void EscMinimizes();
   void MinimizeStopsARunOnlyWithConvertOnStart();
   void WithoutASystemTrayCloseEndsAsWithTheTrayIconOff();
@@ -404,6 +406,37 @@ void MainWindowTest::FormActivateResetsChoicesFromSettings() {
   f->window_requested = false;
   f->FormActivate();
   QCOMPARE(f->ComboBox1->currentText(), QString("Dos"));
+}
+
+void MainWindowTest::FirstShowingConvertsTheReadme() {
+  QTemporaryDir dir;
+  const QString previous = QDir::currentPath();
+  QVERIFY(QDir::setCurrent(dir.path()));
+  std::string readme;
+  for (const auto& line : Koi8Lines(kRussianText)) readme += line + "\r\n";
+  QVERIFY(lumar::test::WriteBytes("readme.txt", readme));
+  FormUnderTest f;
+  f->first_run = true;
+  f->state.cfg.ConvertOnStart = true;
+  f->FormActivate();
+  QDir::setCurrent(previous);
+  QVERIFY(!f->first_run);
+  QCOMPARE(f->TextPaneLines(), kRussianText);
+  QCOMPARE(f->Status(), std::string("Completed."));
+}
+
+void MainWindowTest::FirstShowingWithoutReadmeSaysNothing() {
+  QTemporaryDir dir;
+  const QString previous = QDir::currentPath();
+  QVERIFY(QDir::setCurrent(dir.path()));
+  FormUnderTest f;
+  ShowText(*f, {W("было")});
+  f->first_run = true;
+  f->FormActivate();
+  QDir::setCurrent(previous);
+  QVERIFY(!f->first_run);
+  QVERIFY(f.errors.isEmpty());
+  QCOMPARE(f->TextPaneLines(), TextLines{W("было")});
 }
 
 void MainWindowTest::EscMinimizes() {
