@@ -1,0 +1,467 @@
+#include "engine/detection.h"
+
+#include <gtest/gtest.h>
+
+#include "decoders/utf8.h"
+#include "detection_fixtures.h"
+#include "engine/chain_search.h"
+#include "engine/detection_report.h"
+#include "engine/detection_sample.h"
+#include "engine/windows1251.h"
+#include "engine/word_reader.h"
+
+namespace lumar {
+namespace {
+
+using test::W;
+
+class Detection : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::UseEnglishDefaults(state);
+    // Each chain of depth 1 yields once, so the count of yields tells where it ended.
+    window.on_events = [this] { ++yields; };
+  }
+  bool Detect(const TextLines& text) {
+    state.working_text = text;
+    return AutoDetect(state, window);
+  }
+  const Chain& Best() const { return state.detection.best_chain; }
+
+  EngineState state;
+  HeadlessWindow window;
+  int yields = 0;
+};
+
+Chain Steps(std::initializer_list<std::uint8_t> steps) {
+  Chain chain{};
+  std::size_t k = 0;
+  for (auto s : steps) chain[k++] = s;
+  return chain;
+}
+
+struct SingleConversion {
+  const char* name;
+  CodePageId code_page;
+  Chain expected;
+  int chains_before;  // chains scored before the one that ends the search
+};
+
+class DetectsSingleConversions : public Detection,
+                                 public ::testing::WithParamInterface<SingleConversion> {};
+
+TEST_P(DetectsSingleConversions, EndsAtTheChainThatRepairsTheText) {
+  const auto& c = GetParam();
+  ASSERT_TRUE(Detect(test::InCodePage(test::RussianProse(), c.code_page)));
+  EXPECT_EQ(Best(), c.expected);
+  EXPECT_EQ(yields, c.chains_before);
+  EXPECT_GT(state.detection.best_percentage, 80);
+  EXPECT_EQ(window.text_pane, TextLines{test::RussianProse()});
+  EXPECT_TRUE(state.detected);
+  EXPECT_EQ(window.progress_position, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstNinthSixthFourth, DetectsSingleConversions,
+                         ::testing::Values(SingleConversion{"Windows", kWindows, Chain{}, 0},
+                                           SingleConversion{"Koi8", kKoi8, Steps({8}), 8},
+                                           SingleConversion{"Dos", kDos, Steps({5}), 5},
+                                           SingleConversion{"Iso", kIso, Steps({3}), 3}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST_F(Detection, WindowsTextOnceTakenForKoi8IsRepairedAtTheThirdChain) {
+  const std::string garbled = ConvertText(test::RussianProse(), kKoi8, kWindows);
+  ASSERT_TRUE(Detect({garbled}));
+  EXPECT_EQ(Best(), Steps({2}));
+  EXPECT_EQ(yields, 2);
+}
+
+TEST_F(Detection, RepairsTextConvertedWronglyTwiceAndThreeTimes) {
+  // Windows text read as KOI-8 and made Windows, then read as Dos and made Windows, then
+  // read as ISO 8859-5 and made Windows.
+  const std::string prose = test::RussianProse();
+  const std::string twice = ConvertText(ConvertText(prose, kKoi8, kWindows), kDos, kWindows);
+  const std::string thrice = ConvertText(twice, kIso, kWindows);
+  for (const auto& [text, depth] : {std::pair{twice, 2}, std::pair{thrice, 3}}) {
+    ASSERT_TRUE(Detect({text}));
+    EXPECT_EQ(ChainDepth(Best()), depth);
+    EXPECT_EQ(window.text_pane, TextLines{prose});
+    EXPECT_EQ(TranslateText(state.table, text), prose);
+  }
+}
+
+TEST_F(Detection, TargetStepIsAddedToTheTableOnlyAtTheEnd) {
+  state.target = kDos;
+  ASSERT_TRUE(Detect(test::InCodePage(test::RussianProse(), kKoi8)));
+  // The pane shows detection's candidate in Windows-1251; the table goes on to Dos.
+  EXPECT_EQ(window.text_pane, TextLines{test::RussianProse()});
+  EXPECT_EQ(TranslateText(state.table, ConvertText(test::RussianProse(), kWindows, kKoi8)),
+            ConvertText(test::RussianProse(), kWindows, kDos));
+}
+
+TEST(DetectionPercentage, RoundsHalfUp) {
+  EXPECT_EQ(DetectionPercentage(2, 3), 67);
+  EXPECT_EQ(DetectionPercentage(5, 8), 63);
+  EXPECT_EQ(DetectionPercentage(1, 2), 50);
+  EXPECT_EQ(DetectionPercentage(20, 25), 80);
+  EXPECT_EQ(DetectionPercentage(0, 25), 0);
+  EXPECT_EQ(DetectionPercentage(0, 0), 0);
+}
+
+TEST_F(Detection, ReportsTheRoundedShareOfASmallSample) {
+  state.cfg.DetectionLimit = 60;
+  // Two Russian words and one that nothing can make Russian.
+  ASSERT_TRUE(Detect({W("мама мыла ") + "\x80\x81\x82"}));
+  EXPECT_EQ(state.detection.best_percentage, 67);
+  EXPECT_EQ(window.report_pane, TextLines{"Russian text detected 67% without convertion"});
+}
+
+TEST_F(Detection, AnEqualCountKeepsTheEarlierChain) {
+  // One word that only Dos -> Windows repairs and one that only KOI-8 -> Windows repairs:
+  // both chains recognise one word; the Dos chain comes first.
+  const std::vector<std::string> sample{ConvertText(W("дорога"), kWindows, kDos),
+                                        ConvertText(W("молоко"), kWindows, kKoi8)};
+  const ChainScorer scorer(sample);
+  ASSERT_EQ(scorer.Score(Steps({5}), false).count, 1);
+  ASSERT_EQ(scorer.Score(Steps({8}), false).count, 1);
+  for (std::uint8_t pair = 0; pair < 5; ++pair) {
+    ASSERT_EQ(scorer.Score(Steps({pair}), false).count, 0);
+  }
+  state.cfg.DetectionLimit = 101;
+  window.on_events = [this] {
+    if (++yields == 9) state.stop = true;  // seen after chain 9, still at depth 1
+  };
+  Detect({sample[0] + " " + sample[1]});
+  EXPECT_EQ(Best(), Steps({5}));
+}
+
+TEST_F(Detection, EmptyOrAsciiTextHasNoSample) {
+  for (const TextLines& text : {TextLines{}, TextLines{"plain ASCII text 123"}}) {
+    state.base64 = true;
+    EXPECT_FALSE(Detect(text));
+    EXPECT_EQ(window.report_pane, (TextLines{"Base64 converted.", "Russian text not found."}));
+    EXPECT_FALSE(window.report_scroll_bar);
+    EXPECT_EQ(window.text_pane, text);
+    EXPECT_TRUE(state.report);
+  }
+}
+
+TEST_F(Detection, StopEndsTheSearchWithUserBreak) {
+  state.cfg.DetectionLimit = 101;
+  window.on_events = [this] { state.stop = true; };
+  EXPECT_FALSE(Detect({test::RussianProse()}));
+  EXPECT_EQ(window.status, "User break.");
+  EXPECT_EQ(Best(), Chain{});
+  EXPECT_EQ(window.text_pane, TextLines{test::RussianProse()});
+
+  state.cfg.English = false;
+  state.stop = false;
+  Detect({test::RussianProse()});
+  EXPECT_EQ(window.status, "\xCF\xF0\xE5\xF0\xE2\xE0\xED\xEE.");
+}
+
+TEST_F(Detection, StoppedDetectionSucceedsWhenTheLimitWasReached) {
+  // 100% is not above a limit of 100: the search goes on until Stop, then succeeds.
+  state.cfg.DetectionLimit = 100;
+  window.on_events = [this] { state.stop = true; };
+  ASSERT_TRUE(Detect({W("мама мыла раму")}));
+  EXPECT_EQ(state.detection.best_percentage, 100);
+  EXPECT_EQ(window.status, "User break.");
+}
+
+TEST_F(Detection, ALimitAbove100NeverSucceeds) {
+  state.cfg.DetectionLimit = 101;
+  window.on_events = [this] {
+    if (++yields == 20) state.stop = true;
+  };
+  EXPECT_FALSE(Detect({test::RussianProse()}));
+  EXPECT_EQ(state.detection.best_percentage, 100);
+}
+
+TEST_F(Detection, ALimitBelowOneEndsAtTheFirstChainThatRecognisesAWord) {
+  state.cfg.DetectionLimit = 0;
+  const TextLines text = test::InCodePage(test::RussianProse(), kKoi8);
+  ASSERT_TRUE(Detect(text));
+  WordReader reader;
+  reader.ResetWordReader(text);
+  const ChainScorer scorer(DrawSample(reader));
+  Chain first{};
+  while (scorer.Score(first, false).count == 0) ASSERT_TRUE(NextIrreducibleChain(first));
+  EXPECT_EQ(Best(), first);
+}
+
+TEST_F(Detection, ANegativeLimitSucceedsEvenWithNothingRecognised) {
+  state.cfg.DetectionLimit = -1;
+  window.on_events = [this] { state.stop = true; };
+  EXPECT_TRUE(Detect({"\x80\x81\x82 \x83\x84\x85"}));
+  EXPECT_EQ(state.detection.best_count, 0);
+  EXPECT_EQ(window.report_pane, TextLines{"Russian text detected 0% without convertion"});
+}
+
+TEST_F(Detection, ASearchThatRunsOutFailsWithAnEmptyStatusLine) {
+  // Every word is recognised at once, so no later chain can beat it: the search runs
+  // through all 469,070,941 chains without Stop.
+  state.cfg.DetectionLimit = 101;
+  window.status = "Checking 8-x coding...";
+  EXPECT_FALSE(Detect({W("дом")}));
+  EXPECT_EQ(window.status, "");
+  EXPECT_EQ(window.progress_position, 0);
+  EXPECT_EQ(state.detection.best_percentage, 100);
+}
+
+TEST_F(Detection, Utf8WordsAreScoredOnlyWithTheUtf8Box) {
+  const std::string utf8_prose = Windows1251ToUtf8(test::RussianProse());
+  window.on_events = [this] {
+    if (++yields == 13) state.stop = true;
+  };
+  Detect({utf8_prose});
+  EXPECT_FALSE(state.utf8_source);
+  state.stop = false;
+
+  window.options[4] = true;
+  ASSERT_TRUE(Detect({utf8_prose}));
+  EXPECT_TRUE(state.utf8_source);
+  EXPECT_EQ(Best(), Chain{});
+  EXPECT_EQ(window.text_pane, TextLines{test::RussianProse()});
+  EXPECT_EQ(window.report_pane,
+            (TextLines{"Russian text detected 100% when converted:", "    UTF-8  ->  ASCII"}));
+}
+
+TEST_F(Detection, ProgressShowsTheDepthInTheStatusLine) {
+  std::vector<std::string> statuses;
+  state.cfg.DetectionLimit = 101;
+  window.on_events = [&] {
+    if (statuses.empty() || statuses.back() != window.status) statuses.push_back(window.status);
+    if (window.status == "Checking 2-x coding...") state.stop = true;
+  };
+  window.progress_maximum = 0;
+  Detect({W("дом")});
+  EXPECT_EQ(window.progress_maximum, 144);
+  ASSERT_FALSE(statuses.empty());
+  EXPECT_EQ(statuses.front(), "Checking 1-x coding...");
+}
+
+// ----- The sample -----
+
+std::vector<std::string> SampleOf(const TextLines& text) {
+  WordReader reader;
+  reader.ResetWordReader(text);
+  return DrawSample(reader);
+}
+
+std::string Join(const std::vector<std::string>& words) {
+  std::string line;
+  for (const auto& w : words) line += w + " ";
+  return line;
+}
+
+TEST(DetectionSample, TakesOnlyShortCyrillicWordsWithLookAlikeLatinLetters) {
+  const std::string too_long = W("превысокомногорассмотрительствующий");
+  const std::string mixed = "M" + W("осква");  // a Latin M
+  const auto sample =
+      SampleOf({W("дом1 ") + "Ukraine " + too_long + " z" + W("мир ") + mixed + " " + W("кот")});
+  EXPECT_EQ(sample, (std::vector<std::string>{mixed, W("кот")}));
+}
+
+TEST(DetectionSample, StopsAtTwentyFiveDifferentWords) {
+  std::vector<std::string> words;
+  for (int i = 0; i < 30; ++i)
+    words.push_back(W("слово") + std::string(1, static_cast<char>(0xE0 + i)));
+  const auto sample = SampleOf({Join(words)});
+  EXPECT_EQ(sample, std::vector<std::string>(words.begin(), words.begin() + 25));
+}
+
+TEST(DetectionSample, RepeatedWordsMakeRoomForNewOnes) {
+  std::vector<std::string> words;
+  for (int i = 0; i < 25; ++i) words.push_back(W("мама"));
+  const std::string later[] = {W("мыла"), W("раму"), W("папа")};
+  for (const auto& w : later) words.push_back(w);
+  const auto sample = SampleOf({Join(words)});
+  ASSERT_EQ(sample.size(), 25u);
+  // Each new word replaces the first word that has a later equal one.
+  EXPECT_EQ(sample[0], later[0]);
+  EXPECT_EQ(sample[1], later[1]);
+  EXPECT_EQ(sample[2], later[2]);
+  EXPECT_EQ(sample[3], W("мама"));
+}
+
+TEST(DetectionSample, LongerWordsReplaceOneLetterWordsWhileThereAreTwelve) {
+  std::vector<std::string> words;
+  const std::string letters = W("абвгдежзиклмн");  // 13 different one-letter words
+  for (char c : letters) words.push_back(std::string(1, c));
+  for (int i = 0; i < 12; ++i)
+    words.push_back(W("дом") + std::string(1, static_cast<char>(0xE0 + i)));
+  const std::string more[] = {W("река"), W("поле"), W("лес"), W("гора")};
+  for (const auto& w : more) words.push_back(w);
+  const auto sample = SampleOf({Join(words)});
+  ASSERT_EQ(sample.size(), 25u);
+  // 13 -> 12 -> 11 one-letter words; then "лес" stops the drawing.
+  EXPECT_EQ(sample[0], more[0]);
+  EXPECT_EQ(sample[1], more[1]);
+  EXPECT_EQ(sample[2], letters.substr(2, 1));
+  EXPECT_EQ(std::count(sample.begin(), sample.end(), more[2]), 0);
+}
+
+TEST(DetectionSample, AOneLetterWordDoesNotReplaceAnother) {
+  std::vector<std::string> words;
+  const std::string letters = W("абвгдежзиклмнопрстуфхцчшщ");  // 25 one-letter words
+  for (char c : letters) words.push_back(std::string(1, c));
+  words.push_back(W("я"));
+  words.push_back(W("ёж"));
+  const auto sample = SampleOf({Join(words)});
+  EXPECT_EQ(sample[0], W("ёж"));
+  EXPECT_EQ(std::count(sample.begin(), sample.end(), W("я")), 0);
+}
+
+}  // namespace
+}  // namespace lumar
+
+namespace lumar {
+namespace {
+
+// ----- The report -----
+
+struct ReportCase {
+  const char* name;
+  bool english;
+  bool base64;
+  bool quoted;
+  Chain chain;
+  bool utf8;
+  TextLines expected;
+};
+
+class DetectionReport : public ::testing::TestWithParam<ReportCase> {};
+
+TEST_P(DetectionReport, WritesTheLinesOfTheBestChain) {
+  const auto& c = GetParam();
+  EngineState state;
+  state.cfg.English = c.english;
+  state.base64 = c.base64;
+  state.quoted_printable = c.quoted;
+  state.utf8_source = c.utf8;
+  state.detection.sample = {"a"};
+  state.detection.best_chain = c.chain;
+  state.detection.best_percentage = 92;
+  HeadlessWindow window;
+  window.report_pane = {"old line"};
+  WriteDetectionReport(state, window);
+  EXPECT_EQ(window.report_pane, c.expected);
+}
+
+const std::string kRuDetected =
+    "\xD0\xF3\xF1\xF1\xEA\xE8\xE9 \xF2\xE5\xEA\xF1\xF2 \xF0\xE0\xF1\xEF\xEE\xE7\xED\xE0\xED "
+    "\xED\xE0 92";
+
+INSTANTIATE_TEST_SUITE_P(
+    BothLanguages, DetectionReport,
+    ::testing::Values(
+        ReportCase{"Unconverted",
+                   true,
+                   false,
+                   false,
+                   Chain{},
+                   false,
+                   {"Russian text detected 92% without convertion"}},
+        ReportCase{"Koi8",
+                   true,
+                   false,
+                   false,
+                   {8},
+                   false,
+                   {"Russian text detected 92% when converted:", "    KOI-8  ->  Windows"}},
+        ReportCase{"TwiceInChainOrder",
+                   true,
+                   false,
+                   false,
+                   {1, 12},
+                   false,
+                   {"Russian text detected 92% when converted:", "    Windows  ->  Dos",
+                    "    ISO 8859-5  ->  KOI-8"}},
+        ReportCase{"Koi8ThenUtf8",
+                   true,
+                   false,
+                   false,
+                   {8},
+                   true,
+                   {"Russian text detected 92% when converted:", "    KOI-8  ->  Windows",
+                    "    UTF-8  ->  ASCII"}},
+        ReportCase{"Utf8Only",
+                   true,
+                   false,
+                   false,
+                   Chain{},
+                   true,
+                   {"Russian text detected 92% when converted:", "    UTF-8  ->  ASCII"}},
+        ReportCase{"DecoderLinesFirst",
+                   true,
+                   true,
+                   true,
+                   {3},
+                   false,
+                   {"Base64 converted.", "Quoted-printable converted.",
+                    "Russian text detected 92% when converted:", "    ISO 8859-5  ->  Windows"}},
+        ReportCase{"RussianUnconverted",
+                   false,
+                   false,
+                   false,
+                   Chain{},
+                   false,
+                   {kRuDetected + "% \xE1\xE5\xE7 "
+                                  "\xEF\xE5\xF0\xE5\xEA\xEE\xE4\xE8\xF0\xEE\xE2\xEA\xE8"}},
+        ReportCase{"RussianDosWithDecoders",
+                   false,
+                   true,
+                   true,
+                   {5},
+                   false,
+                   {"\xC4\xE5\xEA\xEE\xE4\xE8\xF0\xEE\xE2\xE0\xED\xEE base64.",
+                    "\xC4\xE5\xEA\xEE\xE4\xE8\xF0\xEE\xE2\xE0\xED\xEE quoted-printable.",
+                    kRuDetected + "% \xEF\xF0\xE8 "
+                                  "\xEF\xE5\xF0\xE5\xEA\xEE\xE4\xE8\xF0\xEE\xE2\xEA\xE5:",
+                    "    Dos  ->  Windows"}}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST(DetectionReportNotFound, InBothLanguagesWithoutScrollBar) {
+  EngineState state;
+  HeadlessWindow window;
+  window.report_scroll_bar = true;
+  state.cfg.English = false;
+  WriteDetectionReport(state, window);
+  EXPECT_EQ(window.report_pane,
+            TextLines{"\xD0\xF3\xF1\xF1\xEA\xE8\xE9 \xF2\xE5\xEA\xF1\xF2 \xED\xE5 "
+                      "\xED\xE0\xE9\xE4\xE5\xED."});
+  EXPECT_FALSE(window.report_scroll_bar);
+  state.cfg.English = true;
+  WriteDetectionReport(state, window);
+  EXPECT_EQ(window.report_pane, TextLines{"Russian text not found."});
+}
+
+TEST(DetectionReportScrollBar, AppearsWhenTheLinesAndAThirdDoNotFit) {
+  EngineState state;
+  state.cfg.English = true;
+  state.detection.sample = {"a"};
+  HeadlessWindow window;  // 89 pixels high, 13-pixel font
+  // Two lines: 26 + 8 = 34 pixels fit.
+  state.detection.best_chain = {8};
+  WriteDetectionReport(state, window);
+  EXPECT_FALSE(window.report_scroll_bar);
+  // Seven lines: 91 + 30 = 121 pixels do not; a negative font height counts as positive.
+  state.base64 = state.quoted_printable = state.utf8_source = true;
+  state.detection.best_chain = {1, 2, 3};
+  window.report_font_height = -13;
+  WriteDetectionReport(state, window);
+  ASSERT_EQ(window.report_pane.size(), 7u);
+  EXPECT_TRUE(window.report_scroll_bar);
+  // Five lines: 65 + 21 = 86 pixels fit into 89, six (78 + 26 = 104) do not.
+  window.report_height = 86;
+  state.base64 = state.quoted_printable = false;
+  WriteDetectionReport(state, window);
+  ASSERT_EQ(window.report_pane.size(), 5u);
+  EXPECT_FALSE(window.report_scroll_bar);
+  window.report_height = 85;
+  WriteDetectionReport(state, window);
+  EXPECT_TRUE(window.report_scroll_bar);
+}
+
+}  // namespace
+}  // namespace lumar
