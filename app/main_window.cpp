@@ -76,6 +76,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
                                   ? kRussianLanguage
                                   : static_cast<std::uint8_t>(0x09));
   setFont(InterfaceFont(state.cfg));
+  text_font = TextFont(state.cfg);
   CreateStatusFrame();
   CreateCommandFrame();
   CreateTextFrame();
@@ -91,6 +92,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   InstallDefaultAnswers();
   // FormCreate: the window takes dropped files.
   setAcceptDrops(true);
+  CreateSettingsDialog();
   SetLanguage();
   SwitchTrayIcon();
 }
@@ -197,29 +199,6 @@ void TForm1::ConnectCommands() {
           });
 }
 
-void TForm1::SetLanguage() {
-  Label1->setText(QStringLiteral("From"));
-  Label2->setText(QStringLiteral("To"));
-  Button3->setText(QStringLiteral("Convert"));
-  SpeedButton1->setToolTip(QStringLiteral("Open file"));
-  SpeedButton2->setToolTip(QStringLiteral("Save file"));
-  SpeedButton3->setToolTip(QStringLiteral("Copy"));
-  SpeedButton4->setToolTip(QStringLiteral("Paste"));
-  SpeedButton5->setToolTip(QStringLiteral("Stop"));
-  SpeedButton6->setToolTip(QStringLiteral("Settings"));
-  SpeedButton7->setToolTip(QStringLiteral("About"));
-  SpeedButton8->setToolTip(QStringLiteral("Undo"));
-  Open1->setText(QStringLiteral("Open"));
-  Settings1->setText(QStringLiteral("Settings"));
-  Exit1->setText(QStringLiteral("Exit"));
-  overwrite_question = "Rewrite file ?";
-  if (Status() == Cp1251("Выполнено.")) SetStatus("Completed.");
-  if (Status() == Cp1251("Прервано.")) SetStatus("User break.");
-  if (state.report) WriteDetectionReport(state, *this);
-}
-
-void TForm1::SetConfig() {}
-
 void TForm1::FormResize() {
   const int w = frameGeometry().width();
   const int h = frameGeometry().height();
@@ -261,7 +240,7 @@ DialogHost TForm1::Host() const {
   host.tool_bar_height = GroupBox3->height();
   host.text_frame_height = GroupBox1->height();
   host.interface_font = font();
-  host.text_font = TextFont(state.cfg);
+  host.text_font = text_font;
   host.cfg = &state.cfg;
   return host;
 }
@@ -291,7 +270,7 @@ void TForm1::SetTextPaneRedraw(bool enabled) {
 }
 
 void TForm1::FormatTextPane() {
-  Memo1->setFont(TextFont(state.cfg));
+  Memo1->setFont(text_font);
   Memo1->SwitchWrapOff();
   SetTextColour(Memo1, QPalette::WindowText, QPalette::Text);
 }

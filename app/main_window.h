@@ -3,11 +3,13 @@
 // frame. It owns the one EngineState and drives the engine through WindowElements.
 
 #include <QElapsedTimer>
+#include <QFont>
 #include <QList>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,6 +18,7 @@
 #include "engine/window_elements.h"
 #include "ui/cnvinfo.h"
 #include "ui/dialog_host.h"
+#include "ui/setcfg.h"
 
 class QAction;
 class QCheckBox;
@@ -31,9 +34,10 @@ class QToolButton;
 
 namespace lumar {
 
+class SettingsStore;
 class TextPane;
 
-class TForm1 : public QWidget, public WindowElements {
+class TForm1 : public QWidget, public WindowElements, public MainWindowFonts {
   Q_OBJECT
  public:
   explicit TForm1(QWidget* parent = nullptr);
@@ -50,6 +54,13 @@ class TForm1 : public QWidget, public WindowElements {
   QString OpenDialog1Folder;
   QString SaveDialog1Folder;
   std::string overwrite_question = "Rewrite file ?";
+  // The text font of Memo1 as the settings dialog's font buttons or the last load left it;
+  // Qt keeps no character set, so its own stands beside it.
+  QFont text_font;
+  std::int32_t text_font_charset = 1;
+  // The settings dialog, which lives as long as the window, and the settings store.
+  TForm2* Form2 = nullptr;
+  std::unique_ptr<SettingsStore> store;
 
   // The controls, under their form names.
   QGroupBox* GroupBox1;
@@ -89,7 +100,13 @@ class TForm1 : public QWidget, public WindowElements {
   std::function<bool(const std::string& question)> ask_confirmation;
   std::function<void(const QString& message)> show_error;
 
-  // The texts of the interface language (English for now).
+  // Creates the settings dialog (and the user's store unless one was given).
+  void CreateSettingsDialog();
+  // Fills the settings record from the store, with the fonts and the language.
+  void LoadSettings();
+  // The folders of the last opened and saved files into the store.
+  void SaveLastPaths();
+  // The texts of the interface language, then the report again while it stands.
   void SetLanguage();
   // The tray icon shows while the setting asks for it and the desktop has a tray.
   void SwitchTrayIcon();
@@ -136,6 +153,12 @@ class TForm1 : public QWidget, public WindowElements {
   bool OptionChecked(int box) const override;
   void SetToolButtonEnabled(int button, bool enabled) override;
   void ProcessPendingEvents() override;
+
+  // MainWindowFonts.
+  void SetInterfaceFont(const QFont& font) override;
+  void SetTextFont(const QFont& font) override;
+  void ReshowText() override;
+  void RepaintWindows() override;
 
  public slots:
   void SetConfig();

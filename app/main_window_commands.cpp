@@ -4,13 +4,16 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QScrollBar>
 #include <QToolButton>
+#include <algorithm>
 #include <exception>
+#include <iterator>
 
 #include "app/file_transfer.h"
 #include "app/main_window.h"
@@ -138,8 +141,17 @@ void TForm1::FastStart() {
 }
 
 void TForm1::ShowFirstRunReadme() {
+  // The current folder first; a program started from the desktop menu finds the read-me
+  // beside itself or in the installed data folder.
+  const QString places[] = {
+      QStringLiteral("readme.txt"),
+      QCoreApplication::applicationDirPath() + QStringLiteral("/readme.txt"),
+      QStringLiteral(LUMAR_DATA_DIR "/readme.txt"),
+  };
   std::string bytes;
-  if (!ReadFileBytes(QStringLiteral("readme.txt"), bytes)) return;
+  const bool found = std::any_of(std::begin(places), std::end(places),
+                                 [&](const QString& path) { return ReadFileBytes(path, bytes); });
+  if (!found) return;
   state.working_text = SplitIntoLines(bytes);
   ShowText(*this, state.working_text);
   Memo1->verticalScrollBar()->setValue(0);

@@ -147,12 +147,14 @@ void TForm1::Settings1Click() {
 }
 
 void TForm1::Exit1Click() {
+  SaveLastPaths();
   QCoreApplication::quit();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
   state.stop = true;
   if (session_ending || !TrayIconActive()) {
+    SaveLastPaths();
     event->accept();
     return;
   }
