@@ -1,0 +1,202 @@
+#include "engine/conversion_run.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "detection_fixtures.h"
+#include "engine/windows1251.h"
+
+namespace lumar {
+namespace {
+
+using test::W;
+
+class ConversionRun : public ::testing::Test {
+ protected:
+  void SetUp() override { test::UseEnglishDefaults(state); }
+
+  void Run(const TextLines& pane, const char* source, const char* target) {
+    window.text_pane = pane;
+    window.source_box = source;
+    window.target_box = target;
+    RunConversion(state, window);
+  }
+  bool BackEnabled() const { return window.tool_buttons[8]; }
+  bool Idle() const {
+    for (int b : {1, 2, 3, 4, 6, 7}) {
+      if (!window.tool_buttons[static_cast<std::size_t>(b)]) return false;
+    }
+    return !window.tool_buttons[5] && !state.busy;
+  }
+
+  EngineState state;
+  HeadlessWindow window;
+};
+
+const std::string kProse = test::RussianProse();
+
+TEST_F(ConversionRun, ExplicitPairConvertsAndEnablesBack) {
+  Run({kProse}, "Windows", "Dos");
+  EXPECT_EQ(window.text_pane, test::InCodePage(kProse, kDos));
+  EXPECT_EQ(state.working_text, window.text_pane);
+  EXPECT_EQ(state.undo_copy, TextLines{kProse});
+  EXPECT_TRUE(state.text_changed);
+  EXPECT_TRUE(BackEnabled());
+  EXPECT_TRUE(Idle());
+  EXPECT_EQ(window.status, "Completed.");
+  EXPECT_FALSE(state.report);
+  EXPECT_TRUE(window.report_pane.empty());
+}
+
+TEST_F(ConversionRun, UnchangedTextLeavesBackDisabled) {
+  for (const TextLines& pane : {TextLines{}, TextLines{kProse}}) {
+    Run(pane, "Dos", "Dos");
+    EXPECT_EQ(window.text_pane, pane);
+    EXPECT_FALSE(state.text_changed);
+    EXPECT_FALSE(BackEnabled());
+    EXPECT_EQ(window.status, "Completed.");
+  }
+  state.cfg.English = false;
+  Run({}, "Windows", "KOI-8");
+  EXPECT_EQ(window.status, "\xC2\xFB\xEF\xEE\xEB\xED\xE5\xED\xEE.");
+}
+
+TEST_F(ConversionRun, AutoDetectsTheSourceAndConvertsIntoTheTarget) {
+  const TextLines koi8 = test::InCodePage(kProse, kKoi8);
+  Run(koi8, "Auto", "Windows");
+  EXPECT_EQ(window.text_pane, TextLines{kProse});
+  EXPECT_EQ(window.status, "Completed.");
+  EXPECT_TRUE(state.report);
+  EXPECT_TRUE(state.detected);
+  EXPECT_TRUE(BackEnabled());
+  ASSERT_EQ(window.report_pane.size(), 2u);
+  EXPECT_EQ(window.report_pane[1], "    KOI-8  ->  Windows");
+
+  Run(koi8, "Auto", "Dos");
+  EXPECT_EQ(window.text_pane, test::InCodePage(kProse, kDos));
+}
+
+TEST_F(ConversionRun, DecoderLinesComeBeforeTheDetectionLines) {
+  // Base64 of a KOI-8 phrase and quoted-printable Windows-1251.
+  std::string koi8 =
+      ConvertText(W("Дорогой друг, пишу тебе из Москвы. Погода стоит хорошая"), kWindows, kKoi8);
+  koi8.resize(koi8.size() - koi8.size() % 3);
+  static const char kAlphabet[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string base64;
+  for (std::size_t i = 0; i + 2 < koi8.size(); i += 3) {
+    const unsigned v = static_cast<Byte>(koi8[i]) << 16 | static_cast<Byte>(koi8[i + 1]) << 8 |
+                       static_cast<Byte>(koi8[i + 2]);
+    for (int shift : {18, 12, 6, 0}) base64 += kAlphabet[(v >> shift) & 63];
+  }
+  window.options[1] = window.options[2] = true;
+  Run({base64, "=CF=F0=E8=E2=E5=F2"}, "Auto", "Windows");
+  ASSERT_GE(window.report_pane.size(), 3u);
+  EXPECT_EQ(window.report_pane[0], "Base64 converted.");
+  EXPECT_EQ(window.report_pane[1], "Quoted-printable converted.");
+  EXPECT_EQ(window.report_pane[2].rfind("Russian text detected ", 0), 0u);
+}
+
+TEST_F(ConversionRun, Utf8StageRunsOnlyForAnExplicitSource) {
+  const std::string utf8_line = Windows1251ToUtf8(W("Привет, мир"));
+  const std::string plain_line = W("Обычная строка");
+  window.options[4] = true;
+  Run({utf8_line, plain_line}, "Windows", "Dos");
+  // The decoded line comes out in Windows-1251 and the other line unconverted.
+  EXPECT_EQ(window.text_pane, (TextLines{W("Привет, мир"), plain_line}));
+  EXPECT_TRUE(state.utf8_lines);
+  ASSERT_FALSE(window.report_pane.empty());
+  EXPECT_EQ(window.report_pane.back(), "UTF-8 converted.");
+
+  Run({utf8_line, plain_line}, "Auto", "Windows");
+  EXPECT_FALSE(state.utf8_lines);
+  for (const auto& line : window.report_pane) EXPECT_NE(line, "UTF-8 converted.");
+}
+
+TEST_F(ConversionRun, DetectedUtf8IsDecodedBeforeTheStepIntoTheTarget) {
+  window.options[4] = true;
+  const TextLines utf8 = {Windows1251ToUtf8(kProse)};
+  Run(utf8, "Auto", "Windows");
+  EXPECT_TRUE(state.utf8_source);
+  EXPECT_EQ(window.text_pane, TextLines{kProse});
+  Run(utf8, "Auto", "KOI-8");
+  EXPECT_EQ(window.text_pane, test::InCodePage(kProse, kKoi8));
+}
+
+TEST_F(ConversionRun, StopDuringDetectionEndsWithoutCompletion) {
+  state.cfg.DetectionLimit = 101;
+  window.on_events = [this] { state.stop = true; };
+  window.status = "Completed.";
+  const TextLines koi8 = test::InCodePage(kProse, kKoi8);
+  Run(koi8, "Auto", "Windows");
+  EXPECT_EQ(window.status, "User break.");
+  EXPECT_FALSE(state.detected);
+  EXPECT_TRUE(Idle());
+  // The pane keeps detection's best candidate so far, which differs from the text.
+  EXPECT_EQ(state.working_text, window.text_pane);
+  EXPECT_EQ(state.text_changed, window.text_pane != koi8);
+  EXPECT_EQ(BackEnabled(), state.text_changed);
+}
+
+TEST_F(ConversionRun, DetectionThatSucceedsAfterStopCompletes) {
+  // 100% is not above the limit 100: only Stop ends the search, and it succeeds.
+  state.cfg.DetectionLimit = 100;
+  window.on_events = [this] { state.stop = true; };
+  Run({W("мама мыла раму")}, "Auto", "Windows");
+  EXPECT_TRUE(state.detected);
+  EXPECT_EQ(window.status, "Completed.");
+}
+
+TEST_F(ConversionRun, NextRunClearsTheStopFlag) {
+  state.stop = true;
+  Run(test::InCodePage(kProse, kKoi8), "Auto", "Windows");
+  EXPECT_EQ(window.text_pane, TextLines{kProse});
+  EXPECT_FALSE(state.stop);
+}
+
+// A window whose text pane fails when it is filled, as a toolkit may.
+class FailingWindow : public HeadlessWindow {
+ public:
+  void SetTextPaneLines(const TextLines&) override { throw std::runtime_error("pane failed"); }
+};
+
+TEST(ConversionRunFailure, AThrowingStepLeavesTheButtonsIdle) {
+  EngineState state;
+  test::UseEnglishDefaults(state);
+  FailingWindow window;
+  window.text_pane = {test::RussianProse()};
+  window.source_box = "Windows";
+  window.target_box = "Dos";
+  EXPECT_THROW(RunConversion(state, window), std::runtime_error);
+  EXPECT_FALSE(state.busy);
+  EXPECT_TRUE(window.tool_buttons[1]);
+  EXPECT_FALSE(window.tool_buttons[5]);
+  // The run did not finish: the text counts as changed, and Back offers the undo copy.
+  EXPECT_TRUE(window.tool_buttons[8]);
+  EXPECT_NE(window.status, "Completed.");
+}
+
+TEST_F(ConversionRun, ARunWhileBusyIsIgnored) {
+  state.busy = true;
+  Run({kProse}, "Windows", "Dos");
+  EXPECT_EQ(window.text_pane, TextLines{kProse});
+  EXPECT_EQ(window.status, "");
+  state.busy = false;
+
+  // Convert pressed while detection yields to the event loop.
+  int nested = 0;
+  state.cfg.DetectionLimit = 101;
+  window.on_events = [&] {
+    ++nested;
+    RunConversion(state, window);
+    if (nested == 3) state.stop = true;
+  };
+  Run(test::InCodePage(kProse, kKoi8), "Auto", "Windows");
+  EXPECT_EQ(window.status, "User break.");
+  EXPECT_EQ(state.undo_copy, test::InCodePage(kProse, kKoi8));
+  EXPECT_TRUE(Idle());
+}
+
+}  // namespace
+}  // namespace lumar
