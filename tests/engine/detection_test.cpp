@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "decoders/utf8.h"
 #include "detection_fixtures.h"
 #include "engine/chain_search.h"
@@ -87,6 +89,42 @@ TEST_F(Detection, RepairsTextConvertedWronglyTwiceAndThreeTimes) {
     EXPECT_EQ(window.text_pane, TextLines{prose});
     EXPECT_EQ(TranslateText(state.table, text), prose);
   }
+}
+
+TEST_F(Detection, WorkerThreadsFindTheSameChainAsOneThread) {
+  // Read as KOI-8, as Dos, as ISO 8859-5 and as KOI-8 again, made Windows each time: the
+  // repair lies at depth 4, where worker threads score the blocks.
+  std::string garbled = test::RussianProse();
+  for (CodePageId wrong : {kKoi8, kDos, kIso, kKoi8})
+    garbled = ConvertText(garbled, wrong, kWindows);
+  Chain expected{};
+  for (const int threads : {1, 4, 0}) {
+    state.detection_threads = threads;
+    ASSERT_TRUE(Detect({garbled})) << threads;
+    if (threads == 1) expected = Best();
+    EXPECT_EQ(Best(), expected) << threads;
+    EXPECT_EQ(ChainDepth(Best()), 4);
+    EXPECT_EQ(window.text_pane, TextLines{test::RussianProse()});
+  }
+}
+
+TEST_F(Detection, StopReachesASearchRunningOnWorkerThreads) {
+  state.cfg.DetectionLimit = 101;
+  state.detection_threads = 4;
+  window.on_events = [this] {
+    if (window.status == "Checking 8-x coding...") state.stop = true;
+  };
+  // Words of random high bytes: few chains recognise any, so few blocks can be skipped
+  // and the search would run for seconds.
+  std::mt19937 random(7);
+  std::string line;
+  for (int w = 0; w < 25; ++w) {
+    for (int i = 0; i < 6; ++i) line += static_cast<char>(0x80 + random() % 128);
+    line += ' ';
+  }
+  EXPECT_FALSE(Detect({line}));
+  EXPECT_EQ(window.status, "User break.");
+  EXPECT_EQ(window.progress_position, 0);
 }
 
 TEST_F(Detection, TargetStepIsAddedToTheTableOnlyAtTheEnd) {
