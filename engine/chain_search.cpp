@@ -6,7 +6,7 @@
 #include <condition_variable>
 #include <exception>
 #include <memory>
-#include <mutex>
+#include <mutex>  // std::call_once, std::mutex
 #include <string_view>
 #include <thread>
 
@@ -140,27 +140,33 @@ bool NextIrreducibleChain(Chain& chain, int max_depth) {
 // ---------------------------------------------------------------------------------------
 // Scoring
 
-ChainScorer::ChainScorer(const std::vector<std::string>& sample) : words_(sample) {
-  const std::size_t n = words_.size();
-  forms_.resize(n * kPairCount * kPairCount);
-  const auto& pairs = PairTables();
-  for (std::size_t s2 = 0; s2 < kPairCount; ++s2) {
-    for (std::size_t s1 = 0; s1 < kPairCount; ++s1) {
-      for (std::size_t w = 0; w < n; ++w) {
-        const std::string& word = words_[w];
-        WordForm& form = forms_[(s2 * kPairCount + s1) * n + w];
-        form.length = static_cast<std::uint8_t>(std::min(word.size(), form.bytes.size()));
-        HighMask mask;
-        for (std::size_t i = 0; i < form.length; ++i) {
-          const Byte b = pairs[s2][pairs[s1][static_cast<Byte>(word[i])]];
-          form.bytes[i] = b;
-          if (b >= 0x80) mask.Set(b);
+ChainScorer::ChainScorer(const std::vector<std::string>& sample) : words_(sample) {}
+
+// Built when the search first goes past depth 1: an ordinary text is found before that,
+// and these tables would cost more than its whole detection.
+void ChainScorer::PrepareForms() const {
+  std::call_once(forms_ready_, [this] {
+    const std::size_t n = words_.size();
+    forms_.resize(n * kPairCount * kPairCount);
+    const auto& pairs = PairTables();
+    for (std::size_t s2 = 0; s2 < kPairCount; ++s2) {
+      for (std::size_t s1 = 0; s1 < kPairCount; ++s1) {
+        for (std::size_t w = 0; w < n; ++w) {
+          const std::string& word = words_[w];
+          WordForm& form = forms_[(s2 * kPairCount + s1) * n + w];
+          form.length = static_cast<std::uint8_t>(std::min(word.size(), form.bytes.size()));
+          HighMask mask;
+          for (std::size_t i = 0; i < form.length; ++i) {
+            const Byte b = pairs[s2][pairs[s1][static_cast<Byte>(word[i])]];
+            form.bytes[i] = b;
+            if (b >= 0x80) mask.Set(b);
+          }
+          form.high_bits[0] = mask.bits[0];
+          form.high_bits[1] = mask.bits[1];
         }
-        form.high_bits[0] = mask.bits[0];
-        form.high_bits[1] = mask.bits[1];
       }
     }
-  }
+  });
 }
 
 ChainScore ChainScorer::Score(const Chain& chain, bool with_utf8) const {
@@ -347,6 +353,7 @@ bool ChainScorer::ScoreWords(const WordForm* forms, const ByteTable& outer,
 void ChainScorer::ScoreBlock(const ChainBlock& block, bool with_utf8, int known_best,
                              std::vector<ChainCandidate>& out) const {
   if (known_best >= WordCount()) return;
+  PrepareForms();
   const auto& pairs = PairTables();
   const auto& reducible = ReducibleSteps();
   Chain chain = block.outer;

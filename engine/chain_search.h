@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,7 @@ class ChainScorer {
   };
   struct SweepTables;
 
+  void PrepareForms() const;
   void ScoreLowSteps(const ByteTable& outer, Chain chain, bool with_utf8, int& best,
                      std::vector<ChainCandidate>& out) const;
   bool ScoreWords(const WordForm* forms, const ByteTable& outer, const SweepTables& tables,
@@ -87,7 +89,8 @@ class ChainScorer {
 
   std::vector<std::string> words_;
   // forms_[(step2 * kPairCount + step1) * words + w].
-  std::vector<WordForm> forms_;
+  mutable std::vector<WordForm> forms_;
+  mutable std::once_flag forms_ready_;
 };
 
 // What the search reports to the detection that runs it, always on the calling thread.
