@@ -6,6 +6,7 @@
 #include "engine/chain_search.h"
 #include "engine/detection_report.h"
 #include "engine/detection_sample.h"
+#include "engine/thorough_detection.h"
 #include "engine/window_text.h"
 #include "engine/word_reader.h"
 
@@ -97,6 +98,7 @@ bool AutoDetect(EngineState& state, WindowElements& window) {
   DetectionState& detection = state.detection;
   state.utf8_source = false;
   detection.sample.clear();
+  detection.thorough_runners_up.clear();
   WordReader reader;
   reader.ResetWordReader(state.working_text);
   state.report = true;
@@ -116,10 +118,12 @@ bool AutoDetect(EngineState& state, WindowElements& window) {
   DetectionEvents events(state, window);
   ChainSearchOptions options;
   options.threads = state.detection_threads;
-  if (RunChainSearch(scorer, options, events) == SearchEnd::kStopped) {
+  const SearchEnd end = RunChainSearch(scorer, options, events);
+  if (end == SearchEnd::kStopped) {
     window.SetStatus(UserBreakText(state.cfg.English));
     FinishDetection(state, window);
   }
+  if (end == SearchEnd::kImproved) ConfirmBestChain(state, window);
   state.detected = EndDetection(state, window);
   return state.detected;
 }

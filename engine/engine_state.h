@@ -22,6 +22,13 @@ inline constexpr int kSampleCapacity = 25;
 // Step 1 first; a step holding 0 changes nothing; non-empty steps come first.
 using Chain = std::array<std::uint8_t, kChainSteps>;
 
+// A chain that passed the detection limit, as the thorough mode weighed it.
+struct ThoroughCandidate {
+  Chain chain{};
+  int sample_count = 0;        // words of the detection sample accepted after the chain
+  int confirmation_score = 0;  // words of the larger sample accepted and in natural case
+};
+
 struct DetectionState {
   std::vector<std::string> sample;  // at most 25 words of at most 15 characters
   Chain current_chain{};
@@ -30,6 +37,8 @@ struct DetectionState {
   std::uint16_t best_percentage = 0;
   int depth_shown = 0;
   int position_shown = 0;
+  // The thorough mode's other candidates, best first, at most five; empty otherwise.
+  std::vector<ThoroughCandidate> thorough_runners_up;
 };
 
 struct EngineState {
