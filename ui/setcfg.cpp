@@ -150,7 +150,11 @@ TForm2::TForm2(TCfg& cfg, QWidget* parent)
   ShowLimitMessage = [this](const QString& message) {
     QMessageBox::critical(this, QStringLiteral("LUMAR"), message);
   };
-  connect(qApp, &QApplication::focusChanged, this, &TForm2::OnFocusChanged);
+  focus_watch_ = connect(qApp, &QApplication::focusChanged, this, &TForm2::OnFocusChanged);
+}
+
+TForm2::~TForm2() {
+  disconnect(focus_watch_);
 }
 
 void TForm2::BuildControls() {

@@ -56,6 +56,9 @@ class TForm2 : public QDialog {
 
  public:
   explicit TForm2(TCfg& cfg, QWidget* parent = nullptr);
+  // Hiding a dialog moves the focus; the focus watcher must be gone by then, or it would
+  // run on a dialog that is half destroyed.
+  ~TForm2() override;
 
   void SetMainWindowFonts(MainWindowFonts* fonts) { main_window_ = fonts; }
   // Writes one text of the text sets; places of the main window are ignored.
@@ -119,6 +122,7 @@ class TForm2 : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
+  QMetaObject::Connection focus_watch_;
   void FormActivate();
   void OnFocusChanged(QWidget* old, QWidget* now);
   // The focus left the limit field for `receiver`.
