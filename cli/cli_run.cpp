@@ -46,6 +46,7 @@ void SetUpState(const RunContext& context, EngineState& state) {
   state.cfg = DefaultSettings(0);
   state.cfg.DetectionLimit = context.options.limit;
   state.cfg.English = context.options.english;
+  state.cfg.ThoroughDetection = context.options.thorough;
   state.detection_threads = context.detection_threads;
 }
 
@@ -66,6 +67,18 @@ void HookEvents(const std::string& name, const RunContext& context, EngineState&
   };
 }
 
+using NamedChain = std::vector<std::pair<std::string, std::string>>;
+
+NamedChain ChainNames(const Chain& chain) {
+  NamedChain names;
+  const auto& pairs = CandidatePairs();
+  for (const std::uint8_t step : chain) {
+    if (step == 0) continue;
+    names.emplace_back(CodePageName(pairs[step].source), CodePageName(pairs[step].target));
+  }
+  return names;
+}
+
 InputReport BuildReport(const std::string& path, const CliOptions& options,
                         const EngineState& state, const HeadlessWindow& window) {
   InputReport r;
@@ -75,13 +88,14 @@ InputReport BuildReport(const std::string& path, const CliOptions& options,
   if (options.source == kAuto) {
     r.detected = state.detected;
     r.percent = state.detection.best_percentage;
-    const auto& pairs = CandidatePairs();
-    for (const std::uint8_t step : state.detection.best_chain) {
-      if (step == 0) continue;
-      r.chain.emplace_back(CodePageName(pairs[step].source), CodePageName(pairs[step].target));
-    }
+    r.chain = ChainNames(state.detection.best_chain);
   } else {
     r.chain.emplace_back(CodePageName(options.source), CodePageName(options.target));
+  }
+  r.thorough = options.thorough;
+  for (const ThoroughCandidate& candidate : state.detection.thorough_runners_up) {
+    r.runners_up.push_back(
+        {ChainNames(candidate.chain), candidate.sample_count, candidate.confirmation_score});
   }
   r.utf8_source = state.utf8_source;
   r.base64 = state.base64;

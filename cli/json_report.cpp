@@ -77,13 +77,29 @@ std::string JsonChain(const std::vector<std::pair<std::string, std::string>>& ch
   std::string out = "[";
   for (std::size_t k = 0; k < chain.size(); ++k) {
     if (k > 0) out += ",";
-    out += "[" + JsonString(chain[k].first) + "," + JsonString(chain[k].second) + "]";
+    // Appended piece by piece: GCC 12 misreads the temporaries of one long sum (-Wrestrict).
+    out += "[";
+    out += JsonString(chain[k].first);
+    out += ",";
+    out += JsonString(chain[k].second);
+    out += "]";
   }
   return out + "]";
 }
 
 const char* JsonBool(bool value) {
   return value ? "true" : "false";
+}
+
+std::string JsonRunnersUp(const std::vector<InputReport::RunnerUp>& runners_up) {
+  std::string out = "[";
+  for (std::size_t k = 0; k < runners_up.size(); ++k) {
+    if (k > 0) out += ",";
+    out += "{\"chain\":" + JsonChain(runners_up[k].chain);
+    out += ",\"sample_count\":" + std::to_string(runners_up[k].sample_count);
+    out += ",\"confirmation_score\":" + std::to_string(runners_up[k].confirmation_score) + "}";
+  }
+  return out + "]";
 }
 
 }  // namespace
@@ -115,6 +131,10 @@ std::string JsonReportLine(const InputReport& r) {
   out += ",\"detected\":" + std::string(r.detected ? JsonBool(*r.detected) : "null");
   out += ",\"percent\":" + (r.percent ? std::to_string(*r.percent) : std::string("null"));
   out += ",\"chain\":" + JsonChain(r.chain);
+  if (r.thorough) {
+    out += ",\"thorough\":true";
+    out += ",\"runners_up\":" + JsonRunnersUp(r.runners_up);
+  }
   out += ",\"utf8_source\":" + std::string(JsonBool(r.utf8_source));
   out += ",\"base64\":" + std::string(JsonBool(r.base64));
   out += ",\"quoted_printable\":" + std::string(JsonBool(r.quoted_printable));

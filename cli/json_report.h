@@ -17,6 +17,14 @@ struct InputReport {
   std::optional<bool> detected;  // none for an explicit source
   std::optional<int> percent;    // none for an explicit source
   std::vector<std::pair<std::string, std::string>> chain;
+  // --thorough: the other readings that passed the limit, best first.
+  struct RunnerUp {
+    std::vector<std::pair<std::string, std::string>> chain;
+    int sample_count = 0;
+    int confirmation_score = 0;
+  };
+  bool thorough = false;
+  std::vector<RunnerUp> runners_up;
   bool utf8_source = false;
   bool base64 = false;
   bool quoted_printable = false;

@@ -154,6 +154,7 @@ constexpr OptionSpec kOptionSpecs[] = {
     {"output", 'o', Value::kRequired, SetOutput},
     {"in-place", 'i', Value::kNone, SetFlag<&CliOptions::in_place, true>},
     {"max-seconds", 0, Value::kRequired, ParseSeconds},
+    {"thorough", 0, Value::kNone, SetFlag<&CliOptions::thorough, true>},
     {"help", 'h', Value::kNone, SetFlag<&CliOptions::help, true>},
     {"version", 0, Value::kNone, SetFlag<&CliOptions::version, true>},
 };
@@ -276,6 +277,9 @@ input when there is none, or for "-") is converted and written to standard outpu
   -o, --output FILE      write there instead of standard output (one input only)
   -i, --in-place         replace each input file by its result
       --max-seconds S    stop detection after S seconds
+      --thorough         once a reading passes the limit, weigh every reading of up to
+                         one conversion more that passes it too, on up to 300 words,
+                         and keep the one with most words in their natural letter case
   -h, --help             show this help
       --version          show the version
 

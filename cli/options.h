@@ -27,6 +27,7 @@ struct CliOptions {
   std::string output;  // empty: standard output
   bool in_place = false;
   std::optional<double> max_seconds;
+  bool thorough = false;  // weigh every reading past the limit, not just the first
   bool help = false;
   bool version = false;
   std::vector<std::string> files;  // "-" is standard input; none means standard input
