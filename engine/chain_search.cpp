@@ -147,12 +147,19 @@ ChainScorer::ChainScorer(const std::vector<std::string>& sample) : words_(sample
 void ChainScorer::PrepareForms() const {
   std::call_once(forms_ready_, [this] {
     const std::size_t n = words_.size();
+    // Counts do not depend on the order of the words, and longer words fail more often:
+    // taking them first lets a chain that cannot win give up sooner.
+    std::vector<const std::string*> order;
+    for (const std::string& word : words_) order.push_back(&word);
+    std::stable_sort(order.begin(), order.end(), [](const std::string* a, const std::string* b) {
+      return a->size() > b->size();
+    });
     forms_.resize(n * kPairCount * kPairCount);
     const auto& pairs = PairTables();
     for (std::size_t s2 = 0; s2 < kPairCount; ++s2) {
       for (std::size_t s1 = 0; s1 < kPairCount; ++s1) {
         for (std::size_t w = 0; w < n; ++w) {
-          const std::string& word = words_[w];
+          const std::string& word = *order[w];
           WordForm& form = forms_[(s2 * kPairCount + s1) * n + w];
           form.length = static_cast<std::uint8_t>(std::min(word.size(), form.bytes.size()));
           HighMask mask;
@@ -163,6 +170,10 @@ void ChainScorer::PrepareForms() const {
           }
           form.high_bits[0] = mask.bits[0];
           form.high_bits[1] = mask.bits[1];
+          HighMask first;
+          if (form.length > 0 && form.bytes[0] >= 0x80) first.Set(form.bytes[0]);
+          form.first_bit[0] = first.bits[0];
+          form.first_bit[1] = first.bits[1];
         }
       }
     }
@@ -334,7 +345,11 @@ bool ChainScorer::ScoreWords(const WordForm* forms, const ByteTable& outer,
       plain_alive = plain + remaining >= need;
     }
     if (decoded_alive) {
-      const bool may_decode = may_pass || SweepTables::Meets(form.high_bits, tables.letter_lead);
+      // A rejected byte up front is no lead: it stays, and the decoded word fails with it.
+      const bool bad_first = SweepTables::Meets(form.first_bit, tables.not_letter) &&
+                             !SweepTables::Meets(form.first_bit, tables.no_break_space);
+      const bool may_decode =
+          may_pass || (!bad_first && SweepTables::Meets(form.high_bits, tables.letter_lead));
       decoded += (may_decode && AcceptedUtf8(form, outer, plain_cache)) ? 1 : 0;
       decoded_alive = decoded + remaining >= need;
     }

@@ -74,6 +74,7 @@ class ChainScorer {
   // A word converted by steps 1 and 2, for the scoring under the steps above them.
   struct WordForm {
     std::uint64_t high_bits[2] = {0, 0};  // which bytes 0x80..0xFF the word holds
+    std::uint64_t first_bit[2] = {0, 0};  // its first byte, when that is one of them
     std::array<Byte, 15> bytes{};
     std::uint8_t length = 0;
   };
