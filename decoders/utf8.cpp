@@ -72,6 +72,11 @@ bool DecodeInto(std::string_view in, std::string& out, std::size_t& sequence_byt
 std::size_t SequenceBytes(std::string_view in) {
   const auto* s = reinterpret_cast<const Byte*>(in.data());
   const std::size_t n = in.size();
+  // Every sequence holds at least one continuation byte for each two of its bytes, so a line
+  // with few of them is settled by a count that the compiler turns into vector code.
+  std::size_t continuations = 0;
+  for (std::size_t i = 0; i < n; ++i) continuations += (s[i] & 0xC0) == 0x80 ? 1 : 0;
+  if (2 * continuations <= n / 2) return 2 * continuations;
   std::size_t total = 0;
   for (std::size_t i = 0; i < n;) {
     const Byte b1 = s[i];

@@ -5,6 +5,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "engine/window_elements.h"
 
@@ -45,7 +46,12 @@ class HeadlessWindow : public WindowElements {
     text_pane = lines;
     ++text_pane_replacements;
   }
+  void MoveTextPaneLines(TextLines&& lines) override {
+    text_pane = std::move(lines);
+    ++text_pane_replacements;
+  }
   TextLines TextPaneLines() const override { return text_pane; }
+  void ReadTextPaneInto(TextLines& lines) const override { lines = text_pane; }
   void RepaintTextPane() override {}
 
   void ClearReport() override { report_pane.clear(); }

@@ -22,5 +22,8 @@ std::string JoinWithCrLf(const TextLines& lines);
 // The text pane's rule for a line that holds line-break bytes: CR LF, LF CR, a lone LF and
 // a lone CR are each one break. Lines without breaks are passed through unchanged.
 TextLines SplitPaneLines(const TextLines& lines);
+// The same, taking the lines over: a text without line-break bytes is passed on as it is.
+TextLines SplitPaneLines(TextLines&& lines);
+bool HasLineBreak(std::string_view line);
 
 }  // namespace lumar

@@ -24,6 +24,10 @@ class WindowElements {
   // Replaces the pane's whole text in one go.
   virtual void SetTextPaneLines(const TextLines& lines) = 0;
   virtual TextLines TextPaneLines() const = 0;
+  // The same for a list the caller gives up, and a read into a list whose strings can be
+  // reused: a pane that keeps lines as they are need not copy a large text twice.
+  virtual void MoveTextPaneLines(TextLines&& lines) { SetTextPaneLines(lines); }
+  virtual void ReadTextPaneInto(TextLines& lines) const { lines = TextPaneLines(); }
   virtual void RepaintTextPane() = 0;
 
   // Memo2, the report pane.

@@ -15,23 +15,32 @@ const char* InLanguage(const char* const (&texts)[2], bool english) {
   return texts[english ? 1 : 0];
 }
 
-}  // namespace
-
-void ShowText(WindowElements& window, const TextLines& lines) {
+template <typename Fill>
+void ReplacePaneText(WindowElements& window, Fill fill) {
   const int position = window.TextPaneScrollPosition();
   window.ClearTextPane();
   window.SetTextPaneRedraw(false);
   window.FormatTextPane();
-  // The HTML line-break tag may leave LF CR inside a line; the pane takes it as one break,
-  // so the text reads back as the lines the user sees.
-  window.SetTextPaneLines(SplitPaneLines(lines));
+  fill();
   window.SetTextPaneRedraw(true);
   window.SetTextPaneScrollPosition(position);
   window.RepaintTextPane();
 }
 
+}  // namespace
+
+// The HTML line-break tag may leave LF CR inside a line; the pane takes it as one break, so
+// the text reads back as the lines the user sees.
+void ShowText(WindowElements& window, const TextLines& lines) {
+  ReplacePaneText(window, [&] { window.MoveTextPaneLines(SplitPaneLines(lines)); });
+}
+
+void ShowText(WindowElements& window, TextLines&& lines) {
+  ReplacePaneText(window, [&] { window.MoveTextPaneLines(SplitPaneLines(std::move(lines))); });
+}
+
 void ReadText(EngineState& state, WindowElements& window) {
-  state.working_text = window.TextPaneLines();
+  window.ReadTextPaneInto(state.working_text);
 }
 
 void SetBusy(WindowElements& window) {

@@ -10,6 +10,8 @@ namespace lumar {
 // Keeps the vertical scroll position, suspends redrawing, replaces the text in one go
 // (a line holding CR LF, LF CR, LF or CR becomes several lines), repaints once.
 void ShowText(WindowElements& window, const TextLines& lines);
+// The same for a temporary list, handed to the pane without a copy.
+void ShowText(WindowElements& window, TextLines&& lines);
 // The working text becomes the pane's lines.
 void ReadText(EngineState& state, WindowElements& window);
 void SetBusy(WindowElements& window);

@@ -155,10 +155,10 @@ TEST_F(ConversionRun, NextRunClearsTheStopFlag) {
   EXPECT_FALSE(state.stop);
 }
 
-// A window whose text pane fails when it is filled, as a toolkit may.
+// A window whose text pane fails when it is made ready for new text, as a toolkit may.
 class FailingWindow : public HeadlessWindow {
  public:
-  void SetTextPaneLines(const TextLines&) override { throw std::runtime_error("pane failed"); }
+  void FormatTextPane() override { throw std::runtime_error("pane failed"); }
 };
 
 TEST(ConversionRunFailure, AThrowingStepLeavesTheButtonsIdle) {

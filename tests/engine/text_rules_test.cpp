@@ -36,3 +36,24 @@ TEST(SplitPaneLines, EachBreakPairIsOneBreak) {
 
 }  // namespace
 }  // namespace lumar
+
+namespace lumar {
+namespace {
+
+TEST(SplitPaneLines, TakingTheLinesOverGivesTheSameSplit) {
+  const TextLines cases[] = {{}, {"plain", "", "text"}, {"a\n\rb", "c"}, {"x", "y\r\n", "z\rw"}};
+  for (const auto& lines : cases) {
+    TextLines taken = lines;
+    EXPECT_EQ(SplitPaneLines(std::move(taken)), SplitPaneLines(lines));
+  }
+}
+
+TEST(HasLineBreak, EitherByte) {
+  EXPECT_FALSE(HasLineBreak("plain text"));
+  EXPECT_TRUE(HasLineBreak("a\nb"));
+  EXPECT_TRUE(HasLineBreak("a\r"));
+  EXPECT_FALSE(HasLineBreak(""));
+}
+
+}  // namespace
+}  // namespace lumar

@@ -7,31 +7,30 @@
 namespace lumar {
 namespace {
 
-// Logs the text pane's calls in order.
+// Logs the text pane's calls in order, with how often the pane's text had been replaced.
 class RecordingWindow : public HeadlessWindow {
  public:
   std::vector<std::string> calls;
   int TextPaneScrollPosition() const override {
-    const_cast<RecordingWindow*>(this)->calls.push_back("position?");
+    const_cast<RecordingWindow*>(this)->Log("position?");
     return HeadlessWindow::TextPaneScrollPosition();
   }
   void SetTextPaneScrollPosition(int position) override {
-    calls.push_back("scroll " + std::to_string(position));
+    Log("scroll " + std::to_string(position));
     HeadlessWindow::SetTextPaneScrollPosition(position);
   }
   void ClearTextPane() override {
-    calls.push_back("clear");
+    Log("clear");
     HeadlessWindow::ClearTextPane();
   }
-  void SetTextPaneRedraw(bool enabled) override {
-    calls.push_back(enabled ? "redraw on" : "redraw off");
+  void SetTextPaneRedraw(bool enabled) override { Log(enabled ? "redraw on" : "redraw off"); }
+  void FormatTextPane() override { Log("format"); }
+  void RepaintTextPane() override { Log("repaint"); }
+
+ private:
+  void Log(const std::string& call) {
+    calls.push_back(call + " " + std::to_string(text_pane_replacements));
   }
-  void FormatTextPane() override { calls.push_back("format"); }
-  void SetTextPaneLines(const TextLines& lines) override {
-    calls.push_back("lines");
-    HeadlessWindow::SetTextPaneLines(lines);
-  }
-  void RepaintTextPane() override { calls.push_back("repaint"); }
 };
 
 TEST(ShowText, ReplacesThePaneInOneGoAndKeepsTheScrollPosition) {
@@ -40,9 +39,10 @@ TEST(ShowText, ReplacesThePaneInOneGoAndKeepsTheScrollPosition) {
   window.text_scroll_position = 70000;  // beyond 16 bits: kept whole
   ShowText(window, {"one", "two"});
   EXPECT_EQ(window.text_pane, (TextLines{"one", "two"}));
+  // The text goes in once, between formatting and resuming the redraw.
   EXPECT_EQ(window.calls,
-            (std::vector<std::string>{"position?", "clear", "redraw off", "format", "lines",
-                                      "redraw on", "scroll 70000", "repaint"}));
+            (std::vector<std::string>{"position? 0", "clear 0", "redraw off 0", "format 0",
+                                      "redraw on 1", "scroll 70000 1", "repaint 1"}));
 }
 
 TEST(ShowText, LineBreaksInsideALineMakeSeveralLines) {
