@@ -27,6 +27,8 @@ struct ThoroughCandidate {
   Chain chain{};
   int sample_count = 0;        // words of the detection sample accepted after the chain
   int confirmation_score = 0;  // words of the larger sample accepted and in natural case
+
+  bool operator==(const ThoroughCandidate&) const = default;
 };
 
 struct DetectionState {
@@ -57,7 +59,7 @@ struct EngineState {
   bool quoted_printable = false;
   bool utf8_source = false;
   bool report = false;
-  bool busy = false;  // a run is under way: no run inside a run
+  bool busy = false;        // a run is under way: no run inside a run
   bool detected = false;    // what the last detection returned
   bool utf8_lines = false;  // the last run's UTF-8 stage decoded lines (explicit source only)
   // The translation table ends in the step from Windows-1251 into the target (a detected

@@ -1,0 +1,440 @@
+#include "engine/thorough_detection.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+
+#include "detection_fixtures.h"
+#include "engine/chain_search.h"
+#include "engine/detection.h"
+#include "engine/detection_report.h"
+#include "engine/detection_sample.h"
+#include "engine/letter_classes.h"
+#include "engine/word_lists.h"
+
+namespace lumar {
+namespace {
+
+using test::W;
+
+Chain Steps(std::initializer_list<std::uint8_t> steps) {
+  Chain chain{};
+  std::size_t k = 0;
+  for (auto s : steps) chain[k++] = s;
+  return chain;
+}
+
+std::string Apply(const Chain& chain, const std::string& text) {
+  const ByteTable table = ChainTable(chain);
+  std::string out = text;
+  for (char& c : out) c = static_cast<char>(table[static_cast<Byte>(c)]);
+  return out;
+}
+
+// Wrongly converted twice or three times, its repairs differ from the readings in capitals
+// only in the odd letter, and the first of them in search order is a capitalised one.
+std::string Protocol() {
+  return W(
+      "Стандарт описывает порядок обмена сообщениями между сервером и клиентом. Каждое "
+      "сообщение начинается с заголовка, в котором указаны длина данных, номер версии и "
+      "признак сжатия.");
+}
+
+// Everything a detection leaves behind, in the engine and on the window.
+struct Outcome {
+  bool detected = false;
+  Chain best{};
+  int count = 0;
+  int percentage = 0;
+  bool utf8 = false;
+  std::array<Byte, 256> table{};
+  TextLines text_pane;
+  TextLines report_pane;
+  std::string status;
+  int progress = 0;
+  std::vector<ThoroughCandidate> runners_up;
+
+  bool operator==(const Outcome&) const = default;
+};
+
+struct DetectionRun {
+  bool thorough = false;
+  bool utf8_box = false;
+  int limit = 80;
+  CodePageId target = kWindows;
+  std::function<void(EngineState&)> on_events = {};
+};
+
+class ThoroughDetection : public ::testing::Test {
+ protected:
+  Outcome Detect(const TextLines& text, const DetectionRun& run) {
+    state = std::make_unique<EngineState>();
+    window = std::make_unique<HeadlessWindow>();
+    test::UseEnglishDefaults(*state);
+    state->cfg.ThoroughDetection = run.thorough;
+    state->cfg.DetectionLimit = run.limit;
+    state->target = run.target;
+    state->working_text = text;
+    window->options[4] = run.utf8_box;
+    if (run.on_events) window->on_events = [this, f = run.on_events] { f(*state); };
+    Outcome o;
+    o.detected = AutoDetect(*state, *window);
+    o.best = state->detection.best_chain;
+    o.count = state->detection.best_count;
+    o.percentage = state->detection.best_percentage;
+    o.utf8 = state->utf8_source;
+    o.table = state->table.bytes();
+    o.text_pane = window->text_pane;
+    o.report_pane = window->report_pane;
+    o.status = window->status;
+    o.progress = window->progress_position;
+    o.runners_up = state->detection.thorough_runners_up;
+    return o;
+  }
+  Outcome Plain(const TextLines& text) { return Detect(text, {}); }
+  Outcome Thorough(const TextLines& text) { return Detect(text, {.thorough = true}); }
+
+  std::unique_ptr<EngineState> state;
+  std::unique_ptr<HeadlessWindow> window;
+};
+
+// ---------------------------------------------------------------------------------------
+// Where the plain rule stops at a wrong reading
+
+struct WrongReading {
+  const char* name;
+  Chain damage;      // how the text was converted wrongly
+  Chain plain_pick;  // the first chain past the limit
+  bool in_capitals;  // else: one wrong capital letter in front
+};
+
+void PrintTo(const WrongReading& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class RepairsWhatThePlainRuleMisreads : public ThoroughDetection,
+                                        public ::testing::WithParamInterface<WrongReading> {};
+
+TEST_P(RepairsWhatThePlainRuleMisreads, ThoroughRuleGivesBackTheExactText) {
+  const WrongReading& c = GetParam();
+  const std::string original = Protocol();
+  const TextLines wrong = {Apply(c.damage, original)};
+
+  const Outcome plain = Plain(wrong);
+  ASSERT_TRUE(plain.detected);
+  EXPECT_EQ(plain.best, c.plain_pick);
+  const std::string plain_text = plain.text_pane.at(0);
+  ASSERT_NE(plain_text, original);
+  if (c.in_capitals) {
+    // Every small letter comes out as its capital; the capitals themselves may be wrong.
+    ASSERT_EQ(plain_text.size(), original.size());
+    for (std::size_t i = 0; i < original.size(); ++i) {
+      const auto b = static_cast<Byte>(original[i]);
+      if (IsLowerLetter(b)) {
+        EXPECT_EQ(static_cast<Byte>(plain_text[i]), RusUpCase(b)) << i;
+      }
+    }
+  } else {
+    EXPECT_NE(plain_text[0], original[0]);
+    EXPECT_EQ(plain_text.substr(1), original.substr(1));
+  }
+
+  const Outcome thorough = Thorough(wrong);
+  ASSERT_TRUE(thorough.detected);
+  EXPECT_EQ(thorough.text_pane, TextLines{original});
+  EXPECT_EQ(TranslateText(state->table, wrong[0]), original);
+  EXPECT_NE(thorough.best, plain.best);
+  EXPECT_GE(thorough.count, plain.count);
+  EXPECT_FALSE(thorough.runners_up.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TwiceAndThreeTimes, RepairsWhatThePlainRuleMisreads,
+    ::testing::Values(WrongReading{"TwiceReadInCapitals", Steps({4, 1}), Steps({7}), true},
+                      WrongReading{"TwiceWithAWrongCapital", Steps({9, 2}), Steps({6}), false},
+                      WrongReading{"ThriceReadInCapitals", Steps({4, 1, 1}), Steps({5, 7}), true},
+                      WrongReading{"ThriceWithAWrongCapital", Steps({9, 9, 1}), Steps({5, 5, 6}),
+                                   false}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST_F(ThoroughDetection, WinnerLeadsTheReportTheWordListsAndTheTableTowardsTheTarget) {
+  const std::string original = Protocol();
+  const TextLines wrong = {Apply(Steps({4, 1}), original)};
+  const Outcome o = Detect(wrong, {.thorough = true, .target = kDos});
+  ASSERT_TRUE(o.detected);
+  EXPECT_EQ(TranslateText(state->table, wrong[0]), ConvertText(original, kWindows, kDos));
+
+  // The report names the winner's two steps under a header with its own percentage.
+  const auto& pairs = CandidatePairs();
+  ASSERT_EQ(o.report_pane.size(), 3U);
+  EXPECT_EQ(o.report_pane[0],
+            "Russian text detected " + std::to_string(o.percentage) + "% when converted:");
+  for (std::size_t k = 0; k < 2; ++k) {
+    const CandidatePair& pair = pairs[o.best[k]];
+    EXPECT_EQ(o.report_pane[k + 1], "    " + std::string(CodePageName(pair.source)) + "  ->  " +
+                                        std::string(CodePageName(pair.target)));
+  }
+  EXPECT_EQ(o.percentage, DetectionPercentage(o.count, state->detection.sample.size()));
+
+  // The word lists judge the sample after the winner: as many recognised as it counted.
+  const WordLists lists = BuildWordLists(*state);
+  EXPECT_EQ(lists.recognised.rfind(W("Стандарт описывает "), 0), 0U) << lists.recognised;
+  EXPECT_EQ(std::count(lists.recognised.begin(), lists.recognised.end(), ' '), o.count);
+}
+
+TEST_F(ThoroughDetection, RunnersUpAreAtMostFiveBestFirstWithoutTheWinner) {
+  const Outcome o = Thorough({Apply(Steps({4, 1}), Protocol())});
+  const auto& runners = o.runners_up;
+  ASSERT_FALSE(runners.empty());
+  EXPECT_LE(runners.size(), 5U);
+  const int min_count = CountAboveLimit(80, state->detection.sample.size());
+  for (std::size_t k = 0; k < runners.size(); ++k) {
+    EXPECT_NE(runners[k].chain, o.best);
+    EXPECT_GE(runners[k].sample_count, min_count);
+    if (k > 0) {
+      EXPECT_GE(runners[k - 1].confirmation_score, runners[k].confirmation_score);
+    }
+  }
+  // The reading in capitals that the plain rule took is among them; of its words only
+  // the one-letter ones ("И", "В", "С") stand in natural case.
+  const auto plain_pick = std::find_if(runners.begin(), runners.end(),
+                                       [](const auto& r) { return r.chain == Steps({7}); });
+  ASSERT_NE(plain_pick, runners.end());
+  EXPECT_LT(plain_pick->confirmation_score, 6);
+}
+
+// ---------------------------------------------------------------------------------------
+// Where nothing may change
+
+TEST_F(ThoroughDetection, BothRulesAgreeOnTextsThePlainRuleReadsRight) {
+  const std::string prose = test::RussianProse();
+  struct Case {
+    TextLines text;
+    Chain repair;
+  };
+  const std::vector<Case> cases = {
+      {{prose}, Chain{}},
+      {test::InCodePage(prose, kKoi8), Steps({8})},
+      // Taken twice for Dos: no reading in capitals passes the limit first.
+      {{Apply(Steps({1, 1}), Protocol())}, Steps({5, 5})},
+  };
+  for (const Case& c : cases) {
+    const Outcome plain = Plain(c.text);
+    Outcome thorough = Thorough(c.text);
+    ASSERT_TRUE(plain.detected);
+    EXPECT_EQ(plain.best, c.repair);
+    thorough.runners_up.clear();
+    EXPECT_EQ(thorough, plain);
+  }
+}
+
+TEST_F(ThoroughDetection, ModeOffIsThePlainSearchByteForByte) {
+  // The plain rule written out: the first chain in search order whose percentage is above
+  // the limit, every chain counted by the exact scorer.
+  auto first_past_limit = [](const std::vector<std::string>& sample, int limit) {
+    const ChainScorer scorer(sample);
+    int best = 0;
+    Chain chain{};
+    Chain best_chain{};
+    do {
+      const int count = scorer.Score(chain, false).count;
+      if (count > best) {
+        best = count;
+        best_chain = chain;
+        if (DetectionPercentage(count, sample.size()) > limit) return best_chain;
+      }
+    } while (NextIrreducibleChain(chain, 4));
+    return best_chain;
+  };
+  const std::string original = Protocol();
+  for (const Chain& damage : {Steps({4, 1}), Steps({9, 2}), Steps({4, 1, 1}), Steps({9, 9, 1}),
+                              Steps({8}), Steps({}), Steps({10, 7, 2})}) {
+    const TextLines wrong = {Apply(damage, original)};
+    const Outcome off = Plain(wrong);
+    ASSERT_TRUE(off.detected);
+    EXPECT_EQ(off.best, first_past_limit(state->detection.sample, 80));
+    EXPECT_TRUE(off.runners_up.empty());
+    EXPECT_EQ(off.table, ChainTable(off.best));
+    EXPECT_EQ(off.text_pane, TextLines{Apply(off.best, wrong[0])});
+  }
+}
+
+TEST_F(ThoroughDetection, StopDuringTheSearchChangesNothing) {
+  const TextLines wrong = {Apply(Steps({4, 1}), Protocol())};
+  // Stop at the second turn of the event loop: during depth 1, long before the limit.
+  int turns = 0;
+  const auto press_stop = [&turns](EngineState& s) {
+    if (++turns == 2) s.stop = true;
+  };
+  turns = 0;
+  const Outcome off = Detect(wrong, {.on_events = press_stop});
+  turns = 0;
+  const Outcome on = Detect(wrong, {.thorough = true, .on_events = press_stop});
+  EXPECT_EQ(on.status, UserBreakText(true));
+  EXPECT_TRUE(on.runners_up.empty());
+  EXPECT_EQ(on, off);
+}
+
+TEST_F(ThoroughDetection, StopWhileWeighingKeepsThePlainResult) {
+  const TextLines wrong = {Apply(Steps({9, 9, 1}), Protocol())};
+  const Outcome plain = Plain(wrong);
+  ASSERT_EQ(ChainDepth(plain.best), 3);  // so the weighing walks thousands of chains
+  // The plain search is over once the limit is passed; Stop comes after that.
+  const auto stop_once_past_limit = [](EngineState& s) {
+    if (s.detection.best_percentage > s.cfg.DetectionLimit) s.stop = true;
+  };
+  const Outcome on = Detect(wrong, {.thorough = true, .on_events = stop_once_past_limit});
+  EXPECT_TRUE(on.detected);
+  EXPECT_EQ(on.best, plain.best);
+  EXPECT_EQ(on.text_pane, plain.text_pane);
+  EXPECT_EQ(on.report_pane, plain.report_pane);
+  EXPECT_TRUE(on.runners_up.empty());
+}
+
+TEST_F(ThoroughDetection, FailedDetectionChangesNothing) {
+  const std::string prose = test::RussianProse();
+  // Nothing to sample; and a limit that no chain passes, ended by Stop.
+  int turns = 0;
+  // Within depth 1, where each chain yields once, so both runs stop at the same chain.
+  const auto press_stop = [&turns](EngineState& s) {
+    if (++turns == 5) s.stop = true;
+  };
+  const std::vector<std::pair<TextLines, DetectionRun>> cases = {
+      {{"plain ASCII text, 42 lines"}, {}},
+      {{prose}, {.limit = 101, .on_events = press_stop}},
+  };
+  for (const auto& [text, run] : cases) {
+    DetectionRun off_run = run;
+    DetectionRun on_run = run;
+    on_run.thorough = true;
+    turns = 0;
+    const Outcome off = Detect(text, off_run);
+    turns = 0;
+    const Outcome on = Detect(text, on_run);
+    EXPECT_FALSE(on.detected);
+    EXPECT_TRUE(on.runners_up.empty());
+    EXPECT_EQ(on, off);
+  }
+}
+
+TEST_F(ThoroughDetection, ReadingThroughUtf8IsLeftAsItIs) {
+  const std::string utf8 =
+      "Стандарт описывает порядок обмена сообщениями между сервером и клиентом.";
+  const TextLines text = {utf8};
+  const Outcome off = Detect(text, {.utf8_box = true});
+  const Outcome on = Detect(text, {.thorough = true, .utf8_box = true});
+  ASSERT_TRUE(on.utf8);
+  EXPECT_TRUE(on.runners_up.empty());
+  EXPECT_EQ(on, off);
+}
+
+TEST_F(ThoroughDetection, RunnersUpOfAnEarlierDetectionDoNotLinger) {
+  ASSERT_FALSE(Thorough({Apply(Steps({4, 1}), Protocol())}).runners_up.empty());
+  state->working_text = {"no Russian here"};
+  AutoDetect(*state, *window);
+  EXPECT_TRUE(state->detection.thorough_runners_up.empty());
+}
+
+// ---------------------------------------------------------------------------------------
+// The pieces
+
+TEST(ThoroughCandidates, AreEveryIrreducibleChainPastTheCountInSearchOrder) {
+  WordReader reader;
+  const TextLines text = {Apply(Steps({4, 1}), Protocol())};
+  reader.ResetWordReader(text);
+  const std::vector<std::string> sample = DrawSample(reader);
+  const ChainScorer scorer(sample);
+  for (const int min_count : {0, 12, 21, 25, 26}) {
+    std::vector<ThoroughCandidate> literal;
+    Chain chain{};
+    do {
+      const int count = scorer.Score(chain, false).count;
+      if (count >= min_count) literal.push_back({chain, count, 0});
+    } while (NextIrreducibleChain(chain, 3));
+    const std::vector<ThoroughCandidate> walked = CollectCandidates(sample, 3, min_count);
+    EXPECT_EQ(walked, literal) << "min_count " << min_count;
+  }
+  EXPECT_EQ(CollectCandidates(sample, 1, 0).size(), 13U);
+}
+
+TEST(ThoroughCandidates, WalkCalledOffLeavesNoCandidates) {
+  WordReader reader;
+  const TextLines text = {Protocol()};
+  reader.ResetWordReader(text);
+  const std::vector<std::string> sample = DrawSample(reader);
+  int asked = 0;
+  const auto candidates = CollectCandidates(sample, 4, 0, [&asked] { return ++asked < 2; });
+  EXPECT_EQ(asked, 2);
+  EXPECT_TRUE(candidates.empty());
+}
+
+TEST(ThoroughCountAboveLimit, IsTheFirstCountWhosePercentageIsAboveTheLimit) {
+  struct Case {
+    int limit;
+    std::size_t size;
+    int expected;
+  };
+  for (const Case& c : {Case{80, 25, 21}, Case{80, 19, 16}, Case{79, 25, 20}, Case{0, 25, 1},
+                        Case{-1, 25, 0}, Case{100, 25, 26}, Case{99, 3, 3}, Case{67, 3, 3}}) {
+    EXPECT_EQ(CountAboveLimit(c.limit, c.size), c.expected) << c.limit << " of " << c.size;
+  }
+}
+
+TEST(ThoroughNaturalCase, AllSmallOrOneCapitalInFront) {
+  struct Case {
+    const char* word;  // UTF-8, Latin look-alikes allowed
+    bool natural;
+  };
+  for (const Case& c :
+       {Case{"стандарт", true}, Case{"Стандарт", true}, Case{"я", true}, Case{"В", true},
+        Case{"ёлка", true}, Case{"Ёлка", true}, Case{"СТАНДАРТ", false}, Case{"СТандарт", false},
+        Case{"стандаРт", false}, Case{"Cтол", true},  // Latin C in front
+        Case{"cтOл", false}, Case{"¦тандарт", false}, Case{"", false}}) {
+    EXPECT_EQ(HasNaturalCase(W(c.word)), c.natural) << c.word;
+  }
+}
+
+TEST(ThoroughConfirmationScore, CountsRussianWordsInNaturalCaseAfterTheChain) {
+  const std::vector<std::string> words = {W("Каждое"), W("СООБЩЕНИЕ"), W("начинается"),
+                                          W("ьзаголовка"), W("в")};
+  EXPECT_EQ(ConfirmationScore(words, Chain{}), 3);
+  std::vector<std::string> koi8;
+  for (const auto& w : words) koi8.push_back(ConvertText(w, kWindows, kKoi8));
+  EXPECT_EQ(ConfirmationScore(koi8, Steps({8})), 3);
+  EXPECT_LT(ConfirmationScore(koi8, Chain{}), 3);
+}
+
+TEST(ThoroughConfirmationSample, TakesTheSampleWordsInOrderRepeatsIncludedUpTo300) {
+  std::string line;
+  for (int k = 0; k < 200; ++k) line += W("дом и сад 42 home дом2 Cад ");
+  const TextLines text = {line};
+  WordReader reader;
+  reader.ResetWordReader(text);
+  const std::vector<std::string> words = DrawConfirmationSample(reader);
+  ASSERT_EQ(words.size(), 300U);
+  const std::vector<std::string> round = {W("дом"), W("и"), W("сад"), W("Cад")};
+  for (std::size_t k = 0; k < words.size(); ++k) EXPECT_EQ(words[k], round[k % 4]) << k;
+
+  const TextLines short_text = {W("Один раз, one time, два раза.")};
+  reader.ResetWordReader(short_text);
+  EXPECT_EQ(DrawConfirmationSample(reader),
+            (std::vector<std::string>{W("Один"), W("раз"), W("два"), W("раза")}));
+}
+
+TEST(ThoroughRanking, ScoreThenSampleCountThenSearchOrder) {
+  std::vector<ThoroughCandidate> candidates = {
+      {Steps({5, 3}), 24, 30},    {Steps({7}), 25, 2},        {Steps({1, 2, 5}), 24, 31},
+      {Steps({2, 5, 3}), 25, 30}, {Steps({8, 5, 3}), 25, 30}, {Steps({12, 4}), 24, 30},
+  };
+  RankCandidates(candidates);
+  const std::vector<Chain> order = {Steps({1, 2, 5}), Steps({2, 5, 3}), Steps({8, 5, 3}),
+                                    Steps({5, 3}),    Steps({12, 4}),   Steps({7})};
+  ASSERT_EQ(candidates.size(), order.size());
+  for (std::size_t k = 0; k < order.size(); ++k) EXPECT_EQ(candidates[k].chain, order[k]) << k;
+}
+
+}  // namespace
+}  // namespace lumar
