@@ -268,5 +268,37 @@ TEST_F(CliTest, DecodersRunOnlyWhenAsked) {
   EXPECT_NE(Run({"-f", "koi8", "--html", file}).out, line);
 }
 
+// Taken for ISO 8859-5 and then for Dos: the first reading past the limit is in capitals.
+TEST_F(CliTest, ThoroughDetectionRepairsTextTheFirstReadingGetsWrong) {
+  const std::string text =
+      "Стандарт описывает порядок обмена сообщениями между сервером и клиентом. Каждое "
+      "сообщение начинается с заголовка, в котором указаны длина данных, номер версии и "
+      "признак сжатия.\n";
+  const std::string wrong =
+      ConvertText(ConvertText(Utf8ToWindows1251(text), kWindows, kIso), kWindows, kDos);
+  const std::string file = folder_.Write("twice.txt", wrong);
+
+  const Result plain = Run({"--report=json", file});
+  EXPECT_EQ(plain.status, 0) << plain.err;
+  EXPECT_NE(plain.out, text);
+  EXPECT_EQ(plain.err.find("\"thorough\""), std::string::npos) << plain.err;
+
+  const Result thorough = Run({"--thorough", "--report=json", file});
+  EXPECT_EQ(thorough.status, 0) << thorough.err;
+  EXPECT_EQ(thorough.out, text);
+  for (const char* key :
+       {"\"chain\":[[\"Dos\",\"Windows\"],[\"ISO 8859-5\",\"Windows\"]],\"thorough\":true",
+        "\"runners_up\":[{\"chain\":[",
+        "{\"chain\":[[\"Dos\",\"ISO 8859-5\"]],\"sample_count\":", "\"confirmation_score\":"}) {
+    EXPECT_NE(thorough.err.find(key), std::string::npos) << key << " in " << thorough.err;
+  }
+  const std::size_t runners = thorough.err.find("\"runners_up\":");
+  const std::size_t runners_end = thorough.err.find("}]", runners);
+  const std::string list = thorough.err.substr(runners, runners_end - runners);
+  EXPECT_LE(std::count(list.begin(), list.end(), '{'), 5) << list;
+
+  EXPECT_NE(Run({"--help"}).out.find("--thorough"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace lumar::cli
