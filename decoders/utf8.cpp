@@ -1,6 +1,10 @@
 #include "decoders/utf8.h"
 
 #include <array>
+#include <atomic>
+#include <cstring>
+
+#include "engine/parallel_lines.h"
 
 namespace lumar {
 namespace {
@@ -66,17 +70,32 @@ bool DecodeInto(std::string_view in, std::string& out, std::size_t& sequence_byt
   return true;
 }
 
-// The bytes that the multi-byte sequences of a decoding would take, without decoding. A line
-// whose sequences cover no more than half of it is not UTF-8 for the line stage, whatever it
-// decodes to, so most lines of a Windows-1251 text are settled by this one pass.
+// Bytes of the form 10xxxxxx, eight at a time.
+std::size_t ContinuationBytes(const Byte* s, std::size_t n) {
+  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+  std::size_t count = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, s + i, sizeof word);
+    // One 0x80 bit per continuation byte; the multiply adds the eight bytes up in the top one.
+    const std::uint64_t marks = (word & ~(word << 1) & kHigh) >> 7;
+    count += static_cast<std::size_t>((marks * 0x0101010101010101ULL) >> 56);
+  }
+  for (; i < n; ++i) count += (s[i] & 0xC0) == 0x80 ? 1 : 0;
+  return count;
+}
+
+// An upper bound of the bytes that the multi-byte sequences of a decoding would take, without
+// decoding. A line whose sequences cover no more than half of it is not UTF-8 for the line stage,
+// whatever it decodes to, so most lines of a Windows-1251 text are settled by one pass; the bound
+// is exact above half of the line.
 std::size_t SequenceBytes(std::string_view in) {
   const auto* s = reinterpret_cast<const Byte*>(in.data());
   const std::size_t n = in.size();
   // Every sequence holds at least one continuation byte for each two of its bytes, so a line
   // with few of them is settled by a count that the compiler turns into vector code.
-  std::size_t continuations = 0;
-  for (std::size_t i = 0; i < n; ++i) continuations += (s[i] & 0xC0) == 0x80 ? 1 : 0;
-  if (2 * continuations <= n / 2) return 2 * continuations;
+  if (2 * ContinuationBytes(s, n) <= n / 2) return n / 2;
   std::size_t total = 0;
   for (std::size_t i = 0; i < n;) {
     const Byte b1 = s[i];
@@ -127,15 +146,18 @@ bool Utf8TryDecode(std::string_view in, std::string& out) {
 }
 
 bool DecodeUtf8Lines(TextLines& text) {
-  bool result = false;
-  std::string decoded;
-  for (auto& line : text) {
-    if (SequenceBytes(line) <= line.size() / 2) continue;
-    if (Utf8TryDecode(line, decoded)) {
-      line.swap(decoded);
-      result = true;
+  std::atomic<bool> result{false};
+  ForEachLineRange(text.size(), TextBytes(text), [&](std::size_t begin, std::size_t end) {
+    std::string decoded;
+    for (std::size_t i = begin; i < end; ++i) {
+      std::string& line = text[i];
+      if (SequenceBytes(line) <= line.size() / 2) continue;
+      if (Utf8TryDecode(line, decoded)) {
+        line.swap(decoded);
+        result = true;
+      }
     }
-  }
+  });
   return result;
 }
 

@@ -4,6 +4,7 @@
 #include "decoders/quoted_printable.h"
 #include "decoders/utf8.h"
 #include "engine/detection.h"
+#include "engine/parallel_lines.h"
 #include "engine/window_text.h"
 
 namespace lumar {
@@ -65,7 +66,7 @@ void RunDecoders(EngineState& state, WindowElements& window) {
 
 void TakeBackText(EngineState& state, WindowElements& window) {
   ReadText(state, window);
-  state.text_changed = state.working_text != state.undo_copy;
+  state.text_changed = !SameLines(state.working_text, state.undo_copy);
 }
 
 }  // namespace
@@ -75,7 +76,7 @@ void RunConversion(EngineState& state, WindowElements& window) {
   RunGuard guard(state, window);
   ClearRunFlags(state);
   ReadText(state, window);
-  state.undo_copy = state.working_text;
+  CopyLines(state.working_text, state.undo_copy);
   state.text_changed = true;
   SetBusy(window);
   window.ClearReport();

@@ -6,6 +6,7 @@
 #include "engine/chain_search.h"
 #include "engine/detection_report.h"
 #include "engine/detection_sample.h"
+#include "engine/parallel_lines.h"
 #include "engine/thorough_detection.h"
 #include "engine/window_text.h"
 #include "engine/word_reader.h"
@@ -146,8 +147,6 @@ void FinishDetection(EngineState& state, WindowElements& window) {
 }
 
 void ShowConverted(EngineState& state, WindowElements& window) {
-  TextLines shown;
-  shown.reserve(state.working_text.size());
   // Decoding UTF-8 only makes sense on Windows-1251 bytes, so a table that ends in the
   // target's code page is split: the chain, the UTF-8 decoding, then the target.
   const bool split = state.utf8_source && state.table_towards_target;
@@ -157,14 +156,18 @@ void ShowConverted(EngineState& state, WindowElements& window) {
     for (std::size_t b = 0; b < chain.size(); ++b) chain_only[b] = chain[b];
   }
   const TranslationTable& table = split ? chain_only : state.table;
-  std::string decoded;
-  for (const std::string& line : state.working_text) {
-    std::string converted = TranslateText(table, line);
-    if (state.utf8_source && Utf8Decode(converted, decoded)) converted.swap(decoded);
-    if (split) converted = ConvertText(converted, kWindows, state.target);
-    shown.push_back(std::move(converted));
-  }
-  ShowText(window, shown);
+  const TextLines& text = state.working_text;
+  TextLines shown(text.size());
+  ForEachLineRange(text.size(), TextBytes(text), [&](std::size_t begin, std::size_t end) {
+    std::string decoded;
+    for (std::size_t i = begin; i < end; ++i) {
+      std::string converted = TranslateText(table, text[i]);
+      if (state.utf8_source && Utf8Decode(converted, decoded)) converted.swap(decoded);
+      if (split) converted = ConvertText(converted, kWindows, state.target);
+      shown[i] = std::move(converted);
+    }
+  });
+  ShowText(window, std::move(shown));
 }
 
 void ShowDepthProgress(EngineState& state, WindowElements& window, bool after_sweep) {

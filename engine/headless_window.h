@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/parallel_lines.h"
 #include "engine/window_elements.h"
 
 namespace lumar {
@@ -51,7 +52,7 @@ class HeadlessWindow : public WindowElements {
     ++text_pane_replacements;
   }
   TextLines TextPaneLines() const override { return text_pane; }
-  void ReadTextPaneInto(TextLines& lines) const override { lines = text_pane; }
+  void ReadTextPaneInto(TextLines& lines) const override { CopyLines(text_pane, lines); }
   void RepaintTextPane() override {}
 
   void ClearReport() override { report_pane.clear(); }
