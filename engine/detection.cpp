@@ -1,6 +1,7 @@
 #include "engine/detection.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "decoders/utf8.h"
 #include "engine/chain_search.h"
@@ -18,11 +19,20 @@ namespace {
 constexpr int kProgressMaximum = 144;
 constexpr int kPairsPerStep = kPairCount - 1;
 
+// A large text takes a visible moment to convert and show; better chains found in quick
+// succession then update the report at once and the text no more often than the eye can
+// follow, and the last of them is always shown.
+constexpr std::size_t kLargeTextBytes = 1 << 20;
+constexpr auto kLargeTextDisplayInterval = std::chrono::milliseconds(300);
+
 // The detection's side of the search: every better chain is taken over, shown and
 // reported at once, as the user watches the text get better.
 class DetectionEvents : public ChainSearchEvents {
  public:
-  DetectionEvents(EngineState& state, WindowElements& window) : state_(state), window_(window) {}
+  DetectionEvents(EngineState& state, WindowElements& window)
+      : state_(state),
+        window_(window),
+        large_text_(TextBytes(state.working_text) >= kLargeTextBytes) {}
 
   bool Improved(const Chain& chain, const ChainScore& score) override {
     DetectionState& detection = state_.detection;
@@ -31,8 +41,25 @@ class DetectionEvents : public ChainSearchEvents {
     detection.best_chain = chain;
     detection.current_chain = chain;
     detection.best_percentage = DetectionPercentage(score.count, detection.sample.size());
-    FinishDetection(state_, window_);
-    return detection.best_percentage > state_.cfg.DetectionLimit;
+    const bool ends = detection.best_percentage > state_.cfg.DetectionLimit;
+    const auto now = std::chrono::steady_clock::now();
+    if (ends || !large_text_ || now - last_display_ >= kLargeTextDisplayInterval) {
+      FinishDetection(state_, window_);
+      last_display_ = std::chrono::steady_clock::now();
+      display_pending_ = false;
+    } else {
+      WriteDetectionReport(state_, window_);
+      BuildChainTable(state_, false);
+      window_.ScrollReportToTop();
+      display_pending_ = true;
+    }
+    return ends;
+  }
+
+  // Shows the best chain if its text is still waiting to be shown.
+  void ShowPendingText() {
+    if (display_pending_) FinishDetection(state_, window_);
+    display_pending_ = false;
   }
 
   void Progress(const Chain& chain, bool after_sweep) override {
@@ -47,6 +74,9 @@ class DetectionEvents : public ChainSearchEvents {
  private:
   EngineState& state_;
   WindowElements& window_;
+  const bool large_text_;
+  std::chrono::steady_clock::time_point last_display_{};
+  bool display_pending_ = false;
 };
 
 void ResetSearchState(DetectionState& detection, WindowElements& window) {
@@ -123,6 +153,8 @@ bool AutoDetect(EngineState& state, WindowElements& window) {
   if (end == SearchEnd::kStopped) {
     window.SetStatus(UserBreakText(state.cfg.English));
     FinishDetection(state, window);
+  } else {
+    events.ShowPendingText();
   }
   if (end == SearchEnd::kImproved) ConfirmBestChain(state, window);
   state.detected = EndDetection(state, window);
