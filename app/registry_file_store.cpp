@@ -504,7 +504,9 @@ std::string FormatRegistryFile(const RegistryKeys& keys) {
   out += kLineEnd;
   for (const auto& [name, key] : keys) {
     out += kLineEnd;
-    out += "[" + Windows1251ToUtf8(key.path) + "]";
+    out += '[';
+    out += Windows1251ToUtf8(key.path);
+    out += ']';
     out += kLineEnd;
     for (const RegistryValue& v : key.values) out += FormatValue(v);
   }

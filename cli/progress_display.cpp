@@ -16,8 +16,11 @@ constexpr int kBarWidth = 24;
 
 std::string Bar(int position, int maximum) {
   const int filled = maximum > 0 ? std::clamp(position, 0, maximum) * kBarWidth / maximum : 0;
-  return "[" + std::string(static_cast<std::size_t>(filled), '#') +
-         std::string(static_cast<std::size_t>(kBarWidth - filled), '.') + "]";
+  std::string bar = "[";
+  bar.append(static_cast<std::size_t>(filled), '#');
+  bar.append(static_cast<std::size_t>(kBarWidth - filled), '.');
+  bar += ']';
+  return bar;
 }
 
 }  // namespace

@@ -123,8 +123,10 @@ TEST_F(CliTest, SeveralFilesKeepTheirOrder) {
   std::vector<std::string> args = {"-f", "koi8"};
   std::string expected;
   for (int k = 0; k < 6; ++k) {
-    const std::string text = (k % 2 == 0 ? ProseUtf8() : std::string(kOtherProse) + "\n") +
-                             "Файл номер " + std::to_string(k) + "\n";
+    std::string text = k % 2 == 0 ? ProseUtf8() : std::string(kOtherProse) + "\n";
+    text += "Файл номер ";
+    text += std::to_string(k);
+    text += '\n';
     args.push_back(folder_.Write("f" + std::to_string(k) + ".txt", InCodePage(text, kKoi8)));
     expected += text;
   }
