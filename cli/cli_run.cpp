@@ -1,10 +1,12 @@
 #include "cli/cli_run.h"
 
+#include <algorithm>
 #include <chrono>
 #include <sstream>
 
 #include "cli/json_report.h"
 #include "cli/output_text.h"
+#include "cli/piecewise_run.h"
 #include "engine/conversion_run.h"
 #include "engine/detection.h"
 #include "engine/engine_state.h"
@@ -132,11 +134,9 @@ bool Fail(InputOutcome& outcome, const std::string& message) {
   return false;
 }
 
-// Reads the input and turns it into lines; the bytes are let go as soon as possible, so a
-// large file is not held twice.
+// Reads the input; a file that -i would cut at a NUL byte is refused.
 bool LoadInput(const std::string& path, const RunContext& context, InputOutcome& outcome,
-               TextLines& lines) {
-  InputBytes input;
+               InputBytes& input) {
   std::string error;
   if (!input.Load(path, error)) return Fail(outcome, error);
   const std::string_view bytes = input.view();
@@ -146,24 +146,83 @@ bool LoadInput(const std::string& path, const RunContext& context, InputOutcome&
                              "lose what follows. The file is left untouched");
   }
   outcome.line_end = ChooseLineEnd(context.options.eol, bytes);
-  lines = SplitIntoLines(bytes);
   return true;
 }
 
-void Deliver(const std::string& path, const RunContext& context, TextLines&& result,
+// What the report options ask for, and the note on a detection that failed.
+void ReportRun(const std::string& path, const RunContext& context, const EngineState& state,
+               const HeadlessWindow& window, InputOutcome& outcome) {
+  const CliOptions& options = context.options;
+  if (options.source == kAuto && !state.detected) {
+    outcome.status = kNotDetected;
+    outcome.messages.push_back(NotDetectedMessage(path, state, options.limit));
+  }
+  if (options.report == ReportKind::kJson)
+    outcome.report = JsonReportLine(BuildReport(path, options, state, window)) + "\n";
+  else if (options.report == ReportKind::kText)
+    outcome.report = TextReport(path, window, options.files.size() > 1);
+}
+
+void Deliver(const std::string& path, const RunContext& context, const ContentProducer& produce,
              InputOutcome& outcome) {
   const CliOptions& options = context.options;
   const std::string destination = options.in_place ? path : options.output;
-  if (destination.empty()) {
+  std::string error;
+  if (!ReplaceFileAtomically(destination, produce, error, &context.temps)) Fail(outcome, error);
+}
+
+void DeliverLines(const std::string& path, const RunContext& context, TextLines&& result,
+                  InputOutcome& outcome) {
+  const CliOptions& options = context.options;
+  if (!options.in_place && options.output.empty()) {
     outcome.lines = std::move(result);
     outcome.to_standard_output = true;
     return;
   }
-  std::string error;
-  const auto produce = [&](const ChunkWriter& write) {
-    return WriteLines(result, outcome.line_end, options.utf8_output, write);
+  Deliver(
+      path, context,
+      [&](const ChunkWriter& write) {
+        return WriteLines(result, outcome.line_end, options.utf8_output, write);
+      },
+      outcome);
+}
+
+void DeliverPieces(const std::string& path, const RunContext& context,
+                   std::vector<std::string>&& pieces, InputOutcome& outcome) {
+  const CliOptions& options = context.options;
+  if (!options.in_place && options.output.empty()) {
+    outcome.written_pieces = std::move(pieces);
+    outcome.pieces_written = true;
+    outcome.to_standard_output = true;
+    return;
+  }
+  Deliver(
+      path, context,
+      [&](const ChunkWriter& write) {
+        for (const auto& piece : pieces) {
+          if (!write(piece)) return false;
+        }
+        return true;
+      },
+      outcome);
+}
+
+// A large text that the run treats line by line goes through it in pieces on every core.
+bool ConvertInPieces(const std::string& path, const RunContext& context, std::string_view text,
+                     InputBytes& input, InputOutcome& outcome) {
+  const CliOptions& options = context.options;
+  if (!RunsLineByLine(options) || text.size() < kPiecewiseMinimumBytes) return false;
+  const auto set_up = [&](EngineState& state, HeadlessWindow& window) {
+    SetUpWindow(options, window);
+    SetUpState(context, state);
   };
-  if (!ReplaceFileAtomically(destination, produce, error, &context.temps)) Fail(outcome, error);
+  PiecewiseRun run = RunInPieces(text, set_up, outcome.line_end, options.utf8_output,
+                                 std::max(1, context.detection_threads));
+  if (!run.complete) return false;
+  input.Release();
+  ReportRun(path, context, *run.state, *run.window, outcome);
+  DeliverPieces(path, context, std::move(run.output), outcome);
+  return true;
 }
 
 }  // namespace
@@ -174,29 +233,27 @@ std::string DisplayName(const std::string& path) {
 
 InputOutcome ConvertInput(const std::string& path, const RunContext& context) {
   InputOutcome outcome;
-  const CliOptions& options = context.options;
+  InputBytes input;
+  if (!LoadInput(path, context, outcome, input)) return outcome;
+  const std::string_view bytes = input.view();
+  if (ConvertInPieces(path, context, bytes.substr(0, bytes.find('\0')), input, outcome))
+    return outcome;
+
   TextLines result;
   {
     EngineState state;
     HeadlessWindow window;
-    if (!LoadInput(path, context, outcome, window.text_pane)) return outcome;
-    SetUpWindow(options, window);
+    window.text_pane = SplitIntoLines(bytes);
+    input.Release();  // a large file is not held twice
+    SetUpWindow(context.options, window);
     SetUpState(context, state);
     HookEvents(DisplayName(path), context, state, window);
     RunConversion(state, window);
     context.progress.Clear();
-
-    if (options.source == kAuto && !state.detected) {
-      outcome.status = kNotDetected;
-      outcome.messages.push_back(NotDetectedMessage(path, state, options.limit));
-    }
-    if (options.report == ReportKind::kJson)
-      outcome.report = JsonReportLine(BuildReport(path, options, state, window)) + "\n";
-    else if (options.report == ReportKind::kText)
-      outcome.report = TextReport(path, window, options.files.size() > 1);
+    ReportRun(path, context, state, window, outcome);
     result = std::move(state.working_text);
   }
-  Deliver(path, context, std::move(result), outcome);
+  DeliverLines(path, context, std::move(result), outcome);
   return outcome;
 }
 

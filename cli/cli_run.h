@@ -30,8 +30,11 @@ struct InputOutcome {
   int status = kConverted;
   std::vector<std::string> messages;  // for standard error, UTF-8, without line ends
   std::string report;                 // the --report text, UTF-8, with its line ends
-  // What goes to standard output; empty when the result went to a file.
+  // What goes to standard output; empty when the result went to a file. A text converted
+  // in pieces comes as the bytes already written out, piece after piece.
   TextLines lines;
+  std::vector<std::string> written_pieces;
+  bool pieces_written = false;
   std::string_view line_end = "\n";
   bool to_standard_output = false;
 };

@@ -31,8 +31,11 @@ const Utf8Forms& Forms() {
 
 void AppendUtf8(std::string& out, const std::string& line) {
   const Utf8Forms& forms = Forms();
+  // The exact size first: growing by three bytes a byte would touch memory never used.
+  std::size_t size = 0;
+  for (const char c : line) size += forms.length[static_cast<unsigned char>(c)];
   const std::size_t start = out.size();
-  out.resize(start + line.size() * 3);
+  out.resize(start + size);
   char* put = out.data() + start;
   for (const char c : line) {
     const auto b = static_cast<unsigned char>(c);
@@ -41,12 +44,10 @@ void AppendUtf8(std::string& out, const std::string& line) {
       continue;
     }
     const auto& form = forms.bytes[b];
-    put[0] = form[0];
-    put[1] = form[1];
-    put[2] = form[2];
-    put += forms.length[b];
+    const unsigned char length = forms.length[b];
+    for (unsigned char k = 0; k < length; ++k) put[k] = form[k];
+    put += length;
   }
-  out.resize(static_cast<std::size_t>(put - out.data()));
 }
 
 }  // namespace

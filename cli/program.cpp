@@ -65,10 +65,15 @@ class OrderedDelivery {
 
  private:
   void WriteStandardOutput(InputOutcome& outcome) {
-    const bool written =
-        WriteLines(outcome.lines, outcome.line_end, options_.utf8_output,
-                   [](std::string_view piece) { return WriteAll(STDOUT_FILENO, piece); });
+    const auto to_output = [](std::string_view piece) { return WriteAll(STDOUT_FILENO, piece); };
+    bool written = true;
+    if (outcome.pieces_written) {
+      for (const auto& piece : outcome.written_pieces) written = written && to_output(piece);
+    } else {
+      written = WriteLines(outcome.lines, outcome.line_end, options_.utf8_output, to_output);
+    }
     outcome.lines = {};
+    outcome.written_pieces = {};
     if (written || output_failed_) return;
     output_failed_ = true;  // one message is enough
     outcome.status = kFileError;

@@ -42,9 +42,9 @@ void SplitPiece(std::string_view text, TextLines& lines) {
   }
 }
 
-// Where the piece that starts at `from` may end: just after a line end at or beyond `from`,
-// never between the CR and the LF of one line end.
-std::size_t PieceEnd(std::string_view text, std::size_t from) {
+}  // namespace
+
+std::size_t LineEndAfter(std::string_view text, std::size_t from) {
   while (from < text.size()) {
     const char c = text[from++];
     if (c == '\n') return from;
@@ -53,8 +53,6 @@ std::size_t PieceEnd(std::string_view text, std::size_t from) {
   return text.size();
 }
 
-}  // namespace
-
 TextLines SplitIntoLines(std::string_view text) {
   text = text.substr(0, text.find('\0'));
   // Large texts are cut into pieces at line ends and split on all cores.
@@ -62,7 +60,7 @@ TextLines SplitIntoLines(std::string_view text) {
   std::vector<std::size_t> bounds{0};
   for (std::size_t k = 1; k < kPieces; ++k) {
     const std::size_t from = std::max(bounds.back(), text.size() * k / kPieces);
-    bounds.push_back(PieceEnd(text, from));
+    bounds.push_back(LineEndAfter(text, from));
   }
   bounds.push_back(text.size());
   std::vector<TextLines> pieces(kPieces);

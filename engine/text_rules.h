@@ -13,6 +13,11 @@ namespace lumar {
 // line ends); a line end at the very end adds no empty line.
 TextLines SplitIntoLines(std::string_view text);
 
+// Where a piece of the text that starts at or before `from` may end so that splitting the
+// pieces gives the lines of the whole: just after the first line end at or beyond `from`
+// (never between the CR and the LF of one line end), or the end of the text.
+std::size_t LineEndAfter(std::string_view text, std::size_t from);
+
 // True when SplitIntoLines would drop bytes after a NUL.
 bool HasNulByte(std::string_view text);
 
