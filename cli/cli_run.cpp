@@ -216,8 +216,9 @@ bool ConvertInPieces(const std::string& path, const RunContext& context, std::st
     SetUpWindow(options, window);
     SetUpState(context, state);
   };
+  const auto taken = [&](std::string_view piece) { input.DoneWith(piece); };
   PiecewiseRun run = RunInPieces(text, set_up, outcome.line_end, options.utf8_output,
-                                 std::max(1, context.detection_threads));
+                                 std::max(1, context.detection_threads), taken);
   if (!run.complete) return false;
   input.Release();
   ReportRun(path, context, *run.state, *run.window, outcome);

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -178,6 +179,17 @@ bool InputBytes::Load(const std::string& path, std::string& error) {
 std::string_view InputBytes::view() const {
   if (map_ != nullptr) return {static_cast<const char*>(map_), mapped_size_};
   return read_;
+}
+
+void InputBytes::DoneWith(std::string_view part) const {
+  if (map_ == nullptr || part.empty()) return;
+  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const auto begin = reinterpret_cast<std::uintptr_t>(part.data());
+  const std::uintptr_t first = (begin + page - 1) / page * page;
+  const std::uintptr_t last = (begin + part.size()) / page * page;
+  if (last > first) {
+    ::madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+  }
 }
 
 void InputBytes::Release() {

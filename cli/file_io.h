@@ -24,6 +24,10 @@ class InputBytes {
   bool Load(const std::string& path, std::string& error);
   std::string_view view() const;
   void Release();
+  // The bytes of `part` (a part of view()) will not be read again: a mapped file's pages
+  // that lie wholly inside it are given back, so a large file is not held while its
+  // converted form grows.
+  void DoneWith(std::string_view part) const;
 
  private:
   void* map_ = nullptr;

@@ -32,7 +32,7 @@ bool RunsLineByLine(const CliOptions& options) {
 }
 
 PiecewiseRun RunInPieces(std::string_view text, const RunSetUp& set_up, std::string_view line_end,
-                         bool as_utf8, int threads) {
+                         bool as_utf8, int threads, const PieceTaken& taken) {
   const std::vector<std::string_view> pieces = CutIntoPieces(text);
   PiecewiseRun run;
   run.output.resize(pieces.size());
@@ -45,6 +45,7 @@ PiecewiseRun RunInPieces(std::string_view text, const RunSetUp& set_up, std::str
       auto window = std::make_unique<HeadlessWindow>();
       set_up(*state, *window);
       window->MoveTextPaneLines(SplitIntoLines(pieces[k]));
+      if (taken) taken(pieces[k]);
       RunConversion(*state, *window);
       if (state->utf8_lines) {
         called_off = true;

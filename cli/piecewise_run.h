@@ -34,9 +34,12 @@ struct PiecewiseRun {
 
 using RunSetUp = std::function<void(EngineState&, HeadlessWindow&)>;
 
+// Told of each piece of the text once its lines have been taken from it.
+using PieceTaken = std::function<void(std::string_view)>;
+
 // `text` holds no NUL. `set_up` chooses the boxes and settings of every piece's run as for
 // the whole text.
 PiecewiseRun RunInPieces(std::string_view text, const RunSetUp& set_up, std::string_view line_end,
-                         bool as_utf8, int threads);
+                         bool as_utf8, int threads, const PieceTaken& taken = {});
 
 }  // namespace lumar::cli
