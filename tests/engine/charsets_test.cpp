@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 
 #include "test_text.h"
@@ -17,6 +19,9 @@ struct MojibakeCase {
   std::u32string shown;
   std::string original;
 };
+
+// Test names carry the case's name, not a dump of its bytes.
+void PrintTo(const MojibakeCase& c, std::ostream* out) { *out << c.name; }
 
 class ClipboardMojibake : public testing::TestWithParam<MojibakeCase> {};
 
