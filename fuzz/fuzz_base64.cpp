@@ -5,19 +5,11 @@
 #include <string_view>
 
 #include "decoders/base64.h"
+#include "fuzz/fuzz_lines.h"
 
 namespace {
 
-lumar::TextLines SplitLines(std::string_view data) {
-  lumar::TextLines lines;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t end = data.find('\n', start);
-    lines.emplace_back(data.substr(start, end == std::string_view::npos ? end : end - start));
-    if (end == std::string_view::npos) return lines;
-    start = end + 1;
-  }
-}
+using lumar::fuzz::SplitAtNewlines;
 
 bool InAlphabetOrPad(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
@@ -43,7 +35,7 @@ std::size_t TotalBytes(const lumar::TextLines& lines) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const lumar::TextLines input =
-      SplitLines(std::string_view(reinterpret_cast<const char*>(data), size));
+      SplitAtNewlines(std::string_view(reinterpret_cast<const char*>(data), size));
   lumar::TextLines text = input;
   const bool decoded = lumar::DecodeBase64(text);
 

@@ -9,19 +9,11 @@
 
 #include "decoders/html.h"
 #include "decoders/quoted_printable.h"
+#include "fuzz/fuzz_lines.h"
 
 namespace {
 
-lumar::TextLines SplitLines(std::string_view data) {
-  lumar::TextLines lines;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t end = data.find('\n', start);
-    lines.emplace_back(data.substr(start, end == std::string_view::npos ? end : end - start));
-    if (end == std::string_view::npos) return lines;
-    start = end + 1;
-  }
-}
+using lumar::fuzz::SplitAtNewlines;
 
 std::size_t TotalBytes(const lumar::TextLines& lines) {
   std::size_t n = 0;
@@ -106,7 +98,7 @@ void Check(std::string_view data, const lumar::TextLines& input, bool quoted_pri
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  const lumar::TextLines input = SplitLines(bytes);
+  const lumar::TextLines input = SplitAtNewlines(bytes);
   Check(bytes, input, true, true);
   Check(bytes, input, true, false);
   Check(bytes, input, false, true);

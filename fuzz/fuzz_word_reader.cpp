@@ -9,20 +9,11 @@
 #include "engine/russian_word.h"
 #include "engine/text_lines.h"
 #include "engine/word_reader.h"
+#include "fuzz/fuzz_lines.h"
 
 namespace {
 
-lumar::TextLines SplitAtNewlines(std::string_view input) {
-  lumar::TextLines lines;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i <= input.size(); ++i) {
-    if (i == input.size() || input[i] == '\n') {
-      lines.emplace_back(input.substr(start, i - start));
-      start = i + 1;
-    }
-  }
-  return lines;
-}
+using lumar::fuzz::SplitAtNewlines;
 
 void Check(bool ok) {
   if (!ok) std::abort();
