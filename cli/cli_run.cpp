@@ -123,6 +123,10 @@ std::string TextReport(const std::string& path, const HeadlessWindow& window, bo
 }
 
 std::string NotDetectedMessage(const std::string& path, const EngineState& state, int limit) {
+  if (state.detection.sample.empty()) {
+    return "lumar-cli: " + DisplayName(path) +
+           ": no word to detect a Russian code page from; the text is written as it was";
+  }
   return "lumar-cli: " + DisplayName(path) + ": no source code page reached the limit (best " +
          std::to_string(state.detection.best_percentage) + "%, limit " + std::to_string(limit) +
          "%); the text is written as the run left it";

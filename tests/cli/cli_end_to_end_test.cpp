@@ -261,6 +261,7 @@ TEST_F(CliTest, TextWithoutRussianIsNotDetectedButPassesThrough) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "plain ASCII text only\n");
   EXPECT_NE(r.err.find("Russian text not found."), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("no word to detect"), std::string::npos) << r.err;
 }
 
 TEST_F(CliTest, DecodersRunOnlyWhenAsked) {
