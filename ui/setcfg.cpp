@@ -1,5 +1,7 @@
 #include "ui/setcfg.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -245,13 +247,15 @@ void TForm2::SetDialogText(TextPlace place, const std::string& text) {
     case TextPlace::kCheck4:
       return SetLabel(Check4, text);
     case TextPlace::kCheck5:
-      return SetLabel(Check5, text);
+      SetLabel(Check5, text);
+      return PlaceThoroughBox();
     case TextPlace::kCheck6:
       return SetLabel(Check6, text);
     case TextPlace::kCheck7:
       return SetLabel(Check7, text);
     case TextPlace::kCheck8:
-      return SetLabel(Check8, text);
+      SetLabel(Check8, text);
+      return PlaceThoroughBox();
     case TextPlace::kDialogLabel1:
       return SetLabel(Label1, text);
     case TextPlace::kDialogLabel2:
@@ -333,6 +337,26 @@ void TForm2::Button4Click() {
   if (FontDialog2->exec() != QDialog::Accepted) return;
   InterfaceFont = FontDialog2->selectedFont();
   ApplyFonts();
+}
+
+// The thorough box shares the tray icon box's row. Its label grows with the language and
+// the interface font, so the pair moves left as far as the tray label allows, to stay whole.
+void TForm2::PlaceThoroughBox() {
+  constexpr int kPreferredLeft = 170;
+  constexpr int kMargin = 8;
+  Check5->adjustSize();
+  Check8->adjustSize();
+  const int fits = kClientWidth - kMargin - kLabelGap - Check8->width();
+  const int after_tray = Check5->geometry().right() + kMargin;
+  const int left = std::max(after_tray, std::min(kPreferredLeft, fits));
+  const int top = CheckBox8->y();
+  CheckBox8->move(left, top);
+  Check8->move(left + kLabelGap, Check8->y());
+}
+
+void TForm2::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  if (event->type() == QEvent::FontChange) PlaceThoroughBox();
 }
 
 void TForm2::ApplyFonts() {

@@ -105,6 +105,11 @@ class SetcfgTest : public QObject {
     for (QLabel* label : {d.Check1, d.Check2, d.Check5, d.Check8, d.Radio1, d.Radio2}) {
       QVERIFY(label->buddy() == nullptr);
     }
+    // The longer Russian label still shows whole.
+    d.SetDialogText(TextPlace::kCheck5, W("Иконка в трее"));
+    d.SetDialogText(TextPlace::kCheck8, W("Тщательное распознавание"));
+    QVERIFY(d.CheckBox8->x() > d.Check5->geometry().right());
+    QVERIFY(d.Check8->geometry().right() < d.width());
     for (QPushButton* b : {d.Button1, d.Button2, d.Button3, d.Button4}) {
       QVERIFY(b->isFlat());
       QCOMPARE(b->focusPolicy(), Qt::NoFocus);
