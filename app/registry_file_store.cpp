@@ -351,7 +351,7 @@ bool MakeFolder(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// The parents are created as the base directory specification asks (0700); the store's
+// Missing parents are created readable by the user alone (0700), as XDG expects; the store's
 // own folder is the user's alone even when it already existed.
 bool EnsureFolder(const std::string& folder) {
   for (std::size_t slash = folder.find('/', 1); slash != std::string::npos;
@@ -520,7 +520,7 @@ RegistryFileStore::RegistryFileStore(std::string folder) : folder_(std::move(fol
 
 std::string RegistryFileStore::DefaultFolder() {
   const char* config = std::getenv("XDG_CONFIG_HOME");
-  // The base directory specification ignores relative paths.
+  // A relative XDG_CONFIG_HOME counts as unset, as XDG has it.
   const std::string base =
       (config != nullptr && config[0] == '/') ? std::string(config) : HomeFolder() + "/.config";
   return base + "/LUMAR";

@@ -33,8 +33,11 @@ lumar::TranslationTable WindowsToKoi8() {
   return table;
 }
 
+// Argument: the text's size in megabytes. At 64 the allocator maps new pages for every
+// result and their first touch dominates; at 4, the size of a large file pasted or opened,
+// it reuses its memory, so that is the conversion itself.
 void BM_TranslateText(benchmark::State& state) {
-  const std::string& text = LargeText();
+  const std::string text = LargeText().substr(0, static_cast<std::size_t>(state.range(0)) << 20);
   const lumar::TranslationTable table = WindowsToKoi8();
   for (auto _ : state) {
     std::string out = lumar::TranslateText(table, text);
@@ -43,7 +46,7 @@ void BM_TranslateText(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                           static_cast<std::int64_t>(text.size()));
 }
-BENCHMARK(BM_TranslateText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TranslateText)->Arg(64)->Arg(4)->Unit(benchmark::kMillisecond);
 
 // The floor under TranslateText: a plain copy into a fresh string of the same size. For a
 // text this large the allocator maps new pages every time, and their first touch dominates.
@@ -57,20 +60,6 @@ void BM_CopyText(benchmark::State& state) {
                           static_cast<std::int64_t>(text.size()));
 }
 BENCHMARK(BM_CopyText)->Unit(benchmark::kMillisecond);
-
-// A text of a few megabytes, the size of a large file pasted or opened: the allocator
-// reuses its memory, so this is the conversion itself.
-void BM_TranslateTextFourMegabytes(benchmark::State& state) {
-  const std::string text = LargeText().substr(0, std::size_t{4} << 20);
-  const lumar::TranslationTable table = WindowsToKoi8();
-  for (auto _ : state) {
-    std::string out = lumar::TranslateText(table, text);
-    benchmark::DoNotOptimize(out.data());
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
-                          static_cast<std::int64_t>(text.size()));
-}
-BENCHMARK(BM_TranslateTextFourMegabytes)->Unit(benchmark::kMillisecond);
 
 void BM_TranslateInPlace(benchmark::State& state) {
   std::string text = LargeText();

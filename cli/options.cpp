@@ -109,7 +109,7 @@ std::string ParseLanguage(std::string_view value, CliOptions& options) {
 
 enum class Value { kNone, kRequired, kOptional };
 
-struct OptionSpec {
+struct KnownOption {
   std::string_view long_name;
   char short_name;
   Value value;
@@ -136,7 +136,7 @@ std::string SetReport(std::string_view value, CliOptions& options) {
   return ParseReport(value, options);
 }
 
-constexpr OptionSpec kOptionSpecs[] = {
+constexpr KnownOption kKnownOptions[] = {
     {"from", 'f', Value::kRequired, ParseSource},
     {"to", 't', Value::kRequired, ParseTarget},
     {"base64", 0, Value::kNone, SetFlag<&CliOptions::base64, true>},
@@ -159,15 +159,15 @@ constexpr OptionSpec kOptionSpecs[] = {
     {"version", 0, Value::kNone, SetFlag<&CliOptions::version, true>},
 };
 
-const OptionSpec* FindLong(std::string_view name) {
-  for (const auto& spec : kOptionSpecs)
-    if (spec.long_name == name) return &spec;
+const KnownOption* FindLong(std::string_view name) {
+  for (const auto& option : kKnownOptions)
+    if (option.long_name == name) return &option;
   return nullptr;
 }
 
-const OptionSpec* FindShort(char name) {
-  for (const auto& spec : kOptionSpecs)
-    if (spec.short_name == name) return &spec;
+const KnownOption* FindShort(char name) {
+  for (const auto& option : kKnownOptions)
+    if (option.short_name == name) return &option;
   return nullptr;
 }
 
@@ -204,31 +204,32 @@ class ArgumentReader {
   std::string ReadLong(std::string_view body, CliOptions& options) {
     const std::size_t equals = body.find('=');
     const std::string_view name = body.substr(0, equals);
-    const OptionSpec* spec = FindLong(name);
-    if (spec == nullptr) return "unknown option '--" + std::string(name) + "'";
+    const KnownOption* option = FindLong(name);
+    if (option == nullptr) return "unknown option '--" + std::string(name) + "'";
     std::string_view value;
     if (equals != std::string_view::npos) {
-      if (spec->value == Value::kNone) return "option '--" + std::string(name) + "' takes no value";
+      if (option->value == Value::kNone)
+        return "option '--" + std::string(name) + "' takes no value";
       value = body.substr(equals + 1);
-    } else if (spec->value == Value::kRequired && !NextValue(value)) {
+    } else if (option->value == Value::kRequired && !NextValue(value)) {
       return "option '--" + std::string(name) + "' needs a value";
     }
-    return spec->apply(value, options);
+    return option->apply(value, options);
   }
 
   // "-ih" sets both flags; "-fkoi8" and "-f koi8" both give the source.
   std::string ReadShortCluster(std::string_view body, CliOptions& options) {
     for (std::size_t k = 0; k < body.size(); ++k) {
-      const OptionSpec* spec = FindShort(body[k]);
-      if (spec == nullptr) return "unknown option '-" + std::string(1, body[k]) + "'";
-      if (spec->value == Value::kNone) {
-        spec->apply({}, options);
+      const KnownOption* option = FindShort(body[k]);
+      if (option == nullptr) return "unknown option '-" + std::string(1, body[k]) + "'";
+      if (option->value == Value::kNone) {
+        option->apply({}, options);
         continue;
       }
       std::string_view value = body.substr(k + 1);
       if (value.empty() && !NextValue(value))
         return "option '-" + std::string(1, body[k]) + "' needs a value";
-      return spec->apply(value, options);
+      return option->apply(value, options);
     }
     return {};
   }

@@ -322,20 +322,33 @@ class SetcfgTest : public QObject {
     QCOMPARE(cfg.SysFontSize, 8);  // the interface dialog's design font, 11 pixels
   }
 
-  void interfaceFontGoesToBothWindows() {
-    TCfg cfg;
-    TForm2 d(cfg);
-    RecordedFonts fonts;
-    d.SetMainWindowFonts(&fonts);
-    QTimer::singleShot(0, &d, [&] {
-      QTRY_VERIFY(d.FontDialog2->isVisible());
-      d.FontDialog2->setCurrentFont(QFont(QStringLiteral("Sans"), 12));
-      d.FontDialog2->accept();
-    });
-    d.Button4Click();
-    QCOMPARE(fonts.interface_font.pointSize(), 12);
-    QCOMPARE(d.font().pointSize(), 12);
-    QCOMPARE(cfg.SysFontSize, 12);
+  // The interface font dialog confirmed goes to both windows; cancelled, it changes nothing.
+  void interfaceFontDialogAppliesOnlyWhenConfirmed() {
+    for (const bool confirmed : {true, false}) {
+      TCfg cfg;
+      TForm2 d(cfg);
+      RecordedFonts fonts;
+      d.SetMainWindowFonts(&fonts);
+      const int size_before = d.font().pointSize();
+      QTimer::singleShot(0, &d, [&] {
+        QTRY_VERIFY(d.FontDialog2->isVisible());
+        d.FontDialog2->setCurrentFont(QFont(QStringLiteral("Sans"), 30));
+        if (confirmed)
+          d.FontDialog2->accept();
+        else
+          d.FontDialog2->reject();
+      });
+      d.Button4Click();
+      if (confirmed) {
+        QCOMPARE(fonts.interface_font.pointSize(), 30);
+        QCOMPARE(d.font().pointSize(), 30);
+        QCOMPARE(cfg.SysFontSize, 30);
+      } else {
+        QCOMPARE(fonts.reshows, 0);
+        QCOMPARE(d.font().pointSize(), size_before);
+        QCOMPARE(cfg.SysFontSize, 0);
+      }
+    }
   }
 
   void applyFontsStoresBothFonts() {
@@ -359,21 +372,6 @@ class SetcfgTest : public QObject {
     QCOMPARE(int{cfg.SysFontStyle}, int{kStyleBold});
     QCOMPARE(cfg.FontName, std::string("Mono"));
     QCOMPARE(int{cfg.FontStyle}, int{kStyleUnderline});
-  }
-
-  void cancelledFontDialogChangesNothing() {
-    TCfg cfg;
-    TForm2 d(cfg);
-    RecordedFonts fonts;
-    d.SetMainWindowFonts(&fonts);
-    QTimer::singleShot(0, &d, [&] {
-      QTRY_VERIFY(d.FontDialog2->isVisible());
-      d.FontDialog2->setCurrentFont(QFont(QStringLiteral("Sans"), 30));
-      d.FontDialog2->reject();
-    });
-    d.Button4Click();
-    QCOMPARE(fonts.reshows, 0);
-    QCOMPARE(cfg.SysFontSize, 0);
   }
 };
 
