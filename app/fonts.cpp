@@ -1,6 +1,6 @@
 #include "app/fonts.h"
 
-#include "app/qt_text.h"
+#include "ui/qt_text.h"
 
 namespace lumar {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "app/main_window.h"
 #include "app/single_instance.h"
-#include "engine/code_pages.h"
+#include "text/code_pages.h"
 
 namespace {
 

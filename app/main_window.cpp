@@ -19,7 +19,7 @@
 #include <algorithm>
 
 #include "app/fonts.h"
-#include "app/qt_text.h"
+#include "ui/qt_text.h"
 #include "app/text_pane.h"
 #include "engine/detection.h"
 #include "ui/cnvinfo.h"

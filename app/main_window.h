@@ -18,6 +18,7 @@
 #include "engine/window_elements.h"
 #include "ui/cnvinfo.h"
 #include "ui/dialog_host.h"
+#include "app/settings_io.h"
 #include "ui/setcfg.h"
 
 class QAction;

@@ -17,7 +17,7 @@
 
 #include "app/file_transfer.h"
 #include "app/main_window.h"
-#include "app/qt_text.h"
+#include "ui/qt_text.h"
 #include "app/text_pane.h"
 #include "engine/conversion_run.h"
 #include "engine/text_rules.h"

@@ -11,11 +11,12 @@
 #include <QToolButton>
 
 #include "app/main_window.h"
-#include "app/qt_text.h"
+#include "ui/qt_text.h"
 #include "app/registry_file_store.h"
 #include "app/text_pane.h"
 #include "engine/detection.h"
 #include "engine/window_text.h"
+#include "app/settings_io.h"
 #include "ui/setcfg.h"
 
 namespace lumar {

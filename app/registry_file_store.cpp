@@ -11,8 +11,8 @@
 #include <ctime>
 #include <utility>
 
-#include "engine/code_pages.h"
-#include "engine/windows1251.h"
+#include "text/code_pages.h"
+#include "text/windows1251.h"
 
 namespace lumar {
 

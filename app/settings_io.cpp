@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "app/qt_text.h"
+#include "ui/qt_text.h"
 
 namespace lumar {
 
@@ -146,15 +146,6 @@ void AppendSeparatorIfAny(std::string& path) {
 
 }  // namespace
 
-FontAttributes WithStoredFont(FontAttributes current, const std::string& name, std::int32_t size,
-                              std::int32_t charset, std::uint8_t style) {
-  if (!name.empty()) current.name = name.substr(0, kFaceNameLimit);
-  current.size = size;
-  current.charset = charset;
-  current.style = style;
-  return current;
-}
-
 std::uint8_t SettingsTargets::UserLanguageId() const {
   return UserLanguage();
 }
@@ -265,33 +256,6 @@ std::uint8_t PrimaryLanguageId(QLocale::Language language) {
 
 std::uint8_t UserLanguage() {
   return PrimaryLanguageId(QLocale::system().language());
-}
-
-FontAttributes FontAttributesOf(const QFont& font, std::int32_t charset) {
-  FontAttributes a;
-  a.name = ToBytes(font.family());
-  if (font.pointSizeF() > 0) {
-    a.size = static_cast<std::int32_t>(std::lround(font.pointSizeF()));
-  } else {
-    // A pixel height at 96 dots per inch, rounded as the system rounds it: 13 px is 10 pt.
-    a.size = static_cast<std::int32_t>(std::lround(font.pixelSize() * 72.0 / 96.0));
-  }
-  a.charset = charset;
-  a.style = static_cast<std::uint8_t>(
-      (font.bold() ? kStyleBold : 0) | (font.italic() ? kStyleItalic : 0) |
-      (font.underline() ? kStyleUnderline : 0) | (font.strikeOut() ? kStyleStrikeOut : 0));
-  return a;
-}
-
-QFont WithFontAttributes(QFont font, const FontAttributes& attributes) {
-  if (!attributes.name.empty()) font.setFamily(ToQString(attributes.name));
-  // Qt has no font of size zero or below; such a stored size keeps the current one.
-  if (attributes.size > 0) font.setPointSize(attributes.size);
-  font.setBold((attributes.style & kStyleBold) != 0);
-  font.setItalic((attributes.style & kStyleItalic) != 0);
-  font.setUnderline((attributes.style & kStyleUnderline) != 0);
-  font.setStrikeOut((attributes.style & kStyleStrikeOut) != 0);
-  return font;
 }
 
 }  // namespace lumar

@@ -6,7 +6,7 @@
 #include <QTextOption>
 #include <QUrl>
 
-#include "app/qt_text.h"
+#include "ui/qt_text.h"
 
 namespace lumar {
 

@@ -5,7 +5,7 @@
 
 #include <QTextEdit>
 
-#include "engine/text_lines.h"
+#include "text/text_lines.h"
 
 namespace lumar {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/code_pages.h"
+#include "text/code_pages.h"
 #include "engine/russian_word.h"
-#include "engine/windows1251.h"
+#include "text/windows1251.h"
 
 namespace {
 

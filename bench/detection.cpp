@@ -5,11 +5,11 @@
 #include <random>
 #include <string>
 
-#include "engine/code_pages.h"
+#include "text/code_pages.h"
 #include "engine/detection.h"
 #include "engine/engine_state.h"
 #include "engine/headless_window.h"
-#include "engine/windows1251.h"
+#include "text/windows1251.h"
 
 namespace {
 

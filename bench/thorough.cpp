@@ -11,7 +11,7 @@
 #include "engine/headless_window.h"
 #include "engine/settings_record.h"
 #include "engine/thorough_detection.h"
-#include "engine/windows1251.h"
+#include "text/windows1251.h"
 
 namespace {
 

@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "engine/chain_search.h"
-#include "engine/code_pages.h"
+#include "text/code_pages.h"
 #include "engine/detection.h"
 #include "engine/engine_state.h"
 #include "engine/headless_window.h"
 #include "engine/settings_record.h"
-#include "engine/windows1251.h"
+#include "text/windows1251.h"
 
 namespace {
 

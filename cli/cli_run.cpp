@@ -13,7 +13,7 @@
 #include "engine/headless_window.h"
 #include "engine/settings_record.h"
 #include "engine/text_rules.h"
-#include "engine/windows1251.h"
+#include "text/windows1251.h"
 #include "engine/word_lists.h"
 
 namespace lumar::cli {

@@ -10,7 +10,7 @@
 #include "cli/file_io.h"
 #include "cli/options.h"
 #include "cli/progress_display.h"
-#include "engine/text_lines.h"
+#include "text/text_lines.h"
 
 namespace lumar::cli {
 

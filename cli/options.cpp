@@ -7,7 +7,7 @@
 #include <limits>
 #include <string_view>
 
-#include "engine/windows1251.h"
+#include "text/windows1251.h"
 
 namespace lumar::cli {
 namespace {

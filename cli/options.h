@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/code_pages.h"
+#include "text/code_pages.h"
 
 namespace lumar::cli {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "engine/windows1251.h"
+#include "text/windows1251.h"
 
 namespace lumar::cli {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "cli/file_io.h"
 #include "cli/options.h"
-#include "engine/text_lines.h"
+#include "text/text_lines.h"
 
 namespace lumar::cli {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "cli/file_io.h"
-#include "engine/windows1251.h"
+#include "text/windows1251.h"
 
 namespace lumar::cli {
 namespace {

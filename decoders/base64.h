@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/text_lines.h"
+#include "text/text_lines.h"
 
 namespace lumar {
 

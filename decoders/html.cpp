@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "engine/code_pages.h"
-#include "engine/windows1251.h"
+#include "text/code_pages.h"
+#include "text/windows1251.h"
 
 namespace lumar {
 namespace {

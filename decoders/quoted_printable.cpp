@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "decoders/html.h"
-#include "engine/code_pages.h"
+#include "text/code_pages.h"
 
 namespace lumar {
 namespace {

@@ -4,7 +4,7 @@
 #include <atomic>
 #include <cstring>
 
-#include "engine/parallel_lines.h"
+#include "text/parallel_lines.h"
 
 namespace lumar {
 namespace {

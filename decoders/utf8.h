@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/code_pages.h"
-#include "engine/text_lines.h"
+#include "text/code_pages.h"
+#include "text/text_lines.h"
 
 namespace lumar {
 

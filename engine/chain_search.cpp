@@ -12,7 +12,7 @@
 
 #include "decoders/utf8.h"
 #include "engine/detection.h"
-#include "engine/letter_classes.h"
+#include "text/letter_classes.h"
 #include "engine/russian_word.h"
 
 namespace lumar {

@@ -4,7 +4,7 @@
 #include "decoders/quoted_printable.h"
 #include "decoders/utf8.h"
 #include "engine/detection.h"
-#include "engine/parallel_lines.h"
+#include "text/parallel_lines.h"
 #include "engine/window_text.h"
 
 namespace lumar {

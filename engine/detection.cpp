@@ -7,7 +7,7 @@
 #include "engine/chain_search.h"
 #include "engine/detection_report.h"
 #include "engine/detection_sample.h"
-#include "engine/parallel_lines.h"
+#include "text/parallel_lines.h"
 #include "engine/thorough_detection.h"
 #include "engine/window_text.h"
 #include "engine/word_reader.h"

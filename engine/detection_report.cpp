@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "engine/code_pages.h"
+#include "text/code_pages.h"
 #include "engine/detection.h"
 #include "engine/window_text.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/engine_state.h"
-#include "engine/letter_classes.h"
+#include "text/letter_classes.h"
 
 namespace lumar {
 namespace {

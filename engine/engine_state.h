@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/code_pages.h"
+#include "text/code_pages.h"
 #include "engine/settings_record.h"
-#include "engine/text_lines.h"
+#include "text/text_lines.h"
 
 namespace lumar {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/parallel_lines.h"
+#include "text/parallel_lines.h"
 #include "engine/window_elements.h"
 
 namespace lumar {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/letter_classes.h"
+#include "text/letter_classes.h"
 
 namespace lumar {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/parallel_lines.h"
+#include "text/parallel_lines.h"
 
 namespace lumar {
 

@@ -1,6 +1,6 @@
 #include "engine/word_reader.h"
 
-#include "engine/letter_classes.h"
+#include "text/letter_classes.h"
 
 namespace lumar {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "engine/text_lines.h"
+#include "text/text_lines.h"
 
 namespace lumar::fuzz {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "engine/russian_word.h"
-#include "engine/text_lines.h"
+#include "text/text_lines.h"
 #include "engine/word_reader.h"
 #include "fuzz/fuzz_lines.h"
 

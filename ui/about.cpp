@@ -5,7 +5,7 @@
 #include <QIcon>
 #include <QMouseEvent>
 
-#include "app/qt_text.h"
+#include "ui/qt_text.h"
 
 namespace lumar {
 namespace {

@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "app/qt_text.h"
+#include "ui/qt_text.h"
 
 namespace lumar {
 namespace {

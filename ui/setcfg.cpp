@@ -15,7 +15,8 @@
 #include <QShowEvent>
 #include <limits>
 
-#include "app/qt_text.h"
+#include "ui/font_attributes.h"
+#include "ui/qt_text.h"
 
 namespace lumar {
 

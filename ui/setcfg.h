@@ -11,7 +11,6 @@
 #include <string>
 #include <string_view>
 
-#include "app/settings_io.h"
 #include "engine/settings_record.h"
 #include "ui/language_texts.h"
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "app/main_window.h"
-#include "app/qt_text.h"
-#include "engine/code_pages.h"
+#include "ui/qt_text.h"
+#include "text/code_pages.h"
 
 namespace lumar::test {
 

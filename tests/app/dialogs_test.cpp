@@ -5,7 +5,7 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "app/qt_text.h"
+#include "ui/qt_text.h"
 #include "ui/about.h"
 #include "ui/quest.h"
 

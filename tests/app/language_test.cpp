@@ -10,6 +10,7 @@
 
 #include "app_test_support.h"
 #include "ui/language_texts.h"
+#include "app/settings_io.h"
 #include "ui/setcfg.h"
 
 using namespace lumar;

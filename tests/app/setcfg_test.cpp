@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include "app_test_support.h"
+#include "app/settings_io.h"
 #include "ui/setcfg.h"
 
 using namespace lumar;

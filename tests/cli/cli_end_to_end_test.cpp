@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "engine/code_pages.h"
-#include "engine/windows1251.h"
+#include "text/code_pages.h"
+#include "text/windows1251.h"
 #include "temp_folder.h"
 
 namespace lumar::cli {

@@ -9,7 +9,7 @@
 #include "engine/conversion_run.h"
 #include "engine/headless_window.h"
 #include "engine/text_rules.h"
-#include "engine/windows1251.h"
+#include "text/windows1251.h"
 #include "temp_folder.h"
 
 namespace lumar::cli {

@@ -9,7 +9,7 @@
 #include "cli/output_text.h"
 #include "engine/conversion_run.h"
 #include "engine/text_rules.h"
-#include "engine/windows1251.h"
+#include "text/windows1251.h"
 
 namespace lumar::cli {
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/windows1251.h"
+#include "text/windows1251.h"
 
 namespace lumar {
 namespace {

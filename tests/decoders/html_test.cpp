@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "decoders/quoted_printable.h"
-#include "engine/windows1251.h"
+#include "text/windows1251.h"
 
 namespace lumar {
 namespace {

@@ -10,7 +10,7 @@
 #include "engine/detection.h"
 #include "engine/detection_report.h"
 #include "engine/russian_word.h"
-#include "engine/windows1251.h"
+#include "text/windows1251.h"
 
 namespace lumar {
 namespace {

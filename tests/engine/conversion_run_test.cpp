@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "detection_fixtures.h"
-#include "engine/windows1251.h"
+#include "text/windows1251.h"
 
 namespace lumar {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "detection_fixtures.h"
 #include "engine/conversion_run.h"
-#include "engine/parallel_lines.h"
+#include "text/parallel_lines.h"
 
 namespace lumar {
 namespace {

@@ -3,11 +3,11 @@
 
 #include <string>
 
-#include "engine/code_pages.h"
+#include "text/code_pages.h"
 #include "engine/engine_state.h"
 #include "engine/headless_window.h"
-#include "engine/text_lines.h"
-#include "test_text.h"
+#include "text/text_lines.h"
+#include "text/test_text.h"
 
 namespace lumar::test {
 

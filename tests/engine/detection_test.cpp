@@ -9,7 +9,7 @@
 #include "engine/chain_search.h"
 #include "engine/detection_report.h"
 #include "engine/detection_sample.h"
-#include "engine/windows1251.h"
+#include "text/windows1251.h"
 #include "engine/word_reader.h"
 
 namespace lumar {

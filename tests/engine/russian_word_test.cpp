@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "engine/letter_classes.h"
-#include "engine/test_text.h"
+#include "text/letter_classes.h"
+#include "text/test_text.h"
 
 namespace lumar {
 namespace {

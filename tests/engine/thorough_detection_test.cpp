@@ -12,7 +12,7 @@
 #include "engine/detection.h"
 #include "engine/detection_report.h"
 #include "engine/detection_sample.h"
-#include "engine/letter_classes.h"
+#include "text/letter_classes.h"
 #include "engine/word_lists.h"
 
 namespace lumar {

@@ -4,7 +4,7 @@
 
 #include "detection_fixtures.h"
 #include "engine/detection.h"
-#include "engine/windows1251.h"
+#include "text/windows1251.h"
 
 namespace lumar {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/test_text.h"
+#include "text/test_text.h"
 
 namespace lumar {
 namespace {

@@ -1,10 +1,10 @@
-#include "app/qt_text.h"
+#include "ui/qt_text.h"
 
 #include <QList>
 #include <array>
 
-#include "engine/charsets.h"
-#include "engine/windows1251.h"
+#include "text/charsets.h"
+#include "text/windows1251.h"
 
 namespace lumar {
 namespace {

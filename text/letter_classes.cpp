@@ -1,4 +1,4 @@
-#include "engine/letter_classes.h"
+#include "text/letter_classes.h"
 
 #include <algorithm>
 

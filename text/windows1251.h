@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/code_pages.h"
+#include "text/code_pages.h"
 
 namespace lumar {
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <string_view>
 
-#include "engine/code_pages.h"
+#include "text/code_pages.h"
 
 namespace lumar {
 

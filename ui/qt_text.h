@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/text_lines.h"
+#include "text/text_lines.h"
 
 namespace lumar {
 

@@ -1,4 +1,4 @@
-#include "engine/charsets.h"
+#include "text/charsets.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "test_text.h"
+#include "text/test_text.h"
 
 namespace lumar {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/parallel_lines.h"
+#include "text/parallel_lines.h"
 
 #include <algorithm>
 #include <atomic>

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <functional>
 
-#include "engine/text_lines.h"
+#include "text/text_lines.h"
 
 namespace lumar {
 

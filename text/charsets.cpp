@@ -1,10 +1,10 @@
-#include "engine/charsets.h"
+#include "text/charsets.h"
 
 #include <algorithm>
 #include <array>
 #include <utility>
 
-#include "engine/windows1251.h"
+#include "text/windows1251.h"
 
 namespace lumar {
 namespace {

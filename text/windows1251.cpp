@@ -1,4 +1,4 @@
-#include "engine/windows1251.h"
+#include "text/windows1251.h"
 
 #include <array>
 
