@@ -1,8 +1,8 @@
 #pragma once
 // TForm1, the main window: the tool bar, the text pane, the command frame and the status
-// frame. It owns the one EngineState and drives the engine through WindowElements.
+// frame. It owns the one EngineState and keeps its controls to itself; the engine sees the
+// window through MainWindowElements.
 
-#include <QElapsedTimer>
 #include <QFont>
 #include <QList>
 #include <QPointer>
@@ -14,31 +14,20 @@
 #include <memory>
 #include <string>
 
+#include "app/main_window_controls.h"
 #include "engine/engine_state.h"
-#include "engine/window_elements.h"
 #include "ui/cnvinfo.h"
 #include "ui/dialog_host.h"
-#include "app/settings_io.h"
-#include "ui/setcfg.h"
-
-class QAction;
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QMenu;
-class QPlainTextEdit;
-class QProgressBar;
-class QPushButton;
-class QSystemTrayIcon;
-class QToolButton;
 
 namespace lumar {
 
+class MainWindowElements;
+class MainWindowFonts;
 class SettingsStore;
-class TextPane;
+class TForm2;
+class WindowElements;
 
-class TForm1 : public QWidget, public WindowElements, public MainWindowFonts {
+class TForm1 : public QWidget {
   Q_OBJECT
  public:
   explicit TForm1(QWidget* parent = nullptr);
@@ -59,41 +48,7 @@ class TForm1 : public QWidget, public WindowElements, public MainWindowFonts {
   // Qt keeps no character set, so its own stands beside it.
   QFont text_font;
   std::int32_t text_font_charset = 1;
-  // The settings dialog, which lives as long as the window, and the settings store.
-  TForm2* Form2 = nullptr;
   std::unique_ptr<SettingsStore> store;
-
-  // The controls, under their form names.
-  QGroupBox* GroupBox1;
-  QGroupBox* GroupBox2;
-  QGroupBox* GroupBox3;
-  QGroupBox* GroupBox4;
-  TextPane* Memo1;
-  QPlainTextEdit* Memo2;
-  QLabel* Label1;
-  QLabel* Label2;
-  QLabel* Label3;
-  QComboBox* ComboBox1;
-  QComboBox* ComboBox2;
-  QCheckBox* CheckBox1;
-  QCheckBox* CheckBox2;
-  QCheckBox* CheckBox3;
-  QCheckBox* CheckBox4;
-  QPushButton* Button3;
-  QToolButton* SpeedButton1;
-  QToolButton* SpeedButton2;
-  QToolButton* SpeedButton3;
-  QToolButton* SpeedButton4;
-  QToolButton* SpeedButton5;
-  QToolButton* SpeedButton6;
-  QToolButton* SpeedButton7;
-  QToolButton* SpeedButton8;
-  QProgressBar* ProgressBar1;
-  QMenu* PopupMenu1;
-  QAction* Open1;
-  QAction* Settings1;
-  QAction* Exit1;
-  QSystemTrayIcon* RxTrayIcon1;
 
   // What the user answers; tests put their own answers here. An empty file name cancels.
   std::function<QString(const QString& folder)> choose_open_file;
@@ -127,39 +82,19 @@ class TForm1 : public QWidget, public WindowElements, public MainWindowFonts {
   TForm3* Form3() const { return form3_.data(); }
   DialogHost Host() const;
 
-  // WindowElements.
-  int TextPaneScrollPosition() const override;
-  void SetTextPaneScrollPosition(int position) override;
-  void ClearTextPane() override;
-  void SetTextPaneRedraw(bool enabled) override;
-  void FormatTextPane() override;
-  void SetTextPaneLines(const TextLines& lines) override;
-  TextLines TextPaneLines() const override;
-  void RepaintTextPane() override;
-  void ClearReport() override;
-  void AddReportLine(const std::string& line) override;
-  TextLines ReportLines() const override;
-  void RepaintReport() override;
-  void ScrollReportToTop() override;
-  void SetReportVerticalScrollBar(bool shown) override;
-  int ReportFontHeight() const override;
-  int ReportHeight() const override;
-  void SetStatus(const std::string& text) override;
-  std::string Status() const override;
-  void RepaintStatus() override;
-  void SetProgressMaximum(int maximum) override;
-  void SetProgressPosition(int position) override;
-  std::string SourceBoxText() const override;
-  std::string TargetBoxText() const override;
-  bool OptionChecked(int box) const override;
-  void SetToolButtonEnabled(int button, bool enabled) override;
-  void ProcessPendingEvents() override;
+  // The engine's view of the window.
+  WindowElements& Elements();
+  // The settings dialog, which lives as long as the window.
+  TForm2& SettingsDialog() const { return *form2_; }
 
-  // MainWindowFonts.
-  void SetInterfaceFont(const QFont& font) override;
-  void SetTextFont(const QFont& font) override;
-  void ReshowText() override;
-  void RepaintWindows() override;
+  // What the settings dialog's font buttons change at once.
+  void SetInterfaceFont(const QFont& font);
+  void SetTextFont(const QFont& font);
+  // The text pane's whole text becomes the working text and is shown again.
+  void ReshowText();
+  void RepaintWindows();
+  // CheckBox1..CheckBox4 of the command frame: Base64, quoted-printable, HTML, UTF-8.
+  void SetOptionBoxes(bool base64, bool quoted_printable, bool html, bool utf8);
 
  public slots:
   void SetConfig();
@@ -193,6 +128,7 @@ class TForm1 : public QWidget, public WindowElements, public MainWindowFonts {
   void CreateCommandFrame();
   void CreateStatusFrame();
   void CreateTray();
+  void NameControls();
   void ConnectCommands();
   void WatchKeysAndReportPane();
   void InstallDefaultAnswers();
@@ -204,10 +140,12 @@ class TForm1 : public QWidget, public WindowElements, public MainWindowFonts {
   void ChooseAutoToWindows();
   void RunGuarded();
   void CloseWordListPopup();
-  QToolButton* ToolButton(int number) const;
 
+  MainWindowControls ui_;
+  std::unique_ptr<MainWindowElements> elements_;
+  TForm2* form2_ = nullptr;
+  std::unique_ptr<MainWindowFonts> fonts_;
   QPointer<TForm3> form3_;
-  QElapsedTimer since_events_;
   bool activate_pending_ = false;
 };
 

@@ -17,12 +17,13 @@
 
 #include "app/file_transfer.h"
 #include "app/main_window.h"
-#include "ui/qt_text.h"
+#include "app/main_window_elements.h"
 #include "app/text_pane.h"
 #include "engine/conversion_run.h"
 #include "engine/text_rules.h"
 #include "engine/window_text.h"
 #include "ui/about.h"
+#include "ui/qt_text.h"
 #include "ui/quest.h"
 
 namespace lumar {
@@ -52,7 +53,7 @@ void TForm1::RunGuarded() {
   // An exception must not cross Qt's event loop; the run has already put the buttons back
   // to idle, and the text stays in the pane.
   try {
-    RunConversion(state, *this);
+    RunConversion(state, *elements_);
   } catch (const std::exception& e) {
     show_error(QStringLiteral("Conversion failed: %1").arg(QString::fromLocal8Bit(e.what())));
   }
@@ -64,9 +65,9 @@ void TForm1::Stop() {
 
 void TForm1::Back() {
   if (state.text_changed) state.working_text = state.undo_copy;
-  ShowText(*this, state.working_text);
+  ShowText(*elements_, state.working_text);
   state.text_changed = false;
-  SpeedButton8->setEnabled(false);
+  ui_.SpeedButton8->setEnabled(false);
 }
 
 void TForm1::About() {
@@ -74,8 +75,8 @@ void TForm1::About() {
 }
 
 void TForm1::ChooseAutoToWindows() {
-  ComboBox1->setCurrentIndex(0);
-  ComboBox2->setCurrentIndex(0);
+  ui_.ComboBox1->setCurrentIndex(0);
+  ui_.ComboBox2->setCurrentIndex(0);
 }
 
 void TForm1::LoadFile(const QString& path) {
@@ -85,7 +86,7 @@ void TForm1::LoadFile(const QString& path) {
     return;
   }
   state.working_text = SplitIntoLines(bytes);
-  ShowText(*this, state.working_text);
+  ShowText(*elements_, state.working_text);
   if (!state.cfg.ConvertFileOpen) return;
   ChooseAutoToWindows();
   Start();
@@ -115,7 +116,7 @@ void TForm1::SaveFile() {
   last_save_path = target.absoluteFilePath();
   SaveDialog1Folder = ContainingFolder(last_save_path);
   // What the pane shows is what gets saved, edits typed since the last run included.
-  ReadText(state, *this);
+  ReadText(state, *elements_);
   if (!WriteFileAtomically(last_save_path, JoinWithCrLf(state.working_text))) {
     show_error(
         QStringLiteral("Cannot create file %1.").arg(QDir::toNativeSeparators(last_save_path)));
@@ -125,12 +126,12 @@ void TForm1::SaveFile() {
 void TForm1::Paste() {
   state.working_text.clear();
   state.working_text = SplitIntoLines(ClipboardBytes(QGuiApplication::clipboard()->text()));
-  ShowText(*this, state.working_text);
+  ShowText(*elements_, state.working_text);
 }
 
 void TForm1::Copy() {
-  if (!Memo1->textCursor().hasSelection()) Memo1->selectAll();
-  Memo1->copy();
+  if (!ui_.Memo1->textCursor().hasSelection()) ui_.Memo1->selectAll();
+  ui_.Memo1->copy();
 }
 
 void TForm1::FastStart() {
@@ -153,8 +154,8 @@ void TForm1::ShowFirstRunReadme() {
                                  [&](const QString& path) { return ReadFileBytes(path, bytes); });
   if (!found) return;
   state.working_text = SplitIntoLines(bytes);
-  ShowText(*this, state.working_text);
-  Memo1->verticalScrollBar()->setValue(0);
+  ShowText(*elements_, state.working_text);
+  ui_.Memo1->verticalScrollBar()->setValue(0);
   ChooseAutoToWindows();
   Start();
 }

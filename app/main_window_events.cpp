@@ -17,6 +17,7 @@
 #include <QWindowStateChangeEvent>
 
 #include "app/main_window.h"
+#include "app/main_window_elements.h"
 #include "app/text_pane.h"
 #include "engine/window_text.h"
 #include "ui/cnvinfo.h"
@@ -29,13 +30,13 @@ bool TForm1::TrayIconActive() const {
 }
 
 void TForm1::SwitchTrayIcon() {
-  RxTrayIcon1->setVisible(TrayIconActive());
+  ui_.RxTrayIcon1->setVisible(TrayIconActive());
 }
 
 void TForm1::WatchKeysAndReportPane() {
   // The window sees every key typed in its controls before they do.
   for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
-  Memo2->viewport()->installEventFilter(this);
+  ui_.Memo2->viewport()->installEventFilter(this);
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
@@ -44,16 +45,16 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
       FormKeyPress(static_cast<QKeyEvent*>(event)->key());
       break;
     case QEvent::MouseButtonPress:
-      if (watched == Memo2->viewport()) {
+      if (watched == ui_.Memo2->viewport()) {
         Memo2MouseDown(static_cast<QMouseEvent*>(event)->button());
       }
       break;
     case QEvent::MouseButtonRelease:
-      if (watched == Memo2->viewport()) Memo2MouseUp();
+      if (watched == ui_.Memo2->viewport()) Memo2MouseUp();
       break;
     case QEvent::FocusOut:
       // The popup coming up is not the pane losing the focus to the user.
-      if (watched == Memo2 && !(form3_ && QApplication::activeWindow() == form3_)) Memo2Exit();
+      if (watched == ui_.Memo2 && !(form3_ && QApplication::activeWindow() == form3_)) Memo2Exit();
       break;
     default:
       break;
@@ -78,13 +79,13 @@ void TForm1::ScheduleFormActivate() {
 void TForm1::FormActivate() {
   if (!window_requested) return;
   ChooseAutoToWindows();
-  CheckBox1->setChecked(state.cfg.ConvertBase64);
-  CheckBox2->setChecked(state.cfg.ConvertQP);
-  CheckBox3->setChecked(state.cfg.ConvertHTML);
-  CheckBox4->setChecked(state.cfg.ConvertUTF8);
+  ui_.CheckBox1->setChecked(state.cfg.ConvertBase64);
+  ui_.CheckBox2->setChecked(state.cfg.ConvertQP);
+  ui_.CheckBox3->setChecked(state.cfg.ConvertHTML);
+  ui_.CheckBox4->setChecked(state.cfg.ConvertUTF8);
   // A restore during a run must not wake the buttons the run keeps asleep.
   if (state.busy) return;
-  SetIdle(state, *this);
+  SetIdle(state, *elements_);
   if (first_run) {
     first_run = false;
     ShowFirstRunReadme();
@@ -175,7 +176,7 @@ void TForm1::Memo2MouseDown(Qt::MouseButton button) {
   if (button != Qt::LeftButton || !state.report) return;
   CloseWordListPopup();
   form3_ = ShowWordListPopup(state, Host());
-  Memo2->setFocus();
+  ui_.Memo2->setFocus();
 }
 
 void TForm1::Memo2MouseUp() {

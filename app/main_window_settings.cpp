@@ -1,6 +1,6 @@
-// The main window's side of the settings: the store, loading and saving, the two text
-// sets on its controls and the settings dialog's, the settings command, and the folders of
-// the last files.
+// The main window's side of the settings: the store, loading, the two text sets on its
+// controls and the settings dialog's, the fonts, and the folders of the last files. The
+// Settings command itself is in settings_command.cpp.
 
 #include <QAction>
 #include <QCheckBox>
@@ -11,12 +11,14 @@
 #include <QToolButton>
 
 #include "app/main_window.h"
-#include "ui/qt_text.h"
+#include "app/main_window_elements.h"
 #include "app/registry_file_store.h"
+#include "app/settings_command.h"
+#include "app/settings_io.h"
 #include "app/text_pane.h"
 #include "engine/detection.h"
 #include "engine/window_text.h"
-#include "app/settings_io.h"
+#include "ui/qt_text.h"
 #include "ui/setcfg.h"
 
 namespace lumar {
@@ -30,7 +32,7 @@ FontAttributes AttributesOf(const QFont& font, std::int32_t charset) {
 // What a load touches in the two windows.
 class LoadTargets : public SettingsTargets {
  public:
-  explicit LoadTargets(TForm1& form) : form_(form), dialog_(*form.Form2) {}
+  explicit LoadTargets(TForm1& form) : form_(form), dialog_(form.SettingsDialog()) {}
 
   FontAttributes TextPaneFont() const override {
     return AttributesOf(form_.text_font, form_.text_font_charset);
@@ -71,98 +73,87 @@ class LoadTargets : public SettingsTargets {
 // The text sets on the main window's controls; the dialog's share goes to the dialog.
 class FormTexts : public InterfaceTexts {
  public:
-  explicit FormTexts(TForm1& form) : form_(form) {}
+  FormTexts(const MainWindowControls& ui, TForm2& dialog, WindowElements& elements,
+            std::string& overwrite_question)
+      : ui_(ui), dialog_(dialog), elements_(elements), overwrite_question_(overwrite_question) {}
 
   void SetText(TextPlace place, const std::string& text) override {
     if (IsDialogPlace(place)) {
-      form_.Form2->SetDialogText(place, text);
+      dialog_.SetDialogText(place, text);
       return;
     }
     const QString q = ToQString(text);
     switch (place) {
       case TextPlace::kMainLabel1:
-        form_.Label1->setText(q);
+        ui_.Label1->setText(q);
         return;
       case TextPlace::kMainLabel2:
-        form_.Label2->setText(q);
+        ui_.Label2->setText(q);
         return;
       case TextPlace::kMainButton3:
-        form_.Button3->setText(q);
+        ui_.Button3->setText(q);
         return;
       case TextPlace::kMenuOpen1:
-        form_.Open1->setText(q);
+        ui_.Open1->setText(q);
         return;
       case TextPlace::kMenuSettings1:
-        form_.Settings1->setText(q);
+        ui_.Settings1->setText(q);
         return;
       case TextPlace::kMenuExit1:
-        form_.Exit1->setText(q);
+        ui_.Exit1->setText(q);
         return;
       default:
         break;
     }
-    QToolButton* const hints[] = {form_.SpeedButton1, form_.SpeedButton2, form_.SpeedButton3,
-                                  form_.SpeedButton4, form_.SpeedButton5, form_.SpeedButton6,
-                                  form_.SpeedButton7, form_.SpeedButton8};
     const int index = static_cast<int>(place) - static_cast<int>(TextPlace::kHintSpeedButton1);
-    if (index >= 0 && index < 8) hints[index]->setToolTip(q);
+    if (QToolButton* button = ui_.ToolButton(index + 1)) button->setToolTip(q);
   }
-  std::string StatusText() const override { return form_.Status(); }
-  void SetStatusText(const std::string& text) override { form_.SetStatus(text); }
-  void SetOverwriteQuestion(const std::string& text) override { form_.overwrite_question = text; }
+  std::string StatusText() const override { return elements_.Status(); }
+  void SetStatusText(const std::string& text) override { elements_.SetStatus(text); }
+  void SetOverwriteQuestion(const std::string& text) override { overwrite_question_ = text; }
 
  private:
-  TForm1& form_;
-};
-
-// What the settings command needs of the main window.
-class CommandHost : public SettingsCommandHost {
- public:
-  explicit CommandHost(TForm1& form) : form_(form) {}
-  void LoadSettings() override { form_.LoadSettings(); }
-  void SaveSettings() override { lumar::SaveSettings(*form_.store, form_.state.cfg); }
-  QRect MainWindowFrame() const override { return form_.frameGeometry(); }
-  void SetOptionBoxes(bool base64, bool quoted_printable, bool html, bool utf8) override {
-    form_.CheckBox1->setChecked(base64);
-    form_.CheckBox2->setChecked(quoted_printable);
-    form_.CheckBox3->setChecked(html);
-    form_.CheckBox4->setChecked(utf8);
-  }
-  void SetTrayIconShown(bool) override { form_.SwitchTrayIcon(); }
-  void SetLanguage() override { form_.SetLanguage(); }
-  void TrayIconClick() override { form_.RxTrayIcon1Click(); }
-
- private:
-  TForm1& form_;
+  const MainWindowControls& ui_;
+  TForm2& dialog_;
+  WindowElements& elements_;
+  std::string& overwrite_question_;
 };
 
 }  // namespace
 
-// MainWindowFonts: what the settings dialog's font buttons change at once.
+// What the settings dialog's font buttons change at once.
 void TForm1::SetInterfaceFont(const QFont& font) {
   setFont(font);
   // The text pane keeps the text font.
-  Memo1->setFont(text_font);
+  ui_.Memo1->setFont(text_font);
 }
 
 void TForm1::SetTextFont(const QFont& font) {
   text_font = font;
-  Memo1->setFont(font);
+  ui_.Memo1->setFont(font);
 }
 
 void TForm1::ReshowText() {
-  ReadText(state, *this);
-  ShowText(*this, state.working_text);
+  ReadText(state, *elements_);
+  ShowText(*elements_, state.working_text);
 }
 
 void TForm1::RepaintWindows() {
   update();
-  Memo1->update();
+  ui_.Memo1->update();
+}
+
+void TForm1::SetOptionBoxes(bool base64, bool quoted_printable, bool html, bool utf8) {
+  ui_.CheckBox1->setChecked(base64);
+  ui_.CheckBox2->setChecked(quoted_printable);
+  ui_.CheckBox3->setChecked(html);
+  ui_.CheckBox4->setChecked(utf8);
 }
 
 void TForm1::CreateSettingsDialog() {
-  Form2 = new TForm2(state.cfg, this);
-  Form2->SetMainWindowFonts(this);
+  form2_ = new TForm2(state.cfg, this);
+  fonts_ = MakeMainWindowFonts(*this);
+  form2_->SetMainWindowFonts(fonts_.get());
   if (!store) store = std::make_unique<RegistryFileStore>(RegistryFileStore::DefaultFolder());
 }
 
@@ -179,14 +170,9 @@ void TForm1::SaveLastPaths() {
 }
 
 void TForm1::SetLanguage() {
-  FormTexts texts(*this);
+  FormTexts texts(ui_, *form2_, *elements_, overwrite_question);
   ApplyLanguageTexts(texts, state.cfg);
-  if (state.report) WriteDetectionReport(state, *this);
-}
-
-void TForm1::SetConfig() {
-  CommandHost host(*this);
-  lumar::SetConfig(host, *Form2, state.cfg);
+  if (state.report) WriteDetectionReport(state, *elements_);
 }
 
 }  // namespace lumar

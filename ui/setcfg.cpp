@@ -75,14 +75,6 @@ void SetLabel(QLabel* label, const std::string& text) {
   label->adjustSize();
 }
 
-QFont DialogFontFrom(const QFont& current, std::int32_t& charset, const std::string& name,
-                     std::int32_t size, std::int32_t stored_charset, std::uint8_t style) {
-  const FontAttributes merged =
-      WithStoredFont(FontAttributesOf(current, charset), name, size, stored_charset, style);
-  charset = merged.charset;
-  return WithFontAttributes(current, merged);
-}
-
 // The dialog's share of the text sets, for its own texts before the first load.
 class DialogTexts : public InterfaceTexts {
  public:
@@ -379,54 +371,6 @@ void TForm2::ApplyFonts() {
   cfg_.SysFontCharset = face.charset & 0xFF;
   cfg_.SysFontSize = face.size;
   cfg_.SysFontStyle = face.style;
-}
-
-void SetConfig(SettingsCommandHost& host, TForm2& dialog, TCfg& cfg) {
-  host.LoadSettings();
-
-  dialog.CheckBox1->setChecked(cfg.ConvertFileOpen);
-  dialog.CheckBox2->setChecked(cfg.ConvertOnStart);
-  dialog.CheckBox3->setChecked(cfg.ConvertBase64);
-  dialog.CheckBox4->setChecked(cfg.ConvertQP);
-  dialog.CheckBox6->setChecked(cfg.ConvertHTML);
-  dialog.CheckBox7->setChecked(cfg.ConvertUTF8);
-  dialog.CheckBox5->setChecked(cfg.TrayIcon);
-  dialog.CheckBox8->setChecked(cfg.ThoroughDetection);
-  dialog.Edit1->setText(QString::number(cfg.DetectionLimit));
-  dialog.TextFont = DialogFontFrom(dialog.TextFont, dialog.TextFontCharset, cfg.FontName,
-                                   cfg.FontSize, cfg.FontCharset, cfg.FontStyle);
-  dialog.InterfaceFont =
-      DialogFontFrom(dialog.InterfaceFont, dialog.InterfaceFontCharset, cfg.SysFontName,
-                     cfg.SysFontSize, cfg.SysFontCharset, cfg.SysFontStyle);
-  (cfg.English ? dialog.RadioButton1 : dialog.RadioButton2)->setChecked(true);
-
-  const QRect main = host.MainWindowFrame();
-  const QSize size = dialog.frameGeometry().size();
-  dialog.move(main.left() + (main.width() - size.width()) / 2,
-              main.top() + (main.height() - size.height()) / 2);
-
-  dialog.exec();
-  if (!dialog.OKPressed) return;
-
-  cfg.ConvertFileOpen = dialog.CheckBox1->isChecked();
-  cfg.ConvertOnStart = dialog.CheckBox2->isChecked();
-  cfg.ConvertBase64 = dialog.CheckBox3->isChecked();
-  cfg.ConvertQP = dialog.CheckBox4->isChecked();
-  cfg.ConvertHTML = dialog.CheckBox6->isChecked();
-  cfg.ConvertUTF8 = dialog.CheckBox7->isChecked();
-  cfg.TrayIcon = dialog.CheckBox5->isChecked();
-  cfg.ThoroughDetection = dialog.CheckBox8->isChecked();
-  host.SetOptionBoxes(cfg.ConvertBase64, cfg.ConvertQP, cfg.ConvertHTML, cfg.ConvertUTF8);
-  std::int32_t limit = 0;
-  // No range check here: OK takes no focus, so a limit typed and confirmed at once stands.
-  cfg.DetectionLimit =
-      ReadWholeNumber(dialog.Edit1->text().toStdString(), limit) ? limit : kDefaultDetectionLimit;
-  cfg.English = dialog.RadioButton1->isChecked();
-  host.SaveSettings();
-  host.SetTrayIconShown(cfg.TrayIcon);
-  host.SetLanguage();
-  // Never stay hidden without a tray icon to come back by.
-  if (!cfg.TrayIcon) host.TrayIconClick();
 }
 
 }  // namespace lumar

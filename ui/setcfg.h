@@ -1,11 +1,10 @@
 #pragma once
-// The settings dialog TForm2 and the settings command SetConfig. The dialog lives from
-// start to end and is only shown and hidden; its font buttons act at once on the main
-// window through MainWindowFonts, everything else takes effect only at OK.
+// The settings dialog TForm2. It lives from start to end and is only shown and hidden; its
+// font buttons act at once on the main window through MainWindowFonts, everything else
+// takes effect only at OK, through the Settings command that shows it.
 
 #include <QDialog>
 #include <QFont>
-#include <QRect>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -135,22 +134,5 @@ class TForm2 : public QDialog {
   TCfg& cfg_;
   MainWindowFonts* main_window_ = nullptr;
 };
-
-// What the settings command needs of the main window.
-class SettingsCommandHost {
- public:
-  virtual ~SettingsCommandHost() = default;
-  virtual void LoadSettings() = 0;
-  virtual void SaveSettings() = 0;
-  virtual QRect MainWindowFrame() const = 0;  // outer position and size
-  // CheckBox1..CheckBox4 of the main window: Base64, quoted-printable, HTML, UTF-8.
-  virtual void SetOptionBoxes(bool base64, bool quoted_printable, bool html, bool utf8) = 0;
-  virtual void SetTrayIconShown(bool shown) = 0;
-  virtual void SetLanguage() = 0;
-  virtual void TrayIconClick() = 0;
-};
-
-// Reloads, fills the dialog, shows it modally and, on OK, applies and saves.
-void SetConfig(SettingsCommandHost& host, TForm2& dialog, TCfg& cfg);
 
 }  // namespace lumar

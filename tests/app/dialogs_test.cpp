@@ -5,8 +5,8 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "ui/qt_text.h"
 #include "ui/about.h"
+#include "ui/qt_text.h"
 #include "ui/quest.h"
 
 using namespace lumar;

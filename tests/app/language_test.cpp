@@ -8,9 +8,9 @@
 #include <QtTest>
 #include <map>
 
+#include "app/settings_io.h"
 #include "app_test_support.h"
 #include "ui/language_texts.h"
-#include "app/settings_io.h"
 #include "ui/setcfg.h"
 
 using namespace lumar;

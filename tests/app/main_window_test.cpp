@@ -22,6 +22,7 @@
 #include "ui/cnvinfo.h"
 
 using namespace lumar;
+using lumar::test::Controls;
 using lumar::test::FormUnderTest;
 using lumar::test::Koi8;
 using lumar::test::W;
@@ -41,14 +42,15 @@ TextLines Koi8Lines(const TextLines& windows) {
 }
 
 void ChooseCodePages(TForm1& form, const QString& from, const QString& to) {
-  form.ComboBox1->setCurrentText(from);
-  form.ComboBox2->setCurrentText(to);
+  Controls(form).ComboBox1->setCurrentText(from);
+  Controls(form).ComboBox2->setCurrentText(to);
 }
 
 std::array<bool, 8> ButtonStates(const TForm1& form) {
-  const QToolButton* buttons[8] = {form.SpeedButton1, form.SpeedButton2, form.SpeedButton3,
-                                   form.SpeedButton4, form.SpeedButton5, form.SpeedButton6,
-                                   form.SpeedButton7, form.SpeedButton8};
+  const QToolButton* buttons[8] = {Controls(form).SpeedButton1, Controls(form).SpeedButton2,
+                                   Controls(form).SpeedButton3, Controls(form).SpeedButton4,
+                                   Controls(form).SpeedButton5, Controls(form).SpeedButton6,
+                                   Controls(form).SpeedButton7, Controls(form).SpeedButton8};
   std::array<bool, 8> states{};
   for (std::size_t k = 0; k < 8; ++k) states[k] = buttons[k]->isEnabled();
   return states;
@@ -105,15 +107,18 @@ void MainWindowTest::LayoutFollowsTheWindowSize() {
   const int w = form.frameGeometry().width();
   const int h = form.frameGeometry().height();
   auto clamp = [](int v) { return std::max(v, 0); };
-  QCOMPARE(form.GroupBox1->geometry(), QRect(1, 21, clamp(w - 10), clamp(h - 145 - 43 + 3)));
-  QCOMPARE(form.GroupBox2->geometry(), QRect(1, h - 175, 169, 145));
-  QCOMPARE(form.GroupBox3->geometry(), QRect(1, -8, clamp(w - 10), 43));
-  QCOMPARE(form.GroupBox4->geometry(), QRect(169, h - 175, clamp(w - 178), 145));
-  QCOMPARE(form.Memo2->geometry(), QRect(6, 52, clamp(clamp(w - 178) - 13), 89));
-  QCOMPARE(form.ProgressBar1->geometry(), QRect(6, 33, form.Memo2->width(), 12));
-  const QToolButton* chain[8] = {form.SpeedButton1, form.SpeedButton2, form.SpeedButton4,
-                                 form.SpeedButton3, form.SpeedButton8, form.SpeedButton5,
-                                 form.SpeedButton6, form.SpeedButton7};
+  QCOMPARE(Controls(form).GroupBox1->geometry(),
+           QRect(1, 21, clamp(w - 10), clamp(h - 145 - 43 + 3)));
+  QCOMPARE(Controls(form).GroupBox2->geometry(), QRect(1, h - 175, 169, 145));
+  QCOMPARE(Controls(form).GroupBox3->geometry(), QRect(1, -8, clamp(w - 10), 43));
+  QCOMPARE(Controls(form).GroupBox4->geometry(), QRect(169, h - 175, clamp(w - 178), 145));
+  QCOMPARE(Controls(form).Memo2->geometry(), QRect(6, 52, clamp(clamp(w - 178) - 13), 89));
+  QCOMPARE(Controls(form).ProgressBar1->geometry(),
+           QRect(6, 33, Controls(form).Memo2->width(), 12));
+  const QToolButton* chain[8] = {Controls(form).SpeedButton1, Controls(form).SpeedButton2,
+                                 Controls(form).SpeedButton4, Controls(form).SpeedButton3,
+                                 Controls(form).SpeedButton8, Controls(form).SpeedButton5,
+                                 Controls(form).SpeedButton6, Controls(form).SpeedButton7};
   const int lefts[8] = {1, 33, 82, 115, 164, 196, 245, 278};
   for (int k = 0; k < 8; ++k) QCOMPARE(chain[k]->pos(), QPoint(lefts[k], 9));
 }
@@ -121,11 +126,11 @@ void MainWindowTest::LayoutFollowsTheWindowSize() {
 void MainWindowTest::FirstLayoutPutsTheTextFrameAt18ThenAt21() {
   FormUnderTest f;
   f->resize(640, 480);
-  QCOMPARE(f->GroupBox3->y(), -11);
+  QCOMPARE(Controls(*f).GroupBox3->y(), -11);
   f->FormResize();
-  QCOMPARE(f->GroupBox1->y(), 18);
+  QCOMPARE(Controls(*f).GroupBox1->y(), 18);
   f->FormResize();
-  QCOMPARE(f->GroupBox1->y(), 21);
+  QCOMPARE(Controls(*f).GroupBox1->y(), 21);
 }
 
 void MainWindowTest::FramesStackWithTheToolBarOnTop() {
@@ -134,7 +139,8 @@ void MainWindowTest::FramesStackWithTheToolBarOnTop() {
   for (QObject* child : f->children()) {
     if (qobject_cast<QGroupBox*>(child)) frames << child;
   }
-  const QObjectList expected = {f->GroupBox4, f->GroupBox2, f->GroupBox1, f->GroupBox3};
+  const QObjectList expected = {Controls(*f).GroupBox4, Controls(*f).GroupBox2,
+                                Controls(*f).GroupBox1, Controls(*f).GroupBox3};
   QCOMPARE(frames, expected);
 }
 
@@ -147,28 +153,28 @@ void MainWindowTest::ToolButtonsTakeNoFocus() {
     QVERIFY(!b->toolTip().isEmpty());
   }
   QCOMPARE(f->findChildren<QToolButton*>().size(), 8);
-  QCOMPARE(f->Button3->focusPolicy(), Qt::NoFocus);
+  QCOMPARE(Controls(*f).Button3->focusPolicy(), Qt::NoFocus);
 }
 
 void MainWindowTest::BusyAndIdleStates() {
   FormUnderTest f;
-  SetBusy(*f);
+  SetBusy(f->Elements());
   //                 open  save  copy  paste stop  set   about back
   QCOMPARE(ButtonStates(*f),
            (std::array<bool, 8>{false, false, false, false, true, false, false, false}));
   f->state.text_changed = false;
-  SetIdle(f->state, *f);
+  SetIdle(f->state, f->Elements());
   QCOMPARE(ButtonStates(*f),
            (std::array<bool, 8>{true, true, true, true, false, true, true, false}));
   f->state.text_changed = true;
-  SetIdle(f->state, *f);
+  SetIdle(f->state, f->Elements());
   QCOMPARE(ButtonStates(*f),
            (std::array<bool, 8>{true, true, true, true, false, true, true, true}));
 }
 
 void MainWindowTest::ButtonsAreBusyDuringARunAndIdleAfter() {
   FormUnderTest f;
-  ShowText(*f, Koi8Lines(kRussianText));
+  ShowText(f->Elements(), Koi8Lines(kRussianText));
   ChooseCodePages(*f, "Auto", "Windows");
   std::array<bool, 8> during{};
   bool seen = false;
@@ -188,55 +194,55 @@ void MainWindowTest::ButtonsAreBusyDuringARunAndIdleAfter() {
 
 void MainWindowTest::ConvertRepairsKoi8Text() {
   FormUnderTest f;
-  ShowText(*f, Koi8Lines(kRussianText));
+  ShowText(f->Elements(), Koi8Lines(kRussianText));
   ChooseCodePages(*f, "Auto", "Windows");
   f->Start();
-  QCOMPARE(f->TextPaneLines(), kRussianText);
+  QCOMPARE(f->Elements().TextPaneLines(), kRussianText);
   QCOMPARE(f->state.working_text, kRussianText);
-  const TextLines report = f->ReportLines();
+  const TextLines report = f->Elements().ReportLines();
   QCOMPARE(report.size(), std::size_t{2});
   QVERIFY2(
       report[0].starts_with("Russian text detected ") && report[0].ends_with("% when converted:"),
       report[0].c_str());
   QCOMPARE(report[1], std::string("    KOI-8  ->  Windows"));
-  QCOMPARE(f->Status(), std::string("Completed."));
+  QCOMPARE(f->Elements().Status(), std::string("Completed."));
   QVERIFY(f->state.report);
 }
 
 void MainWindowTest::ExplicitSourceConvertsWithoutReport() {
   FormUnderTest f;
-  ShowText(*f, Koi8Lines(kRussianText));
+  ShowText(f->Elements(), Koi8Lines(kRussianText));
   ChooseCodePages(*f, "KOI-8", "Windows");
   f->Start();
-  QCOMPARE(f->TextPaneLines(), kRussianText);
+  QCOMPARE(f->Elements().TextPaneLines(), kRussianText);
   QVERIFY(!f->state.report);
 }
 
 void MainWindowTest::BackRestoresAndDisablesItself() {
   FormUnderTest f;
   const TextLines koi8 = Koi8Lines(kRussianText);
-  ShowText(*f, koi8);
+  ShowText(f->Elements(), koi8);
   ChooseCodePages(*f, "Auto", "Windows");
   f->Start();
-  QVERIFY(f->SpeedButton8->isEnabled());
+  QVERIFY(Controls(*f).SpeedButton8->isEnabled());
   f->Back();
-  QCOMPARE(f->TextPaneLines(), koi8);
+  QCOMPARE(f->Elements().TextPaneLines(), koi8);
   QCOMPARE(f->state.working_text, koi8);
   QVERIFY(!f->state.text_changed);
-  QVERIFY(!f->SpeedButton8->isEnabled());
+  QVERIFY(!Controls(*f).SpeedButton8->isEnabled());
   // One level only: a second Back shows the working text as it is.
   f->Back();
-  QCOMPARE(f->TextPaneLines(), koi8);
+  QCOMPARE(f->Elements().TextPaneLines(), koi8);
 }
 
 void MainWindowTest::BackAfterARunThatChangedNothingKeepsUndoDisabled() {
   FormUnderTest f;
-  ShowText(*f, kRussianText);
+  ShowText(f->Elements(), kRussianText);
   ChooseCodePages(*f, "Auto", "Windows");
   f->Start();
-  QCOMPARE(f->TextPaneLines(), kRussianText);
-  QVERIFY(!f->SpeedButton8->isEnabled());
-  QCOMPARE(f->ReportLines().back().substr(0, 22), std::string("Russian text detected "));
+  QCOMPARE(f->Elements().TextPaneLines(), kRussianText);
+  QVERIFY(!Controls(*f).SpeedButton8->isEnabled());
+  QCOMPARE(f->Elements().ReportLines().back().substr(0, 22), std::string("Russian text detected "));
 }
 
 void MainWindowTest::PaneKeepsEveryByte() {
@@ -246,11 +252,11 @@ void MainWindowTest::PaneKeepsEveryByte() {
     if (b != '\r' && b != '\n') all.push_back(static_cast<char>(b));
   }
   const TextLines lines = {all, "", W("ещё\xA0раз"), "\x98"};
-  ShowText(*f, lines);
-  QCOMPARE(f->TextPaneLines(), lines);
+  ShowText(f->Elements(), lines);
+  QCOMPARE(f->Elements().TextPaneLines(), lines);
   // Characters Windows-1251 lacks, typed by the user, read back as "?".
-  f->Memo1->setPlainText(QString::fromUtf8("a\u00E9\U0001F600b"));
-  QCOMPARE(f->TextPaneLines(), TextLines{"a??b"});
+  Controls(*f).Memo1->setPlainText(QString::fromUtf8("a\u00E9\U0001F600b"));
+  QCOMPARE(f->Elements().TextPaneLines(), TextLines{"a??b"});
 }
 
 void MainWindowTest::PaneReplacesTheWholeTextCentred() {
@@ -258,27 +264,28 @@ void MainWindowTest::PaneReplacesTheWholeTextCentred() {
   f->resize(700, 500);
   f->show();
   QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
-  ShowText(*f, {W("коротко"), W("строка подлиннее, но тоже в окне"), "x"});
-  const QTextDocument* doc = f->Memo1->document();
+  ShowText(f->Elements(), {W("коротко"), W("строка подлиннее, но тоже в окне"), "x"});
+  const QTextDocument* doc = Controls(*f).Memo1->document();
   QCOMPARE(doc->blockCount(), 3);
   QCOMPARE(doc->defaultTextOption().alignment(), Qt::AlignHCenter);
   // Centred on screen: the middle of every line sits in the middle of the page.
-  const int middle = f->Memo1->viewport()->width() / 2;
+  const int middle = Controls(*f).Memo1->viewport()->width() / 2;
   for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
     QTextCursor start(block);
     QTextCursor end(block);
     end.movePosition(QTextCursor::EndOfBlock);
-    const int centre = (f->Memo1->cursorRect(start).x() + f->Memo1->cursorRect(end).x()) / 2;
+    const int centre =
+        (Controls(*f).Memo1->cursorRect(start).x() + Controls(*f).Memo1->cursorRect(end).x()) / 2;
     QVERIFY2(std::abs(centre - middle) < 12, qPrintable(QString::number(centre)));
   }
   // Lines do not wrap.
-  ShowText(*f, {std::string(400, 'w')});
-  QCOMPARE(f->Memo1->document()->begin().layout()->lineCount(), 1);
-  QVERIFY(f->Memo1->horizontalScrollBar()->maximum() > 0);
+  ShowText(f->Elements(), {std::string(400, 'w')});
+  QCOMPARE(Controls(*f).Memo1->document()->begin().layout()->lineCount(), 1);
+  QVERIFY(Controls(*f).Memo1->horizontalScrollBar()->maximum() > 0);
   QVERIFY(!doc->isUndoAvailable());
   // A line that holds line breaks stands as several lines.
-  ShowText(*f, {std::string("one\n\rtwo\r\nthree")});
-  QCOMPARE(f->TextPaneLines(), (TextLines{"one", "two", "three"}));
+  ShowText(f->Elements(), {std::string("one\n\rtwo\r\nthree")});
+  QCOMPARE(f->Elements().TextPaneLines(), (TextLines{"one", "two", "three"}));
 }
 
 void MainWindowTest::ShowTextKeepsTheScrollPosition() {
@@ -288,33 +295,33 @@ void MainWindowTest::ShowTextKeepsTheScrollPosition() {
   QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
   TextLines many;
   for (int k = 0; k < 300; ++k) many.push_back(W("строка ") + std::to_string(k));
-  ShowText(*f, many);
+  ShowText(f->Elements(), many);
   QCoreApplication::processEvents();
-  QScrollBar* bar = f->Memo1->verticalScrollBar();
+  QScrollBar* bar = Controls(*f).Memo1->verticalScrollBar();
   QVERIFY(bar->maximum() > 40);
   bar->setValue(40);
   many[0] = W("первая");
-  ShowText(*f, many);
+  ShowText(f->Elements(), many);
   QCOMPARE(bar->value(), 40);
 }
 
 void MainWindowTest::EmptyPaneHasNoLines() {
   FormUnderTest f;
-  ShowText(*f, {});
-  QCOMPARE(f->TextPaneLines(), TextLines{});
-  ShowText(*f, {"a", ""});
-  QCOMPARE(f->TextPaneLines(), (TextLines{"a", ""}));
+  ShowText(f->Elements(), {});
+  QCOMPARE(f->Elements().TextPaneLines(), TextLines{});
+  ShowText(f->Elements(), {"a", ""});
+  QCOMPARE(f->Elements().TextPaneLines(), (TextLines{"a", ""}));
 }
 
 void MainWindowTest::PopupShowsOnlyOnLeftPressAfterDetection() {
   FormUnderTest f;
-  QWidget* report = f->Memo2->viewport();
+  QWidget* report = Controls(*f).Memo2->viewport();
   // No run yet: the report flag is clear.
   QTest::mousePress(report, Qt::LeftButton);
   QVERIFY(f->Form3() == nullptr);
   QTest::mouseRelease(report, Qt::LeftButton);
 
-  ShowText(*f, Koi8Lines(kRussianText));
+  ShowText(f->Elements(), Koi8Lines(kRussianText));
   ChooseCodePages(*f, "Auto", "Windows");
   f->Start();
   QVERIFY(f->state.report);
@@ -340,7 +347,7 @@ void MainWindowTest::PopupShowsOnlyOnLeftPressAfterDetection() {
 
 void MainWindowTest::PopupListsTheWords() {
   FormUnderTest f;
-  ShowText(*f, Koi8Lines(kRussianText));
+  ShowText(f->Elements(), Koi8Lines(kRussianText));
   ChooseCodePages(*f, "Auto", "Windows");
   f->Start();
   f->Memo2MouseDown(Qt::LeftButton);
@@ -358,7 +365,7 @@ void MainWindowTest::PopupListsTheWords() {
 
 void MainWindowTest::PopupAfterExplicitSourceShowsNothing() {
   FormUnderTest f;
-  ShowText(*f, Koi8Lines(kRussianText));
+  ShowText(f->Elements(), Koi8Lines(kRussianText));
   ChooseCodePages(*f, "KOI-8", "Windows");
   f->Start();
   f->Memo2MouseDown(Qt::LeftButton);
@@ -370,10 +377,10 @@ void MainWindowTest::PopupOnAShownWindowStaysUntilRelease() {
   f->resize(700, 500);
   f->show();
   QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
-  ShowText(*f, Koi8Lines(kRussianText));
+  ShowText(f->Elements(), Koi8Lines(kRussianText));
   ChooseCodePages(*f, "Auto", "Windows");
   f->Start();
-  QTest::mousePress(f->Memo2->viewport(), Qt::LeftButton);
+  QTest::mousePress(Controls(*f).Memo2->viewport(), Qt::LeftButton);
   QPointer<TForm3> popup = f->Form3();
   QVERIFY(popup);
   // The window system may hand the popup the activation: that is not a focus loss.
@@ -382,7 +389,7 @@ void MainWindowTest::PopupOnAShownWindowStaysUntilRelease() {
   const QRect frame = f->frameGeometry();
   QCOMPARE(popup->pos(), QPoint((frame.width() - TForm3::kWidth) / 2 + frame.x(),
                                 (frame.height() - TForm3::kHeight) / 2 + frame.y()));
-  QTest::mouseRelease(f->Memo2->viewport(), Qt::LeftButton);
+  QTest::mouseRelease(Controls(*f).Memo2->viewport(), Qt::LeftButton);
   QVERIFY(f->Form3() == nullptr);
   QTRY_VERIFY(popup.isNull());
 }
@@ -395,17 +402,17 @@ void MainWindowTest::FormActivateResetsChoicesFromSettings() {
   f->state.cfg.ConvertHTML = true;
   f->state.cfg.ConvertUTF8 = false;
   f->FormActivate();
-  QCOMPARE(f->ComboBox1->currentText(), QString("Auto"));
-  QCOMPARE(f->ComboBox2->currentText(), QString("Windows"));
-  QVERIFY(f->CheckBox1->isChecked());
-  QVERIFY(!f->CheckBox2->isChecked());
-  QVERIFY(f->CheckBox3->isChecked());
-  QVERIFY(!f->CheckBox4->isChecked());
+  QCOMPARE(Controls(*f).ComboBox1->currentText(), QString("Auto"));
+  QCOMPARE(Controls(*f).ComboBox2->currentText(), QString("Windows"));
+  QVERIFY(Controls(*f).CheckBox1->isChecked());
+  QVERIFY(!Controls(*f).CheckBox2->isChecked());
+  QVERIFY(Controls(*f).CheckBox3->isChecked());
+  QVERIFY(!Controls(*f).CheckBox4->isChecked());
   // Nobody asked for the window yet: nothing changes.
   ChooseCodePages(*f, "Dos", "KOI-8");
   f->window_requested = false;
   f->FormActivate();
-  QCOMPARE(f->ComboBox1->currentText(), QString("Dos"));
+  QCOMPARE(Controls(*f).ComboBox1->currentText(), QString("Dos"));
 }
 
 void MainWindowTest::FirstShowingConvertsTheReadme() {
@@ -421,8 +428,8 @@ void MainWindowTest::FirstShowingConvertsTheReadme() {
   f->FormActivate();
   QDir::setCurrent(previous);
   QVERIFY(!f->first_run);
-  QCOMPARE(f->TextPaneLines(), kRussianText);
-  QCOMPARE(f->Status(), std::string("Completed."));
+  QCOMPARE(f->Elements().TextPaneLines(), kRussianText);
+  QCOMPARE(f->Elements().Status(), std::string("Completed."));
 }
 
 void MainWindowTest::FirstShowingWithoutReadmeSaysNothing() {
@@ -430,21 +437,21 @@ void MainWindowTest::FirstShowingWithoutReadmeSaysNothing() {
   const QString previous = QDir::currentPath();
   QVERIFY(QDir::setCurrent(dir.path()));
   FormUnderTest f;
-  ShowText(*f, {W("было")});
+  ShowText(f->Elements(), {W("было")});
   f->first_run = true;
   f->FormActivate();
   QDir::setCurrent(previous);
   QVERIFY(!f->first_run);
   QVERIFY(f.errors.isEmpty());
-  QCOMPARE(f->TextPaneLines(), TextLines{W("было")});
+  QCOMPARE(f->Elements().TextPaneLines(), TextLines{W("было")});
 }
 
 void MainWindowTest::EscMinimizes() {
   FormUnderTest f;
   f->show();
   QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
-  f->Memo1->setFocus();
-  QTest::keyClick(f->Memo1, Qt::Key_Escape);
+  Controls(*f).Memo1->setFocus();
+  QTest::keyClick(Controls(*f).Memo1, Qt::Key_Escape);
   QTRY_VERIFY(f->isMinimized());
 }
 
@@ -464,7 +471,7 @@ void MainWindowTest::WithoutASystemTrayCloseEndsAsWithTheTrayIconOff() {
   f->state.cfg.TrayIcon = true;
   QVERIFY(!f->TrayIconActive());
   f->SwitchTrayIcon();
-  QVERIFY(!f->RxTrayIcon1->isVisible());
+  QVERIFY(!Controls(*f).RxTrayIcon1->isVisible());
   f->show();
   QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
   QVERIFY(f->close());  // closing sets the stop flag and is allowed

@@ -12,8 +12,9 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "app_test_support.h"
+#include "app/settings_command.h"
 #include "app/settings_io.h"
+#include "app_test_support.h"
 #include "ui/setcfg.h"
 
 using namespace lumar;

@@ -5,8 +5,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QPushButton>
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTimer>
@@ -20,6 +20,7 @@
 #include "engine/window_text.h"
 
 using namespace lumar;
+using lumar::test::Controls;
 using lumar::test::FormUnderTest;
 using lumar::test::Koi8;
 using lumar::test::ReadBytes;
@@ -58,9 +59,9 @@ class StartupWindowTest : public QObject {
     f->state.cfg = TCfg{};
     f->LoadSettings();
     QVERIFY(f->first_run);
-    QCOMPARE(f->Memo1->font().family(), QStringLiteral("MS Sans Serif"));
+    QCOMPARE(Controls(*f).Memo1->font().family(), QStringLiteral("MS Sans Serif"));
     QCOMPARE(f->font().pointSize(), 10);
-    QCOMPARE(f->Form2->font().pointSize(), 10);
+    QCOMPARE(f->SettingsDialog().font().pointSize(), 10);
     // The language follows the stored value at the next load.
     SaveSettings(*f->store, [&] {
       TCfg cfg = f->state.cfg;
@@ -70,8 +71,8 @@ class StartupWindowTest : public QObject {
     f->state.cfg.UserLanguage = 0x19;
     f->LoadSettings();
     QVERIFY(!f->first_run);
-    QCOMPARE(f->Label1->text(), QStringLiteral(" Из"));
-    QCOMPARE(f->Form2->Check5->text(), QStringLiteral("Иконка в трее"));
+    QCOMPARE(Controls(*f).Label1->text(), QStringLiteral(" Из"));
+    QCOMPARE(f->SettingsDialog().Check5->text(), QStringLiteral("Иконка в трее"));
     QCOMPARE(f->overwrite_question, W("Переписать файл ?"));
   }
 
@@ -79,21 +80,21 @@ class StartupWindowTest : public QObject {
     FormUnderTest f;
     f->state.cfg.English = true;
     f->state.cfg.UserLanguage = 0x19;
-    ShowText(*f, {Koi8("Съешь же ещё этих мягких французских булок, да выпей чаю.")});
-    f->ComboBox1->setCurrentIndex(0);
+    ShowText(f->Elements(), {Koi8("Съешь же ещё этих мягких французских булок, да выпей чаю.")});
+    Controls(*f).ComboBox1->setCurrentIndex(0);
     f->Start();
-    QCOMPARE(f->Status(), std::string("Completed."));
-    const TextLines english = f->ReportLines();
+    QCOMPARE(f->Elements().Status(), std::string("Completed."));
+    const TextLines english = f->Elements().ReportLines();
     f->state.cfg.English = false;
     f->SetLanguage();
-    QCOMPARE(f->Status(), W("Выполнено."));
-    QVERIFY(f->ReportLines() != english);
-    QCOMPARE(f->SpeedButton6->toolTip(), QStringLiteral("Настройка"));
-    QCOMPARE(f->Settings1->text(), QStringLiteral("Настроика"));
-    QCOMPARE(f->Button3->text(), QStringLiteral("Перекодировать"));
+    QCOMPARE(f->Elements().Status(), W("Выполнено."));
+    QVERIFY(f->Elements().ReportLines() != english);
+    QCOMPARE(Controls(*f).SpeedButton6->toolTip(), QStringLiteral("Настройка"));
+    QCOMPARE(Controls(*f).Settings1->text(), QStringLiteral("Настроика"));
+    QCOMPARE(Controls(*f).Button3->text(), QStringLiteral("Перекодировать"));
     f->state.cfg.English = true;
     f->SetLanguage();
-    QCOMPARE(f->ReportLines(), english);
+    QCOMPARE(f->Elements().ReportLines(), english);
   }
 
   void settingsCommandSavesThroughTheStore() {
@@ -101,16 +102,17 @@ class StartupWindowTest : public QObject {
     UseTemporaryStore(*f);
     f->state.cfg.UserLanguage = 0x09;
     QTimer::singleShot(0, f.form.get(), [&] {
-      QTRY_VERIFY(f->Form2->isVisible());
-      f->Form2->RadioButton2->setChecked(true);
-      f->Form2->CheckBox8->setChecked(true);
-      f->Form2->Button1->click();
+      QTRY_VERIFY(f->SettingsDialog().isVisible());
+      f->SettingsDialog().RadioButton2->setChecked(true);
+      f->SettingsDialog().CheckBox8->setChecked(true);
+      f->SettingsDialog().Button1->click();
     });
-    f->SpeedButton6->click();
+    Controls(*f).SpeedButton6->click();
     QVERIFY(!f->state.cfg.English);
     QVERIFY(f->state.cfg.ThoroughDetection);
-    QCOMPARE(f->Label2->text(), QStringLiteral(" В"));
-    QCOMPARE(f->SpeedButton6->toolTip(), QStringLiteral("Settings"));  // not a Russian system
+    QCOMPARE(Controls(*f).Label2->text(), QStringLiteral(" В"));
+    QCOMPARE(Controls(*f).SpeedButton6->toolTip(),
+             QStringLiteral("Settings"));  // not a Russian system
     const std::string stored = ReadBytes(SettingsFile());
     QVERIFY(stored.find("\"English\"=dword:00000000") != std::string::npos);
     QVERIFY(stored.find("\"Thorough detection\"=dword:00000001") != std::string::npos);
@@ -135,10 +137,10 @@ class StartupWindowTest : public QObject {
   void appliedTextFontStaysOnThePane() {
     FormUnderTest f;
     QFont mono(QStringLiteral("Monospace"), 15);
-    f->Form2->TextFont = mono;
-    f->Form2->ApplyFonts();
-    ShowText(*f, {W("Проверка шрифта")});
-    QCOMPARE(f->Memo1->font().pointSize(), 15);
+    f->SettingsDialog().TextFont = mono;
+    f->SettingsDialog().ApplyFonts();
+    ShowText(f->Elements(), {W("Проверка шрифта")});
+    QCOMPARE(Controls(*f).Memo1->font().pointSize(), 15);
     QCOMPARE(f->state.cfg.FontSize, 15);
   }
 };

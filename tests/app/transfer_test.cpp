@@ -15,6 +15,7 @@
 #include "engine/window_text.h"
 
 using namespace lumar;
+using lumar::test::Controls;
 using lumar::test::FormUnderTest;
 using lumar::test::Koi8;
 using lumar::test::ReadBytes;
@@ -68,13 +69,13 @@ void TransferTest::OpenSplitsAtLoneCarriageReturns() {
   FormUnderTest f;
   f.open_choice = Path("cr.txt");
   QVERIFY(WriteBytes(f.open_choice, W("Первая\rвторая\r\rчетвёртая\r")));
-  f->ComboBox1->setCurrentText("Dos");
+  Controls(*f).ComboBox1->setCurrentText("Dos");
   f->OpenFile();
   const TextLines expected = {W("Первая"), W("вторая"), "", W("четвёртая")};
   QCOMPARE(f->state.working_text, expected);
-  QCOMPARE(f->TextPaneLines(), expected);
+  QCOMPARE(f->Elements().TextPaneLines(), expected);
   // Without ConvertFileOpen the choices stay.
-  QCOMPARE(f->ComboBox1->currentText(), QString("Dos"));
+  QCOMPARE(Controls(*f).ComboBox1->currentText(), QString("Dos"));
 }
 
 void TransferTest::OpenStopsAtTheFirstNul() {
@@ -105,9 +106,9 @@ void TransferTest::OpenWithConvertFileOpenConverts() {
   f.open_choice = Path("koi8.txt");
   QVERIFY(WriteBytes(f.open_choice, Koi8("Съешь же ещё этих мягких французских булок, да "
                                          "выпей чаю.\r\nВ чащах юга жил бы цитрус?\r\n")));
-  f->ComboBox1->setCurrentText("Dos");
+  Controls(*f).ComboBox1->setCurrentText("Dos");
   f->OpenFile();
-  QCOMPARE(f->ComboBox1->currentText(), QString("Auto"));
+  QCOMPARE(Controls(*f).ComboBox1->currentText(), QString("Auto"));
   QCOMPARE(f->state.working_text,
            (TextLines{W("Съешь же ещё этих мягких французских булок, да выпей чаю."),
                       W("В чащах юга жил бы цитрус?")}));
@@ -115,21 +116,21 @@ void TransferTest::OpenWithConvertFileOpenConverts() {
 
 void TransferTest::OpenOfAMissingFileShowsTheErrorAndKeepsTheText() {
   FormUnderTest f;
-  ShowText(*f, {W("прежний текст")});
+  ShowText(f->Elements(), {W("прежний текст")});
   f->state.working_text = {W("прежний текст")};
   f.open_choice = Path("missing.txt");
   f->OpenFile();
   QCOMPARE(f.errors,
            QStringList{"Cannot open file " + QDir::toNativeSeparators(f.open_choice) + "."});
   QCOMPARE(f->state.working_text, TextLines{W("прежний текст")});
-  QCOMPARE(f->TextPaneLines(), TextLines{W("прежний текст")});
+  QCOMPARE(f->Elements().TextPaneLines(), TextLines{W("прежний текст")});
 }
 
 void TransferTest::SaveOverAnExistingFileAnsweredNoLeavesItUntouched() {
   FormUnderTest f;
   f.save_choice = Path("keep.txt");
   QVERIFY(WriteBytes(f.save_choice, "old contents"));
-  ShowText(*f, {W("новый текст")});
+  ShowText(f->Elements(), {W("новый текст")});
   f.answer = false;
   f->SaveFile();
   QCOMPARE(f.questions, std::vector<std::string>{"Rewrite file ?"});
@@ -141,9 +142,9 @@ void TransferTest::SaveOverAnExistingFileAnsweredNoLeavesItUntouched() {
 void TransferTest::SaveWritesWhatThePaneShowsWithCrLf() {
   FormUnderTest f;
   f.save_choice = Path("new.txt");
-  ShowText(*f, {W("Первая строка"), W("вторая")});
+  ShowText(f->Elements(), {W("Первая строка"), W("вторая")});
   // Typed after the text came in: it is saved too.
-  QTextCursor cursor = f->Memo1->textCursor();
+  QTextCursor cursor = Controls(*f).Memo1->textCursor();
   cursor.movePosition(QTextCursor::End);
   cursor.insertText(ToQString(W(" и ещё")));
   f->SaveFile();
@@ -151,7 +152,7 @@ void TransferTest::SaveWritesWhatThePaneShowsWithCrLf() {
   QCOMPARE(ReadBytes(f.save_choice), W("Первая строка\r\nвторая и ещё\r\n"));
   QCOMPARE(f->last_save_path, QFileInfo(f.save_choice).absoluteFilePath());
   // An empty pane gives an empty file.
-  ShowText(*f, {});
+  ShowText(f->Elements(), {});
   f->SaveFile();
   QCOMPARE(ReadBytes(f.save_choice), std::string());
 }
@@ -162,7 +163,7 @@ void TransferTest::SaveKeepsThePermissionsOfTheFileItReplaces() {
   QVERIFY(WriteBytes(f.save_choice, "old"));
   const auto permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
   QVERIFY(QFile::setPermissions(f.save_choice, permissions));
-  ShowText(*f, {"new"});
+  ShowText(f->Elements(), {"new"});
   f->SaveFile();
   QCOMPARE(ReadBytes(f.save_choice), std::string("new\r\n"));
   QCOMPARE(QFile::permissions(f.save_choice) & ~(QFile::ReadUser | QFile::WriteUser),
@@ -175,7 +176,7 @@ void TransferTest::SaveKeepsThePermissionsOfTheFileItReplaces() {
 void TransferTest::SaveIntoAMissingFolderShowsTheError() {
   FormUnderTest f;
   f.save_choice = Path("no/such/folder/x.txt");
-  ShowText(*f, {"text"});
+  ShowText(f->Elements(), {"text"});
   f->SaveFile();
   QCOMPARE(f.errors.size(), 1);
   QVERIFY(f.errors[0].startsWith("Cannot create file "));
@@ -224,11 +225,11 @@ void TransferTest::DropDuringARunIsIgnored() {
 
 void TransferTest::PasteOfAnEmptyClipboardEmptiesThePane() {
   FormUnderTest f;
-  ShowText(*f, {W("что-то было")});
+  ShowText(f->Elements(), {W("что-то было")});
   f->state.working_text = {W("что-то было")};
   f->Paste();
   QCOMPARE(f->state.working_text, TextLines{});
-  QCOMPARE(f->TextPaneLines(), TextLines{});
+  QCOMPARE(f->Elements().TextPaneLines(), TextLines{});
 }
 
 void TransferTest::PasteTurnsMojibakeBackIntoItsBytes_data() {
@@ -255,16 +256,17 @@ void TransferTest::PasteTurnsMojibakeBackIntoItsBytes() {
 
 void TransferTest::CopyWithoutSelectionSelectsAll() {
   FormUnderTest f;
-  ShowText(*f, {W("Первая"), W("вторая")});
-  QVERIFY(!f->Memo1->textCursor().hasSelection());
+  ShowText(f->Elements(), {W("Первая"), W("вторая")});
+  QVERIFY(!Controls(*f).Memo1->textCursor().hasSelection());
   f->Copy();
   QCOMPARE(QGuiApplication::clipboard()->text(), QString::fromUtf8("Первая\nвторая"));
-  QCOMPARE(f->Memo1->textCursor().selectedText().size(), f->Memo1->toPlainText().size());
+  QCOMPARE(Controls(*f).Memo1->textCursor().selectedText().size(),
+           Controls(*f).Memo1->toPlainText().size());
   // With a selection only the selection goes.
-  QTextCursor cursor = f->Memo1->textCursor();
+  QTextCursor cursor = Controls(*f).Memo1->textCursor();
   cursor.setPosition(0);
   cursor.setPosition(3, QTextCursor::KeepAnchor);
-  f->Memo1->setTextCursor(cursor);
+  Controls(*f).Memo1->setTextCursor(cursor);
   f->Copy();
   QCOMPARE(QGuiApplication::clipboard()->text(), QString::fromUtf8("Пер"));
 }
@@ -276,9 +278,9 @@ void TransferTest::CopyThenPasteKeepsEveryByte() {
     if (b != '\r' && b != '\n') all.push_back(static_cast<char>(b));
   }
   const TextLines lines = {all, W("ещё\xA0раз")};
-  ShowText(*f, lines);
+  ShowText(f->Elements(), lines);
   f->Copy();
-  ShowText(*f, {});
+  ShowText(f->Elements(), {});
   f->Paste();
   QCOMPARE(f->state.working_text, lines);
 }
@@ -286,28 +288,28 @@ void TransferTest::CopyThenPasteKeepsEveryByte() {
 void TransferTest::KeyboardPasteIntoThePaneFollowsTheClipboardRule() {
   FormUnderTest f;
   SetClipboard(QString::fromUtf8("Ïðèâåò"));
-  f->Memo1->paste();
-  QCOMPARE(f->TextPaneLines(), TextLines{W("Привет")});
+  Controls(*f).Memo1->paste();
+  QCOMPARE(f->Elements().TextPaneLines(), TextLines{W("Привет")});
 }
 
 void TransferTest::FastStartWithAnEmptyClipboardDoesNothing() {
   FormUnderTest f;
-  ShowText(*f, {W("остаётся")});
+  ShowText(f->Elements(), {W("остаётся")});
   f->FastStart();
-  QCOMPARE(f->TextPaneLines(), TextLines{W("остаётся")});
-  QCOMPARE(f->Status(), std::string());
+  QCOMPARE(f->Elements().TextPaneLines(), TextLines{W("остаётся")});
+  QCOMPARE(f->Elements().Status(), std::string());
 }
 
 void TransferTest::FastStartPastesAndConverts() {
   FormUnderTest f;
   const std::string koi8 = Koi8("Съешь же ещё этих мягких французских булок, да выпей чаю.");
   SetClipboard(ToQString(koi8));
-  f->ComboBox1->setCurrentText("Dos");
+  Controls(*f).ComboBox1->setCurrentText("Dos");
   f->FastStart();
-  QCOMPARE(f->ComboBox1->currentText(), QString("Auto"));
-  QCOMPARE(f->TextPaneLines(),
+  QCOMPARE(Controls(*f).ComboBox1->currentText(), QString("Auto"));
+  QCOMPARE(f->Elements().TextPaneLines(),
            TextLines{W("Съешь же ещё этих мягких французских булок, да выпей чаю.")});
-  QCOMPARE(f->Status(), std::string("Completed."));
+  QCOMPARE(f->Elements().Status(), std::string("Completed."));
 }
 
 QTEST_MAIN(TransferTest)

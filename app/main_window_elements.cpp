@@ -1,0 +1,152 @@
+#include "app/main_window_elements.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QScrollBar>
+#include <QToolButton>
+
+#include "app/text_pane.h"
+#include "ui/qt_text.h"
+
+namespace lumar {
+
+namespace {
+
+void SetTextColour(QWidget* pane, QPalette::ColorRole from, QPalette::ColorRole to) {
+  QPalette palette = pane->palette();
+  palette.setColor(to, palette.color(from));
+  pane->setPalette(palette);
+}
+
+}  // namespace
+
+QToolButton* MainWindowControls::ToolButton(int number) const {
+  QToolButton* const buttons[8] = {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4,
+                                   SpeedButton5, SpeedButton6, SpeedButton7, SpeedButton8};
+  return number >= 1 && number <= 8 ? buttons[number - 1] : nullptr;
+}
+
+MainWindowElements::MainWindowElements(const MainWindowControls& controls, const QFont& text_font)
+    : ui_(controls), text_font_(text_font) {}
+
+int MainWindowElements::TextPaneScrollPosition() const {
+  return ui_.Memo1->verticalScrollBar()->value();
+}
+
+void MainWindowElements::SetTextPaneScrollPosition(int position) {
+  ui_.Memo1->verticalScrollBar()->setValue(position);
+}
+
+void MainWindowElements::ClearTextPane() {
+  ui_.Memo1->clear();
+}
+
+void MainWindowElements::SetTextPaneRedraw(bool enabled) {
+  ui_.Memo1->setUpdatesEnabled(enabled);
+}
+
+void MainWindowElements::FormatTextPane() {
+  ui_.Memo1->setFont(text_font_);
+  ui_.Memo1->SwitchWrapOff();
+  SetTextColour(ui_.Memo1, QPalette::WindowText, QPalette::Text);
+}
+
+void MainWindowElements::SetTextPaneLines(const TextLines& lines) {
+  ui_.Memo1->SetLines(lines);
+}
+
+TextLines MainWindowElements::TextPaneLines() const {
+  return ui_.Memo1->Lines();
+}
+
+void MainWindowElements::RepaintTextPane() {
+  ui_.Memo1->viewport()->update();
+}
+
+void MainWindowElements::ClearReport() {
+  ui_.Memo2->clear();
+}
+
+void MainWindowElements::AddReportLine(const std::string& line) {
+  ui_.Memo2->appendPlainText(ToQString(line));
+}
+
+TextLines MainWindowElements::ReportLines() const {
+  const QString raw = ui_.Memo2->document()->toRawText();
+  if (raw.isEmpty()) return {};
+  return QStringToLines(raw);
+}
+
+void MainWindowElements::RepaintReport() {
+  ui_.Memo2->viewport()->update();
+}
+
+void MainWindowElements::ScrollReportToTop() {
+  ui_.Memo2->verticalScrollBar()->setValue(0);
+}
+
+void MainWindowElements::SetReportVerticalScrollBar(bool shown) {
+  ui_.Memo2->setVerticalScrollBarPolicy(shown ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+}
+
+int MainWindowElements::ReportFontHeight() const {
+  return QFontMetrics(ui_.Memo2->font()).height();
+}
+
+int MainWindowElements::ReportHeight() const {
+  return ui_.Memo2->height();
+}
+
+void MainWindowElements::SetStatus(const std::string& text) {
+  ui_.Label3->setText(ToQString(text));
+  ui_.Label3->adjustSize();
+}
+
+std::string MainWindowElements::Status() const {
+  return ToBytes(ui_.Label3->text());
+}
+
+void MainWindowElements::RepaintStatus() {
+  ui_.Label3->update();
+}
+
+void MainWindowElements::SetProgressMaximum(int maximum) {
+  ui_.ProgressBar1->setMaximum(maximum);
+}
+
+void MainWindowElements::SetProgressPosition(int position) {
+  ui_.ProgressBar1->setValue(position);
+}
+
+std::string MainWindowElements::SourceBoxText() const {
+  return ToBytes(ui_.ComboBox1->currentText());
+}
+
+std::string MainWindowElements::TargetBoxText() const {
+  return ToBytes(ui_.ComboBox2->currentText());
+}
+
+bool MainWindowElements::OptionChecked(int box) const {
+  QCheckBox* const boxes[4] = {ui_.CheckBox1, ui_.CheckBox2, ui_.CheckBox3, ui_.CheckBox4};
+  return box >= 1 && box <= 4 && boxes[box - 1]->isChecked();
+}
+
+void MainWindowElements::SetToolButtonEnabled(int button, bool enabled) {
+  if (QToolButton* b = ui_.ToolButton(button)) b->setEnabled(enabled);
+}
+
+void MainWindowElements::ProcessPendingEvents() {
+  // Detection yields after every chain; letting Qt work every 15 ms keeps the window
+  // responsive without spending the run on event handling.
+  if (since_events_.isValid() && since_events_.elapsed() < 15) return;
+  QCoreApplication::processEvents();
+  since_events_.restart();
+}
+
+}  // namespace lumar

@@ -1,0 +1,52 @@
+#pragma once
+// The engine's view of the main window: WindowElements over the controls the engine
+// drives. The window owns one and hands it to every conversion run.
+
+#include <QElapsedTimer>
+#include <QFont>
+#include <string>
+
+#include "app/main_window_controls.h"
+#include "engine/window_elements.h"
+
+namespace lumar {
+
+class MainWindowElements : public WindowElements {
+ public:
+  // The text font is the window's; it is read at every FormatTextPane.
+  MainWindowElements(const MainWindowControls& controls, const QFont& text_font);
+
+  int TextPaneScrollPosition() const override;
+  void SetTextPaneScrollPosition(int position) override;
+  void ClearTextPane() override;
+  void SetTextPaneRedraw(bool enabled) override;
+  void FormatTextPane() override;
+  void SetTextPaneLines(const TextLines& lines) override;
+  TextLines TextPaneLines() const override;
+  void RepaintTextPane() override;
+  void ClearReport() override;
+  void AddReportLine(const std::string& line) override;
+  TextLines ReportLines() const override;
+  void RepaintReport() override;
+  void ScrollReportToTop() override;
+  void SetReportVerticalScrollBar(bool shown) override;
+  int ReportFontHeight() const override;
+  int ReportHeight() const override;
+  void SetStatus(const std::string& text) override;
+  std::string Status() const override;
+  void RepaintStatus() override;
+  void SetProgressMaximum(int maximum) override;
+  void SetProgressPosition(int position) override;
+  std::string SourceBoxText() const override;
+  std::string TargetBoxText() const override;
+  bool OptionChecked(int box) const override;
+  void SetToolButtonEnabled(int button, bool enabled) override;
+  void ProcessPendingEvents() override;
+
+ private:
+  const MainWindowControls& ui_;
+  const QFont& text_font_;
+  QElapsedTimer since_events_;
+};
+
+}  // namespace lumar
