@@ -22,7 +22,6 @@
 #include "app/main_window_elements.h"
 #include "app/settings_store.h"
 #include "app/text_pane.h"
-#include "engine/detection.h"
 #include "ui/cnvinfo.h"
 #include "ui/qt_text.h"
 #include "ui/setcfg.h"

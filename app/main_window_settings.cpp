@@ -16,7 +16,7 @@
 #include "app/settings_command.h"
 #include "app/settings_io.h"
 #include "app/text_pane.h"
-#include "engine/detection.h"
+#include "engine/detection_report.h"
 #include "engine/window_text.h"
 #include "ui/qt_text.h"
 #include "ui/setcfg.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/chain_search.h"
+#include "engine/chain_tables.h"
 #include "engine/detection.h"
 #include "engine/engine_state.h"
 #include "engine/headless_window.h"

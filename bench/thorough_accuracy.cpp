@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/chain_search.h"
-#include "text/code_pages.h"
+#include "engine/chain_tables.h"
 #include "engine/detection.h"
 #include "engine/engine_state.h"
 #include "engine/headless_window.h"
 #include "engine/settings_record.h"
+#include "text/code_pages.h"
 #include "text/windows1251.h"
 
 namespace {

@@ -7,14 +7,14 @@
 #include "cli/json_report.h"
 #include "cli/output_text.h"
 #include "cli/piecewise_run.h"
+#include "engine/chain_tables.h"
 #include "engine/conversion_run.h"
-#include "engine/detection.h"
 #include "engine/engine_state.h"
 #include "engine/headless_window.h"
 #include "engine/settings_record.h"
 #include "engine/text_rules.h"
-#include "text/windows1251.h"
 #include "engine/word_lists.h"
+#include "text/windows1251.h"
 
 namespace lumar::cli {
 namespace {

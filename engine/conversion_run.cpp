@@ -4,8 +4,9 @@
 #include "decoders/quoted_printable.h"
 #include "decoders/utf8.h"
 #include "engine/detection.h"
-#include "text/parallel_lines.h"
+#include "engine/detection_display.h"
 #include "engine/window_text.h"
+#include "text/parallel_lines.h"
 
 namespace lumar {
 namespace {

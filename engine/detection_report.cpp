@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
-#include "text/code_pages.h"
-#include "engine/detection.h"
+#include "engine/chain_tables.h"
 #include "engine/window_text.h"
+#include "text/code_pages.h"
 
 namespace lumar {
 namespace {

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/engine_state.h"
+#include "engine/window_elements.h"
+
 namespace lumar {
 
 // The best count as a rounded percentage of the sample size (0 for an empty sample).
@@ -12,5 +15,8 @@ std::uint16_t DetectionPercentage(int count, std::size_t sample_size);
 
 std::string UserBreakText(bool english);
 std::string CheckingDepthText(int depth, bool english);
+
+// The report pane's lines for the best chain: the decoders that ran, then the steps.
+void WriteDetectionReport(const EngineState& state, WindowElements& window);
 
 }  // namespace lumar

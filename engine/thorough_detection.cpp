@@ -4,17 +4,15 @@
 #include <array>
 #include <functional>
 
-#include "engine/chain_search.h"
-#include "engine/detection.h"
+#include "engine/chain_tables.h"
 #include "engine/detection_report.h"
 #include "engine/detection_sample.h"
-#include "text/letter_classes.h"
 #include "engine/russian_word.h"
+#include "text/letter_classes.h"
 
 namespace lumar {
 namespace {
 
-constexpr std::uint8_t kLastPair = kPairCount - 1;
 // The deepest levels hold millions of chains: the event loop gets its turn this often.
 constexpr int kChainsPerPoll = 2048;
 
@@ -205,7 +203,6 @@ bool ConfirmBestChain(EngineState& state, WindowElements& window) {
                                        candidates.begin() + static_cast<std::ptrdiff_t>(kept + 1));
   if (winner.chain == detection.best_chain) return false;
   TakeAsBest(state, winner);
-  FinishDetection(state, window);
   return true;
 }
 

@@ -48,8 +48,8 @@ int ConfirmationScore(const std::vector<std::string>& words, const Chain& chain)
 void RankCandidates(std::vector<ThoroughCandidate>& candidates);
 
 // After a search that ended by the limit on a plain reading: weighs the candidates, makes
-// the winner the best chain (shown and reported again when it changed) and keeps the
-// runners-up. Does nothing while the mode is off. True when the best chain changed.
+// the winner the best chain and keeps the runners-up. Does nothing while the mode is off.
+// True when the best chain changed; the caller then shows and reports it again.
 bool ConfirmBestChain(EngineState& state, WindowElements& window);
 
 }  // namespace lumar

@@ -1,7 +1,7 @@
 #include "engine/word_lists.h"
 
 #include "decoders/utf8.h"
-#include "engine/chain_search.h"
+#include "engine/chain_tables.h"
 #include "engine/russian_word.h"
 
 namespace lumar {

@@ -7,7 +7,6 @@
 
 #include "decoders/utf8.h"
 #include "detection_fixtures.h"
-#include "engine/detection.h"
 #include "engine/detection_report.h"
 #include "engine/russian_word.h"
 #include "text/windows1251.h"

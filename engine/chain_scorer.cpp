@@ -1,0 +1,285 @@
+#include "engine/chain_scorer.h"
+
+#include <algorithm>
+#include <mutex>  // std::call_once
+#include <string_view>
+
+#include "decoders/utf8.h"
+#include "engine/russian_word.h"
+#include "text/letter_classes.h"
+
+namespace lumar {
+namespace {
+
+bool IsContinuation(Byte b) {
+  return b >= 0x80 && b <= 0xBF;
+}
+
+// What the validator makes of a byte: a letter, one that trimming or the cut at a space
+// may drop, or one that rejects the word wherever it stands.
+bool MayBeDropped(Byte b) {
+  return b <= 0x20 || b == 0xA0;
+}
+
+struct HighMask {
+  std::uint64_t bits[2] = {0, 0};
+  void Set(Byte b) {
+    const int i = b - 0x80;
+    bits[i >> 6] |= std::uint64_t{1} << (i & 63);
+  }
+  bool Meets(const std::uint64_t (&other)[2]) const {
+    return ((bits[0] & other[0]) | (bits[1] & other[1])) != 0;
+  }
+};
+
+}  // namespace
+
+ChainScorer::ChainScorer(const std::vector<std::string>& sample) : words_(sample) {}
+
+// Built when the search first goes past depth 1: an ordinary text is found before that,
+// and these tables would cost more than its whole detection.
+void ChainScorer::PrepareForms() const {
+  std::call_once(forms_ready_, [this] {
+    const std::size_t n = words_.size();
+    // Counts do not depend on the order of the words, and longer words fail more often:
+    // taking them first lets a chain that cannot win give up sooner.
+    std::vector<const std::string*> order;
+    for (const std::string& word : words_) order.push_back(&word);
+    std::stable_sort(order.begin(), order.end(), [](const std::string* a, const std::string* b) {
+      return a->size() > b->size();
+    });
+    forms_.resize(n * kPairCount * kPairCount);
+    const auto& pairs = PairTables();
+    for (std::size_t s2 = 0; s2 < kPairCount; ++s2) {
+      for (std::size_t s1 = 0; s1 < kPairCount; ++s1) {
+        for (std::size_t w = 0; w < n; ++w) {
+          const std::string& word = *order[w];
+          WordForm& form = forms_[(s2 * kPairCount + s1) * n + w];
+          form.length = static_cast<std::uint8_t>(std::min(word.size(), form.bytes.size()));
+          HighMask mask;
+          for (std::size_t i = 0; i < form.length; ++i) {
+            const Byte b = pairs[s2][pairs[s1][static_cast<Byte>(word[i])]];
+            form.bytes[i] = b;
+            if (b >= 0x80) mask.Set(b);
+          }
+          form.high_bits[0] = mask.bits[0];
+          form.high_bits[1] = mask.bits[1];
+          HighMask first;
+          if (form.length > 0 && form.bytes[0] >= 0x80) first.Set(form.bytes[0]);
+          form.first_bit[0] = first.bits[0];
+          form.first_bit[1] = first.bits[1];
+        }
+      }
+    }
+  });
+}
+
+ChainScore ChainScorer::Score(const Chain& chain, bool with_utf8) const {
+  const ByteTable table = ChainTable(chain);
+  int plain = 0;
+  int decoded = 0;
+  std::string converted;
+  std::string utf8;
+  for (const std::string& word : words_) {
+    converted = word;
+    for (char& c : converted) c = static_cast<char>(table[static_cast<Byte>(c)]);
+    if (IsRussianWord(converted)) ++plain;
+    if (with_utf8 && Utf8Decode(converted, utf8) && IsRussianWord(utf8)) ++decoded;
+  }
+  return decoded > plain ? ChainScore{decoded, true} : ChainScore{plain, false};
+}
+
+// The high bytes whose image under the sweep's outer table is a letter, and the one whose
+// image is the no-break space (the validator cuts the word there, so anything may follow).
+//
+// Every byte from 0xC0 up is a letter, so a converted word that holds a byte the validator
+// rejects holds one of 0x80..0xBF. Its UTF-8 decoding can only be read as Russian when that
+// byte ends up inside a sequence whose code point is a letter or may be dropped, and every
+// such sequence starts with one of the leads C0..C3, D0, D1, E0 or F0.
+struct ChainScorer::SweepTables {
+  std::uint64_t not_letter[2] = {0, 0};
+  std::uint64_t no_break_space[2] = {0, 0};
+  std::uint64_t letter_lead[2] = {0, 0};
+
+  explicit SweepTables(const ByteTable& outer) {
+    HighMask bad;
+    HighMask space;
+    HighMask lead;
+    for (int b = 0x80; b < 0x100; ++b) {
+      const Byte image = outer[static_cast<std::size_t>(b)];
+      if (!IsLetterAfterRepair(image)) bad.Set(static_cast<Byte>(b));
+      if (image == 0xA0) space.Set(static_cast<Byte>(b));
+      if (IsLetterLead(image)) lead.Set(static_cast<Byte>(b));
+    }
+    for (int i = 0; i < 2; ++i) {
+      not_letter[i] = bad.bits[i];
+      no_break_space[i] = space.bits[i];
+      letter_lead[i] = lead.bits[i];
+    }
+  }
+
+  static bool IsLetterLead(Byte b) {
+    return (b >= 0xC0 && b <= 0xC3) || b == 0xD0 || b == 0xD1 || b == 0xE0 || b == 0xF0;
+  }
+
+  static bool Meets(const std::uint64_t (&word)[2], const std::uint64_t (&set)[2]) {
+    return ((word[0] & set[0]) | (word[1] & set[1])) != 0;
+  }
+};
+
+namespace {
+
+struct MappedWord {
+  std::array<char, 16> bytes{};
+  std::size_t length = 0;
+  std::string_view view() const { return {bytes.data(), length}; }
+};
+
+}  // namespace
+
+bool ChainScorer::AcceptedPlain(const WordForm& form, const ByteTable& outer) const {
+  MappedWord m;
+  m.length = static_cast<std::size_t>(form.length);
+  for (std::size_t i = 0; i < m.length; ++i) m.bytes[i] = static_cast<char>(outer[form.bytes[i]]);
+  return IsRussianWord(m.view());
+}
+
+// Walks the UTF-8 decoding of the converted word and gives up at the first decoded byte
+// that must make the validator reject it; only words that may pass are decoded in full.
+// plain_cache holds the plain verdict of this word (-1 when not known yet).
+bool ChainScorer::AcceptedUtf8(const WordForm& form, const ByteTable& outer,
+                               int& plain_cache) const {
+  const std::size_t length = form.length;
+  // Bytes are converted as the walk reaches them: most words fail on their first.
+  auto at = [&](std::size_t i) { return outer[form.bytes[i]]; };
+  bool had_sequence = false;
+  bool full_check = false;
+  for (std::size_t i = 0; i < length && !full_check;) {
+    const Byte b1 = at(i);
+    Byte out = b1;
+    std::size_t used = 1;
+    if (b1 >= 0xC0 && i + 1 < length) {
+      const Byte b2 = at(i + 1);
+      if (IsContinuation(b2)) {
+        if (b1 <= 0xDF) {
+          out = CodePointToWindows(static_cast<std::uint16_t>(((b1 & 0x1F) << 6) | (b2 & 0x3F)));
+          used = 2;
+        } else if (i + 2 < length) {
+          const Byte b3 = at(i + 2);
+          if (IsContinuation(b3)) {
+            out = CodePointToWindows(
+                static_cast<std::uint16_t>(((b1 & 0x0F) << 12) | ((b2 & 0x3F) << 6) | (b3 & 0x3F)));
+            used = 3;
+          }
+        }
+      }
+    }
+    if (used > 1) {
+      had_sequence = true;
+      if (out == 0) return false;  // the decoding fails: no UTF-8 reading of this word
+    }
+    i += used;
+    if (IsLetterAfterRepair(out)) continue;
+    if (!MayBeDropped(out)) return false;
+    full_check = true;
+  }
+  MappedWord m;
+  m.length = length;
+  for (std::size_t i = 0; i < length; ++i) m.bytes[i] = static_cast<char>(at(i));
+  if (!had_sequence && !full_check) {
+    if (plain_cache < 0) plain_cache = IsRussianWord(m.view()) ? 1 : 0;
+    return plain_cache == 1;
+  }
+  std::string decoded;
+  return Utf8Decode(m.view(), decoded) && IsRussianWord(decoded);
+}
+
+void ChainScorer::ScoreLowSteps(const ByteTable& outer, Chain chain, bool with_utf8, int& best,
+                                std::vector<ChainCandidate>& out) const {
+  const SweepTables tables(outer);
+  const auto& reducible = ReducibleSteps();
+  const int n = WordCount();
+  for (std::uint8_t s2 = 1; s2 <= kLastPair; ++s2) {
+    if (reducible[s2][chain[2]]) continue;
+    chain[1] = s2;
+    for (std::uint8_t s1 = 1; s1 <= kLastPair; ++s1) {
+      if (reducible[s1][s2]) continue;
+      const int need = best + 1;
+      if (need > n) return;
+      const WordForm* forms = &forms_[(std::size_t{s2} * kPairCount + s1) * words_.size()];
+      ChainScore score;
+      if (!ScoreWords(forms, outer, tables, with_utf8, need, score)) continue;
+      chain[0] = s1;
+      out.push_back({chain, score});
+      best = score.count;
+    }
+  }
+}
+
+// Scores one chain's words with the cut-off: false as soon as neither the plain nor the
+// decoded count can reach `need` any more.
+bool ChainScorer::ScoreWords(const WordForm* forms, const ByteTable& outer,
+                             const SweepTables& tables, bool with_utf8, int need,
+                             ChainScore& score) const {
+  const int n = WordCount();
+  int plain = 0;
+  int decoded = 0;
+  bool plain_alive = true;
+  bool decoded_alive = with_utf8;
+  for (int w = 0; w < n && (plain_alive || decoded_alive); ++w) {
+    const WordForm& form = forms[w];
+    const int remaining = n - w - 1;
+    int plain_cache = -1;
+    const bool has_bad = SweepTables::Meets(form.high_bits, tables.not_letter);
+    const bool has_space = SweepTables::Meets(form.high_bits, tables.no_break_space);
+    const bool may_pass = !has_bad || has_space;
+    if (plain_alive) {
+      plain_cache = (may_pass && AcceptedPlain(form, outer)) ? 1 : 0;
+      plain += plain_cache;
+      plain_alive = plain + remaining >= need;
+    }
+    if (decoded_alive) {
+      // A rejected byte up front is no lead: it stays, and the decoded word fails with it.
+      const bool bad_first = SweepTables::Meets(form.first_bit, tables.not_letter) &&
+                             !SweepTables::Meets(form.first_bit, tables.no_break_space);
+      const bool may_decode =
+          may_pass || (!bad_first && SweepTables::Meets(form.high_bits, tables.letter_lead));
+      decoded += (may_decode && AcceptedUtf8(form, outer, plain_cache)) ? 1 : 0;
+      decoded_alive = decoded + remaining >= need;
+    }
+  }
+  // A side that fell behind ended below `need`, so the other one is the count.
+  if (plain_alive && (!decoded_alive || plain >= decoded)) {
+    score = {plain, false};
+  } else if (decoded_alive) {
+    score = {decoded, true};
+  } else {
+    return false;
+  }
+  return score.count >= need;
+}
+
+void ChainScorer::ScoreBlock(const ChainBlock& block, bool with_utf8, int known_best,
+                             std::vector<ChainCandidate>& out) const {
+  if (known_best >= WordCount()) return;
+  PrepareForms();
+  const auto& pairs = PairTables();
+  const auto& reducible = ReducibleSteps();
+  Chain chain = block.outer;
+  ByteTable fixed = IdentityTable();
+  for (int k = kFirstOuterStep; k < block.depth; ++k) {
+    fixed = Compose(fixed, pairs[chain[static_cast<std::size_t>(k)]]);
+  }
+  int best = known_best;
+  ByteTable outer{};
+  const std::uint8_t first_s3 = block.depth >= 3 ? 1 : 0;
+  const std::uint8_t last_s3 = block.depth >= 3 ? kLastPair : 0;
+  for (std::uint8_t s3 = first_s3; s3 <= last_s3; ++s3) {
+    if (reducible[s3][chain[kFirstOuterStep]]) continue;
+    ComposeHigh(fixed, pairs[s3], outer);
+    chain[2] = s3;
+    ScoreLowSteps(outer, chain, with_utf8, best, out);
+  }
+}
+
+}  // namespace lumar

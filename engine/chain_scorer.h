@@ -1,0 +1,77 @@
+#pragma once
+// The exact count of a chain on the detection sample, word by word as the validator judges
+// the converted words, and the scoring of a whole block of chains at once with tables built
+// once per sample, fast enough to run all eight depths while the window stays responsive.
+
+#include <array>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/chain_tables.h"
+#include "engine/engine_state.h"
+
+namespace lumar {
+
+struct ChainScore {
+  int count = 0;
+  bool utf8 = false;  // the count was reached on the UTF-8 decoded words
+};
+
+// Steps 4..depth are fixed within a block of depth 4 or more.
+inline constexpr int kFirstOuterStep = 3;  // index of step 4
+
+// The chains of one depth with fixed steps from 4 upwards: all of depth 2, all of depth 3,
+// and for depth 4 to 8 the 729 irreducible chains under one setting of steps 4..depth.
+struct ChainBlock {
+  int depth = 2;
+  Chain outer{};  // steps 4..depth; the rest are 0
+};
+
+struct ChainCandidate {
+  Chain chain{};
+  ChainScore score;
+};
+
+class ChainScorer {
+ public:
+  explicit ChainScorer(const std::vector<std::string>& sample);
+
+  int WordCount() const { return static_cast<int>(words_.size()); }
+
+  // The exact count of a chain, word by word as the validator judges the converted
+  // words, and with UTF-8 the decoded words too.
+  ChainScore Score(const Chain& chain, bool with_utf8) const;
+
+  // Appends, in search order, every chain of the block whose count beats `known_best`
+  // (raised by each chain appended), with its exact score. A chain left out cannot beat
+  // the best count of the search as long as `known_best` is not above it.
+  void ScoreBlock(const ChainBlock& block, bool with_utf8, int known_best,
+                  std::vector<ChainCandidate>& out) const;
+
+ private:
+  // A word converted by steps 1 and 2, for the scoring under the steps above them.
+  struct WordForm {
+    std::uint64_t high_bits[2] = {0, 0};  // which bytes 0x80..0xFF the word holds
+    std::uint64_t first_bit[2] = {0, 0};  // its first byte, when that is one of them
+    std::array<Byte, 15> bytes{};
+    std::uint8_t length = 0;
+  };
+  struct SweepTables;
+
+  void PrepareForms() const;
+  void ScoreLowSteps(const ByteTable& outer, Chain chain, bool with_utf8, int& best,
+                     std::vector<ChainCandidate>& out) const;
+  bool ScoreWords(const WordForm* forms, const ByteTable& outer, const SweepTables& tables,
+                  bool with_utf8, int need, ChainScore& score) const;
+  bool AcceptedPlain(const WordForm& form, const ByteTable& outer) const;
+  bool AcceptedUtf8(const WordForm& form, const ByteTable& outer, int& plain_cache) const;
+
+  std::vector<std::string> words_;
+  // forms_[(step2 * kPairCount + step1) * words + w].
+  mutable std::vector<WordForm> forms_;
+  mutable std::once_flag forms_ready_;
+};
+
+}  // namespace lumar
