@@ -11,7 +11,7 @@
 
 #include "app/main_window.h"
 #include "app/single_instance.h"
-#include "text/code_pages.h"
+#include "app/start_arguments.h"
 
 namespace {
 
@@ -22,11 +22,6 @@ int termination_pipe = -1;
 void OnTermination(int) {
   const char byte = 1;
   [[maybe_unused]] const ssize_t written = ::write(termination_pipe, &byte, 1);
-}
-
-// Only the first argument counts, in any letter case.
-bool SkipsInstanceCheck(int argc, char* argv[]) {
-  return argc > 1 && lumar::RusUpperCase(argv[1]) == "DEBUG";
 }
 
 // From the very start, so that a SIGTERM arriving while the program starts up waits for the
@@ -60,10 +55,11 @@ void EndOnTermination(lumar::TForm1& form, int termination) {
 int main(int argc, char* argv[]) {
   const int termination = CatchTermination();
   QApplication app(argc, argv);
-  // A second start hands over to the first and ends before it creates a window or reads
-  // a setting.
+  const lumar::StartArguments arguments = lumar::ReadStartArguments(argc, argv);
+  // A second start hands over to the first (with its file) and ends before it creates a
+  // window or reads a setting.
   lumar::SingleInstance instance;
-  if (!SkipsInstanceCheck(argc, argv) && !instance.Claim()) return 0;
+  if (!arguments.skip_instance_check && !instance.Claim(arguments.file)) return 0;
   QApplication::setApplicationName(QStringLiteral("LUMAR"));
 
   // The settings dialog comes with the main window; the working text and the undo copy
@@ -75,6 +71,8 @@ int main(int argc, char* argv[]) {
 
   QObject::connect(&instance, &lumar::SingleInstance::showRequested, &form1,
                    &lumar::TForm1::RxTrayIcon1Click);
+  QObject::connect(&instance, &lumar::SingleInstance::openRequested, &form1,
+                   &lumar::TForm1::OpenFromDesktop);
   // The end of the session: from now on a close ends the program even with the tray icon
   // on, and the answer never holds the session up.
   QObject::connect(&app, &QGuiApplication::commitDataRequest, &form1, [&form1](QSessionManager&) {
@@ -84,6 +82,11 @@ int main(int argc, char* argv[]) {
   });
   EndOnTermination(form1, termination);
 
-  form1.show();
+  // A file from the desktop asks for the window, whatever the tray setting.
+  if (arguments.file.isEmpty()) {
+    form1.show();
+  } else {
+    form1.OpenFromDesktop(arguments.file);
+  }
   return QApplication::exec();
 }

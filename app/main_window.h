@@ -75,6 +75,10 @@ class TForm1 : public QWidget {
   void AppEvents1Restore();
   // Loads the last local file of a drop.
   void WMDropFiles(const QList<QUrl>& urls);
+  // A file given on the command line or handed over by a later start: the window comes up
+  // and loads it as a drop does, after the showing's own work (the read-me or the
+  // clipboard), and after a run that is under way.
+  void OpenFromDesktop(const QString& path);
   // The word-list popup while the left button is held on the report pane.
   void Memo2MouseDown(Qt::MouseButton button);
   void Memo2MouseUp();
@@ -137,6 +141,7 @@ class TForm1 : public QWidget {
   void ShowFirstRunReadme();
   // Replaces the working text by the file and, when the setting asks, converts it.
   void LoadFile(const QString& path);
+  void LoadPendingFile();
   void ChooseAutoToWindows();
   void RunGuarded();
   void CloseWordListPopup();
@@ -147,6 +152,7 @@ class TForm1 : public QWidget {
   std::unique_ptr<MainWindowFonts> fonts_;
   QPointer<TForm3> form3_;
   bool activate_pending_ = false;
+  QString pending_file_;
 };
 
 }  // namespace lumar

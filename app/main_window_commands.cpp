@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <exception>
 #include <iterator>
+#include <utility>
 
 #include "app/file_transfer.h"
 #include "app/main_window.h"
@@ -47,6 +48,7 @@ void TForm1::InstallDefaultAnswers() {
 void TForm1::Start() {
   if (state.busy) return;
   RunGuarded();
+  LoadPendingFile();
 }
 
 void TForm1::RunGuarded() {
@@ -108,6 +110,19 @@ void TForm1::WMDropFiles(const QList<QUrl>& urls) {
   LoadFile(path);
 }
 
+void TForm1::OpenFromDesktop(const QString& path) {
+  pending_file_ = path;
+  RxTrayIcon1Click();
+  // Showing the window may have scheduled its activation, which loads the file itself.
+  if (!activate_pending_) LoadPendingFile();
+}
+
+void TForm1::LoadPendingFile() {
+  if (pending_file_.isEmpty() || state.busy) return;
+  const QString path = std::exchange(pending_file_, QString());
+  LoadFile(path);
+}
+
 void TForm1::SaveFile() {
   const QString path = choose_save_file(SaveDialog1Folder);
   if (path.isEmpty()) return;
@@ -143,10 +158,13 @@ void TForm1::FastStart() {
 
 void TForm1::ShowFirstRunReadme() {
   // The current folder first; a program started from the desktop menu finds the read-me
-  // beside itself or in the installed data folder.
+  // beside itself (the build tree puts a copy there), in the data folder of the prefix it
+  // was installed under, wherever that was moved, or in the configured data folder.
+  const QString beside = QCoreApplication::applicationDirPath();
   const QString places[] = {
       QStringLiteral("readme.txt"),
-      QCoreApplication::applicationDirPath() + QStringLiteral("/readme.txt"),
+      beside + QStringLiteral("/readme.txt"),
+      beside + QStringLiteral("/../share/lumar/readme.txt"),
       QStringLiteral(LUMAR_DATA_DIR "/readme.txt"),
   };
   std::string bytes;

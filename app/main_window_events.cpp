@@ -86,7 +86,11 @@ void TForm1::FormActivate() {
   // A restore during a run must not wake the buttons the run keeps asleep.
   if (state.busy) return;
   SetIdle(state, *elements_);
-  if (first_run) {
+  // A file the desktop asked for wins over the read-me and the clipboard.
+  if (!pending_file_.isEmpty()) {
+    first_run = false;
+    LoadPendingFile();
+  } else if (first_run) {
     first_run = false;
     ShowFirstRunReadme();
   } else if (state.cfg.ConvertOnStart) {

@@ -9,6 +9,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
+#include <QUrl>
 #include <cerrno>
 
 namespace lumar {
@@ -16,7 +17,10 @@ namespace lumar {
 namespace {
 
 constexpr int kConnectTimeoutMs = 1000;
-constexpr qint64 kLongestRequest = 16;
+// The open request carries the file as a file URL: a path of PATH_MAX bytes, every byte
+// percent-encoded, fits with room to spare.
+constexpr qint64 kLongestRequest = 16 + 3 * 4096 + 64;
+constexpr char kOpenRequest[] = "open ";
 
 // Two starts at the same moment must not both find the name free and both listen.
 class ClaimLock {
@@ -38,8 +42,11 @@ class ClaimLock {
   int fd_ = -1;
 };
 
-QByteArray RequestText() {
-  return QByteArray::number(kShowRequest) + '\n';
+// A file URL holds no line break, so one request is one line.
+QByteArray RequestText(const QString& file) {
+  QByteArray text;
+  if (!file.isEmpty()) text = kOpenRequest + QUrl::fromLocalFile(file).toEncoded() + '\n';
+  return text + QByteArray::number(kShowRequest) + '\n';
 }
 
 }  // namespace
@@ -69,21 +76,21 @@ bool SingleInstance::listening() const {
   return server_ != nullptr && server_->isListening();
 }
 
-bool SingleInstance::SendShowRequest(const QString& server_name) {
+bool SingleInstance::SendShowRequest(const QString& server_name, const QString& file) {
   QLocalSocket socket;
   socket.connectToServer(server_name);
   if (!socket.waitForConnected(kConnectTimeoutMs)) return false;
   // Handed over, not waited for: a running instance that does not answer holds up
   // nothing.
-  socket.write(RequestText());
+  socket.write(RequestText(file));
   socket.waitForBytesWritten(kConnectTimeoutMs);
   socket.disconnectFromServer();
   return true;
 }
 
-bool SingleInstance::Claim() {
+bool SingleInstance::Claim(const QString& file) {
   ClaimLock lock(server_name_);
-  if (SendShowRequest(server_name_)) return false;
+  if (SendShowRequest(server_name_, file)) return false;
   // Nobody answered: whatever lies under the name was left by an instance that crashed.
   QLocalServer::removeServer(server_name_);
   server_ = new QLocalServer(this);
@@ -111,6 +118,10 @@ void SingleInstance::ReadRequest(QLocalSocket* socket) {
   while (socket->canReadLine()) {
     const QByteArray line = socket->readLine(kLongestRequest + 1).trimmed();
     if (line == QByteArray::number(kShowRequest)) emit showRequested();
+    if (line.startsWith(kOpenRequest)) {
+      const QUrl url = QUrl::fromEncoded(line.mid(static_cast<qsizetype>(sizeof kOpenRequest) - 1));
+      if (url.isLocalFile() && !url.toLocalFile().isEmpty()) emit openRequested(url.toLocalFile());
+    }
   }
   // Nothing we send is this long without a line end.
   if (socket->bytesAvailable() > kLongestRequest) socket->abort();

@@ -1,7 +1,7 @@
 #pragma once
 // One LUMAR per user. The first start listens on a local socket whose name is the user's
-// own; a later start connects, hands over the show request and ends. Only a peer of the
-// same user is listened to.
+// own; a later start connects, hands over the file it was given (if any) and the show
+// request, and ends. Only a peer of the same user is listened to.
 
 #include <sys/types.h>
 #include <unistd.h>
@@ -29,17 +29,21 @@ class SingleInstance : public QObject {
   ~SingleInstance() override;
 
   // True when this process is now the running instance. False when another one answered:
-  // it has been sent the show request, and this process should end.
-  bool Claim();
+  // it has been sent the file to open (an absolute path; none when empty) and the show
+  // request, and this process should end.
+  bool Claim(const QString& file = QString());
 
-  // Asks the instance listening on the name to show itself; false when none listens.
-  static bool SendShowRequest(const QString& server_name);
+  // Asks the instance listening on the name to open the file (when one is given) and to
+  // show itself; false when none listens.
+  static bool SendShowRequest(const QString& server_name, const QString& file = QString());
 
   bool listening() const;
   const QString& serverName() const { return server_name_; }
 
  signals:
   void showRequested();
+  // A later start was given this file (an absolute path).
+  void openRequested(const QString& file);
 
  private:
   void AcceptConnections();

@@ -130,7 +130,7 @@ if [ -f "$entry" ]; then
   else
     fail "desktop-file-validate not available (apt-get install desktop-file-utils)"
   fi
-  for key in "Exec=lumar" "Icon=lumar" "Terminal=false" "Type=Application" "MimeType=text/plain;"; do
+  for key in "Exec=lumar %F" "Icon=lumar" "Terminal=false" "Type=Application" "MimeType=text/plain;"; do
     grep -qx "$key" "$entry" && pass "entry has $key" || fail "entry lacks $key"
   done
 fi
