@@ -12,8 +12,8 @@
 #include "engine/engine_state.h"
 #include "engine/headless_window.h"
 #include "engine/settings_record.h"
-#include "engine/text_rules.h"
 #include "engine/word_lists.h"
+#include "text/line_breaks.h"
 #include "text/windows1251.h"
 
 namespace lumar::cli {

@@ -6,7 +6,7 @@
 
 #include "cli/output_text.h"
 #include "engine/conversion_run.h"
-#include "engine/text_rules.h"
+#include "text/line_breaks.h"
 
 namespace lumar::cli {
 namespace {

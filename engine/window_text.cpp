@@ -1,6 +1,6 @@
 #include "engine/window_text.h"
 
-#include "engine/text_rules.h"
+#include "text/line_breaks.h"
 
 namespace lumar {
 namespace {

@@ -8,9 +8,9 @@
 #include "cli/output_text.h"
 #include "engine/conversion_run.h"
 #include "engine/headless_window.h"
-#include "engine/text_rules.h"
-#include "text/windows1251.h"
 #include "temp_folder.h"
+#include "text/line_breaks.h"
+#include "text/windows1251.h"
 
 namespace lumar::cli {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "cli/output_text.h"
 #include "engine/conversion_run.h"
-#include "engine/text_rules.h"
+#include "text/line_breaks.h"
 #include "text/windows1251.h"
 
 namespace lumar::cli {

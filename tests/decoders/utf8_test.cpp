@@ -37,7 +37,8 @@ TEST(CodePointToWindows, CyrillicBlockMatchesWindows1251) {
   for (char32_t cp = 0x0400; cp <= 0x045F; ++cp) {
     Byte expected = 0;
     if (!UnicodeToWindows1251(cp, expected)) expected = 0;
-    EXPECT_EQ(CodePointToWindows(static_cast<std::uint16_t>(cp)), expected) << std::hex << static_cast<unsigned>(cp);
+    EXPECT_EQ(CodePointToWindows(static_cast<std::uint16_t>(cp)), expected)
+        << std::hex << static_cast<unsigned>(cp);
   }
 }
 
@@ -126,6 +127,21 @@ TEST(DecodeUtf8Lines, ReplacesOnlyLinesThatLookLikeUtf8) {
   const TextLines before = plain;
   EXPECT_FALSE(DecodeUtf8Lines(plain));
   EXPECT_EQ(plain, before);
+}
+
+// Large enough that the line stage is split over several threads.
+constexpr std::size_t kLargeText = 12 << 20;
+
+TEST(DecodeUtf8Lines, OnALargeTextDecodesOnlyUtf8Lines) {
+  TextLines text;
+  const std::string utf8 = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82";  // Привет
+  const std::string windows = "\xCF\xF0\xE8\xE2\xE5\xF2";
+  for (std::size_t bytes = 0; bytes < kLargeText; bytes += utf8.size() + windows.size()) {
+    text.push_back(utf8);
+    text.push_back(windows);
+  }
+  ASSERT_TRUE(DecodeUtf8Lines(text));
+  for (const auto& line : text) EXPECT_EQ(line, windows);
 }
 
 }  // namespace

@@ -5,8 +5,7 @@
 #include <random>
 #include <string>
 
-#include "decoders/utf8.h"
-#include "engine/text_rules.h"
+#include "text/line_breaks.h"
 
 namespace lumar {
 namespace {
@@ -86,18 +85,6 @@ TEST(ParallelLines, RangesCoverEveryIndexOnce) {
     });
     for (std::size_t i = 0; i < count; ++i) EXPECT_EQ(seen[i], 1) << count << " " << i;
   }
-}
-
-TEST(ParallelLines, Utf8LineStageOnALargeTextDecodesOnlyUtf8Lines) {
-  TextLines text;
-  const std::string utf8 = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82";  // Привет
-  const std::string windows = "\xCF\xF0\xE8\xE2\xE5\xF2";
-  for (std::size_t bytes = 0; bytes < kLargeText; bytes += utf8.size() + windows.size()) {
-    text.push_back(utf8);
-    text.push_back(windows);
-  }
-  ASSERT_TRUE(DecodeUtf8Lines(text));
-  for (const auto& line : text) EXPECT_EQ(line, windows);
 }
 
 }  // namespace

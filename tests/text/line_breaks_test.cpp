@@ -1,4 +1,4 @@
-#include "engine/text_rules.h"
+#include "text/line_breaks.h"
 
 #include <gtest/gtest.h>
 
