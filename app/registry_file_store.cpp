@@ -589,8 +589,9 @@ bool RegistryFileStore::Modify(Change change) {
 }
 
 bool RegistryFileStore::KeyExists(std::string_view key) {
-  RegistryKeys keys;
-  LoadFile(keys, false);
+  RegistryKeys loaded;
+  if (!batching_) LoadFile(loaded, false);
+  const RegistryKeys& keys = batching_ ? snapshot_ : loaded;
   const std::string full = FullPath(key);
   for (const auto& entry : keys) {
     if (IsAtOrBelow(entry.first, full)) return true;
@@ -601,6 +602,16 @@ bool RegistryFileStore::KeyExists(std::string_view key) {
 bool RegistryFileStore::OpenKey(std::string_view key) {
   open_key_.clear();
   const std::string full = FullPath(key);
+  if (batching_) {
+    if (snapshot_.find(full) == snapshot_.end()) {
+      // A key that could not be created at the end of the batch is not opened now.
+      if (!EnsureFolder(folder_)) return false;
+      snapshot_[full].path = full;
+      pending_.push_back({full, std::nullopt});
+    }
+    open_key_ = full;
+    return true;
+  }
   LoadFile(snapshot_, false);
   if (snapshot_.find(full) == snapshot_.end()) {
     const bool created = Modify([&](RegistryKeys& keys) {
@@ -654,6 +665,13 @@ ReadResult RegistryFileStore::ReadBinary(std::string_view name, std::string& byt
 
 bool RegistryFileStore::WriteValue(RegistryValue value) {
   if (open_key_.empty()) return false;
+  if (batching_) {
+    RegistryKey& key = snapshot_[open_key_];
+    if (key.path.empty()) key.path = open_key_;
+    key.Set(value);
+    pending_.push_back({open_key_, std::move(value)});
+    return true;
+  }
   return Modify([&](RegistryKeys& keys) {
     RegistryKey& key = keys[open_key_];
     if (key.path.empty()) key.path = open_key_;
@@ -671,6 +689,28 @@ bool RegistryFileStore::WriteText(std::string_view name, std::string_view value)
 
 bool RegistryFileStore::WriteBinary(std::string_view name, std::string_view bytes) {
   return WriteValue({std::string(name), ValueType::kBinary, std::string(bytes)});
+}
+
+void RegistryFileStore::BeginBatch() {
+  if (batching_) return;
+  LoadFile(snapshot_, false);
+  batching_ = true;
+}
+
+bool RegistryFileStore::EndBatch() {
+  if (!batching_) return true;
+  batching_ = false;
+  if (pending_.empty()) return true;
+  std::vector<PendingChange> changes = std::move(pending_);
+  pending_.clear();
+  // Applied to the file as it is now, so values another instance wrote meanwhile stay.
+  return Modify([&](RegistryKeys& keys) {
+    for (PendingChange& change : changes) {
+      RegistryKey& key = keys[change.key];
+      if (key.path.empty()) key.path = change.key;
+      if (change.value) key.Set(std::move(*change.value));
+    }
+  });
 }
 
 }  // namespace lumar

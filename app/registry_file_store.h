@@ -7,10 +7,10 @@
 // characters is written as hex(1), UTF-16LE with its terminating NUL, as the registry
 // editor writes it. Both read back byte for byte as Windows-1251.
 //
-// Every write takes an advisory lock, reads the file afresh, changes the one value and
-// replaces the file atomically, so two running instances never tear or interleave it and
-// the last write of a value wins. A file that cannot be parsed is moved aside under a new
-// name, and the store goes on as on a first start.
+// Every write takes an advisory lock, reads the file afresh, changes the one value (or,
+// at the end of a batch, every value written in it) and replaces the file atomically, so
+// two running instances never tear or interleave it and the last write of a value wins. A file that
+// cannot be parsed is moved aside under a new name, and the store goes on as on a first start.
 
 #include <map>
 #include <optional>
@@ -78,7 +78,16 @@ class RegistryFileStore : public SettingsStore {
   bool WriteText(std::string_view name, std::string_view value) override;
   bool WriteBinary(std::string_view name, std::string_view bytes) override;
 
+  void BeginBatch() override;
+  bool EndBatch() override;
+
  private:
+  // A key to create, with the value to set in it when there is one.
+  struct PendingChange {
+    std::string key;
+    std::optional<RegistryValue> value;
+  };
+
   enum class LoadResult { kLoaded, kUnreadable };
 
   LoadResult LoadFile(RegistryKeys& keys, bool locked);
@@ -93,6 +102,8 @@ class RegistryFileStore : public SettingsStore {
   std::string folder_;
   RegistryKeys snapshot_;
   std::string open_key_;  // full path; empty while no key is open
+  bool batching_ = false;
+  std::vector<PendingChange> pending_;
 };
 
 }  // namespace lumar

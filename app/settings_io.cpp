@@ -153,6 +153,7 @@ std::uint8_t SettingsTargets::UserLanguageId() const {
 void LoadSettings(SettingsStore& store, SettingsTargets& targets, TCfg& cfg, bool& first_run,
                   LastPaths& paths) {
   cfg.UserLanguage = targets.UserLanguageId();
+  SettingsBatch batch(store);
   // Before any read: reading creates the keys.
   first_run = !store.KeyExists(kSettingsKey);
 
@@ -193,6 +194,7 @@ void LoadSettings(SettingsStore& store, SettingsTargets& targets, TCfg& cfg, boo
 
 void SaveSettings(SettingsStore& store, const TCfg& cfg) {
   const auto flag = [](bool b) -> std::uint32_t { return b ? 1 : 0; };
+  SettingsBatch batch(store);
   WriteNumber(store, kSettingsKey, "Convert on start", flag(cfg.ConvertOnStart));
   WriteNumber(store, kSettingsKey, "Convert base64", flag(cfg.ConvertBase64));
   WriteNumber(store, kSettingsKey, "Convert QP", flag(cfg.ConvertQP));
@@ -210,6 +212,7 @@ void SaveSettings(SettingsStore& store, const TCfg& cfg) {
 }
 
 void SaveLastPaths(SettingsStore& store, const LastPaths& paths) {
+  SettingsBatch batch(store);
   // An empty variable leaves its stored value untouched.
   if (!paths.open.empty()) {
     WriteTextValue(store, kProductKey, "LastOpenPath", FolderOf(paths.open));

@@ -49,6 +49,24 @@ class SettingsStore {
   virtual bool WriteDword(std::string_view name, std::uint32_t value) = 0;
   virtual bool WriteText(std::string_view name, std::string_view value) = 0;
   virtual bool WriteBinary(std::string_view name, std::string_view bytes) = 0;
+
+  // Between the two, reads see the store as it stood at the start plus the writes made
+  // since, and the writes reach the store together at the end: a load that writes back
+  // many defaults saves once. A store that writes each value at once needs neither.
+  virtual void BeginBatch() {}
+  virtual bool EndBatch() { return true; }
+};
+
+// One batch for the life of a scope.
+class SettingsBatch {
+ public:
+  explicit SettingsBatch(SettingsStore& store) : store_(store) { store_.BeginBatch(); }
+  ~SettingsBatch() { store_.EndBatch(); }
+  SettingsBatch(const SettingsBatch&) = delete;
+  SettingsBatch& operator=(const SettingsBatch&) = delete;
+
+ private:
+  SettingsStore& store_;
 };
 
 }  // namespace lumar

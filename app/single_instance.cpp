@@ -107,6 +107,7 @@ void SingleInstance::AcceptConnections() {
     if (!PeerIsUser(socket->socketDescriptor(), owner_)) {
       socket->abort();
       socket->deleteLater();
+      emit requestRefused();
       continue;
     }
     connect(socket, &QLocalSocket::readyRead, this, [this, socket] { ReadRequest(socket); });

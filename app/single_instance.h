@@ -44,6 +44,8 @@ class SingleInstance : public QObject {
   void showRequested();
   // A later start was given this file (an absolute path).
   void openRequested(const QString& file);
+  // A connection of another user, closed unheard.
+  void requestRefused();
 
  private:
   void AcceptConnections();

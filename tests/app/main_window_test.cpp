@@ -384,7 +384,8 @@ void MainWindowTest::PopupOnAShownWindowStaysUntilRelease() {
   QPointer<TForm3> popup = f->Form3();
   QVERIFY(popup);
   // The window system may hand the popup the activation: that is not a focus loss.
-  QTest::qWait(50);
+  QVERIFY(QTest::qWaitForWindowExposed(popup.data()));
+  QCoreApplication::processEvents();
   QVERIFY(f->Form3() != nullptr);
   const QRect frame = f->frameGeometry();
   QCOMPARE(popup->pos(), QPoint((frame.width() - TForm3::kWidth) / 2 + frame.x(),

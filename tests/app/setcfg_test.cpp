@@ -185,7 +185,9 @@ class SetcfgTest : public QObject {
     QTRY_VERIFY(d.Edit1->hasFocus());
     d.Edit1->setText(text);
     d.CheckBox3->setFocus();
-    QTest::qWait(20);
+    // A rejection is posted from the focus change; once the posted calls are through, the
+    // answer is final.
+    QCoreApplication::sendPostedEvents(&d, QEvent::MetaCall);
     if (passes) {
       QVERIFY(messages.isEmpty());
       QVERIFY(d.CheckBox3->hasFocus());
@@ -207,7 +209,7 @@ class SetcfgTest : public QObject {
     QTRY_VERIFY(d.Edit1->hasFocus());
     d.Edit1->setText(QStringLiteral("abc"));
     d.Button2->setFocus();  // the control tagged 9999
-    QTest::qWait(20);
+    QCoreApplication::sendPostedEvents(&d, QEvent::MetaCall);
     QVERIFY(messages.isEmpty());
   }
 

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <functional>
 
 #include "app/registry_file_store.h"
 #include "app/settings_io.h"
@@ -26,6 +27,7 @@ class FakeTargets : public SettingsTargets {
   std::string save_folder = "<unset>";
   int copies = 0;
   int languages = 0;
+  std::function<void()> on_language;  // the last step of a load
 
   std::uint8_t UserLanguageId() const override { return language; }
   FontAttributes TextPaneFont() const override { return pane; }
@@ -37,7 +39,10 @@ class FakeTargets : public SettingsTargets {
   }
   void SetOpenDialogFolder(const std::string& f) override { open_folder = f; }
   void SetSaveDialogFolder(const std::string& f) override { save_folder = f; }
-  void SetLanguage() override { ++languages; }
+  void SetLanguage() override {
+    ++languages;
+    if (on_language) on_language();
+  }
 
  private:
   static int Index(FontDialogId d) { return d == FontDialogId::kText ? 0 : 1; }
@@ -95,8 +100,14 @@ class SettingsIoTest : public QObject {
     TCfg cfg;
     bool first_run = false;
     LastPaths paths;
+    // The defaults reach the file in one save, after the load has read everything: a
+    // start that is watched through its file is seen whole or not at all.
+    bool written_while_loading = true;
+    targets.on_language = [&] { written_while_loading = QFile::exists(file()); };
     LoadSettings(store, targets, cfg, first_run, paths);
+    targets.on_language = nullptr;
 
+    QVERIFY(!written_while_loading);
     QVERIFY(first_run);
     QCOMPARE(cfg.English, english);
     QCOMPARE(cfg.UserLanguage, static_cast<std::uint8_t>(language));

@@ -65,8 +65,9 @@ class SingleInstanceTest : public QObject {
     SingleInstance other(Name("other"), ::getuid() + 1);
     QVERIFY(other.Claim());
     QSignalSpy shown(&other, &SingleInstance::showRequested);
+    QSignalSpy refused(&other, &SingleInstance::requestRefused);
     QVERIFY(SingleInstance::SendShowRequest(Name("other")));
-    QTest::qWait(200);
+    QTRY_COMPARE_WITH_TIMEOUT(refused.count(), 1, 60000);
     QCOMPARE(shown.count(), 0);
   }
 

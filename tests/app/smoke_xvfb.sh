@@ -1,37 +1,54 @@
 #!/usr/bin/env bash
 # Starts the real desktop program on a virtual X server and waits for its window titled
-# "LUMAR". Exit 77 (skipped) only when xvfb-run is not installed.
+# "LUMAR". Exit 77 (skipped) only when Xvfb is not installed.
+#
+# The server picks its own free display and tells us its number (-displayfd), so any
+# number of these runs, ours or other suites', can start at the same moment without two
+# of them claiming the same display. The waits have deadlines, not fixed times: on a busy
+# machine a start may take long, and the test waits for the window, not for a clock.
 set -euo pipefail
 program="${1:?usage: smoke_xvfb.sh path/to/lumar}"
 program="$(cd "$(dirname "$program")" && pwd)/$(basename "$program")"
-command -v xvfb-run >/dev/null || { echo "xvfb-run not installed: skipped"; exit 77; }
+command -v Xvfb >/dev/null || { echo "Xvfb not installed: skipped"; exit 77; }
 command -v xwininfo >/dev/null || { echo "xwininfo (x11-utils) is needed"; exit 1; }
 
+patience=240  # seconds, for the server and then for the window
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/home" "$work/config"
+server=""
+program_pid=""
+cleanup() {
+  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null && wait "$program_pid" 2>/dev/null
+  [ -n "$server" ] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+mkdir -p "$work/home" "$work/config" "$work/run"
+chmod 0700 "$work/run"
 
-cat >"$work/inside.sh" <<'INSIDE'
-#!/usr/bin/env bash
-set -u
-"$1" DEBUG >"$2/program.log" 2>&1 &
-pid=$!
-found=1
-for _ in $(seq 1 100); do
-  if xwininfo -root -tree 2>/dev/null | grep -q '"LUMAR"'; then found=0; break; fi
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.2
-done
-kill "$pid" 2>/dev/null
-wait "$pid" 2>/dev/null
-if [ "$found" -ne 0 ]; then
-  echo "no window titled LUMAR came up"; cat "$2/program.log"
+# The server writes its display number to the pipe once it accepts connections.
+mkfifo "$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" \
+  >"$work/server.log" 2>&1 &
+server=$!
+display=""
+if ! read -r -t "$patience" display <"$work/display" || [ -z "$display" ]; then
+  echo "the virtual X server did not start"; cat "$work/server.log"; exit 1
 fi
-exit "$found"
-INSIDE
-chmod +x "$work/inside.sh"
+export DISPLAY=":$display"
 
 cd "$work"
-HOME="$work/home" XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=xcb \
-  xvfb-run -a -s "-screen 0 1024x768x24" "$work/inside.sh" "$program" "$work"
+HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run" \
+  QT_QPA_PLATFORM=xcb "$program" DEBUG >"$work/program.log" 2>&1 &
+program_pid=$!
+
+deadline=$((SECONDS + patience))
+while ! xwininfo -root -tree 2>/dev/null | grep -q '"LUMAR"'; do
+  if ! kill -0 "$program_pid" 2>/dev/null; then
+    echo "the program ended before its window came up"; cat "$work/program.log"; exit 1
+  fi
+  if [ "$SECONDS" -ge "$deadline" ]; then
+    echo "no window titled LUMAR came up in ${patience}s"; cat "$work/program.log"; exit 1
+  fi
+  sleep 0.1  # the pace of looking, not a wait for the window
+done
 echo "window titled LUMAR came up"

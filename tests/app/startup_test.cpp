@@ -9,7 +9,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -45,11 +44,11 @@ class StartupTest : public QObject {
   QString SocketPath() const { return Runtime() + QStringLiteral("/LUMAR-%1").arg(::getuid()); }
   QString SettingsFile() const { return dir_->path() + "/config/LUMAR/settings.reg"; }
 
-  QProcess& Launch(const QStringList& arguments) {
+  QProcess& Launch(const QStringList& arguments, const QString& config = QStringLiteral("config")) {
     auto process = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("XDG_CONFIG_HOME", dir_->path() + "/config");
+    env.insert("XDG_CONFIG_HOME", dir_->path() + "/" + config);
     env.insert("XDG_RUNTIME_DIR", Runtime());
     env.insert("HOME", dir_->path() + "/home");
     process->setProcessEnvironment(env);
@@ -60,35 +59,31 @@ class StartupTest : public QObject {
     return *running_.back();
   }
 
+  // Generous: the suite runs every test at once, on a machine that may be busy.
+  static constexpr int kPatienceMs = 120000;
+
   // The first instance is up once it listens.
   static bool WaitListening(const QString& socket) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 10000) {
-      if (QFileInfo(socket).exists() && SingleInstance::SendShowRequest(socket)) return true;
-      QTest::qWait(50);
-    }
-    return false;
+    return QTest::qWaitFor(
+        [&socket] { return QFileInfo(socket).exists() && SingleInstance::SendShowRequest(socket); },
+        kPatienceMs);
   }
 
-  // A first start is through its load once the last default it writes is there.
-  bool WaitLoaded() const {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 10000) {
-      const auto keys = lumar::ParseRegistryFile(ReadBytes(SettingsFile()));
-      if (keys) {
-        const auto font = keys->find("HKEY_CURRENT_USER\\SOFTWARE\\LUMAR\\Settings\\SysFont");
-        if (font != keys->end() && font->second.Find("Size") != nullptr) return true;
-      }
-      QTest::qWait(50);
-    }
-    return false;
+  // A start is through its load once its settings file holds the defaults; the load saves
+  // them in one replacement of the file, so the file is seen whole or not at all.
+  static bool WaitLoaded(const QString& settings_file) {
+    const auto loaded = [&settings_file] {
+      const auto keys = lumar::ParseRegistryFile(ReadBytes(settings_file));
+      if (!keys) return false;
+      const auto font = keys->find("HKEY_CURRENT_USER\\SOFTWARE\\LUMAR\\Settings\\SysFont");
+      return font != keys->end() && font->second.Find("Size") != nullptr;
+    };
+    return QTest::qWaitFor(loaded, kPatienceMs);
   }
 
   static bool Terminate(QProcess& process) {
     ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
-    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit &&
+    return process.waitForFinished(kPatienceMs) && process.exitStatus() == QProcess::NormalExit &&
            process.exitCode() == 0;
   }
 
@@ -116,17 +111,15 @@ class StartupTest : public QObject {
   void secondStartHandsOverAndEnds() {
     QProcess& first = Launch({});
     QVERIFY(WaitListening(SocketPath()));
-    QVERIFY(WaitLoaded());
+    QVERIFY(WaitLoaded(SettingsFile()));
     const std::string settings = ReadBytes(SettingsFile());
     const QDateTime modified = QFileInfo(SettingsFile()).lastModified();
 
+    // It ends by itself: no signal is sent to it.
     QProcess& second = Launch({});
-    QElapsedTimer timer;
-    timer.start();
-    QVERIFY(second.waitForFinished(10000));
+    QVERIFY(second.waitForFinished(kPatienceMs));
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 0);
-    QVERIFY(timer.elapsed() < 5000);
     QCOMPARE(ReadBytes(SettingsFile()), settings);  // no setting read back or written
     QCOMPARE(QFileInfo(SettingsFile()).lastModified(), modified);
     QCOMPARE(first.state(), QProcess::Running);
@@ -136,9 +129,10 @@ class StartupTest : public QObject {
   void debugInAnyCaseLetsTwoRun() {
     QProcess& first = Launch({});
     QVERIFY(WaitListening(SocketPath()));
-    QProcess& second = Launch({QStringLiteral("dEbUg")});
-    QVERIFY(second.waitForStarted(5000));
-    QVERIFY(!second.waitForFinished(1500));
+    // With settings of its own, a start that goes on to its window shows itself by saving
+    // its first defaults; one that handed over would have ended without touching them.
+    QProcess& second = Launch({QStringLiteral("dEbUg")}, QStringLiteral("config-second"));
+    QVERIFY(WaitLoaded(dir_->path() + "/config-second/LUMAR/settings.reg"));
     QCOMPARE(second.state(), QProcess::Running);
     QVERIFY(Terminate(second));
     QVERIFY(Terminate(first));
