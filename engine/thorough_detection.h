@@ -11,13 +11,13 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/confirmation_sample.h"
 #include "engine/engine_state.h"
 #include "engine/window_elements.h"
 #include "engine/word_reader.h"
 
 namespace lumar {
 
-inline constexpr std::size_t kConfirmationSampleSize = 300;
 inline constexpr int kThoroughRunnersUp = 5;
 
 // The smallest count of sample words whose percentage is above the limit; more than the

@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
 # Installs the Debian packages LUMAR needs, when they are missing. As root it runs apt-get;
 # otherwise it prints the exact apt-get line and stops.
-# Usage: scripts/deps.sh run|test|ci
+# Usage: scripts/deps.sh run|test|ci|model (model: what scripts/train_russian_model.py needs)
 set -euo pipefail
 
 base=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-svg-dev libgl-dev)
 tests=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-utils python3-minimal)
+model=(python3 gettext hunspell-tools hunspell-ru mythes-ru)
 ci=(clang libclang-rt-14-dev enca uchardet desktop-file-utils dpkg-dev librsvg2-bin file man-db)
 
 case "${1:-run}" in
   run) wanted=("${base[@]}") ;;
   test) wanted=("${base[@]}" "${tests[@]}") ;;
   ci) wanted=("${base[@]}" "${tests[@]}" "${ci[@]}") ;;
-  *) echo "usage: $0 run|test|ci" >&2; exit 2 ;;
+  model) wanted=("${model[@]}") ;;
+  *) echo "usage: $0 run|test|ci|model" >&2; exit 2 ;;
 esac
 
 missing=()

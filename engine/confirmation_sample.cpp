@@ -1,0 +1,113 @@
+#include "engine/confirmation_sample.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "engine/detection_sample.h"
+#include "engine/word_reader.h"
+#include "text/letter_classes.h"
+
+namespace lumar {
+namespace {
+
+// A text this short is read whole and thinned evenly.
+constexpr std::size_t kWholeTextBytes = 64 * 1024;
+// The end of a longer text is read from this far before its end.
+constexpr std::size_t kEndWindowBytes = 16 * 1024;
+
+struct Position {
+  std::size_t line = 0;
+  std::size_t offset = 0;
+};
+
+// Reads the words of the text from `from` on, at most `limit` of them (0: no limit),
+// and says where reading stopped.
+class WordScan {
+ public:
+  explicit WordScan(const TextLines& lines) : lines_(lines) {}
+
+  Position Collect(Position from, std::size_t limit, std::vector<std::string>& out) const {
+    std::size_t taken = 0;
+    for (std::size_t l = from.line; l < lines_.size(); ++l) {
+      const std::string_view line = lines_[l];
+      std::size_t i = l == from.line ? from.offset : 0;
+      while (i < line.size()) {
+        while (i < line.size() && IsSeparator(static_cast<Byte>(line[i]))) ++i;
+        const std::size_t begin = i;
+        while (i < line.size() && !IsSeparator(static_cast<Byte>(line[i]))) ++i;
+        if (i == begin) continue;
+        const std::string_view word = line.substr(begin, i - begin);
+        if (!IsSampleWord(word) || !HasVaryingLetters(word)) continue;
+        out.emplace_back(word);
+        if (limit != 0 && ++taken == limit) return {l, i};
+      }
+    }
+    return {lines_.size(), 0};
+  }
+
+  // The first word boundary at or after byte `target` of the text (lines counted
+  // without their breaks), never before `not_before`.
+  Position Seek(std::size_t target, Position not_before) const {
+    std::size_t seen = 0;
+    for (std::size_t l = 0; l < lines_.size(); ++l) {
+      const std::size_t size = lines_[l].size();
+      if (seen + size > target) {
+        Position p{l, target - seen};
+        const std::string_view line = lines_[l];
+        while (p.offset < size && !IsSeparator(static_cast<Byte>(line[p.offset]))) ++p.offset;
+        return Later(p, not_before);
+      }
+      seen += size;
+    }
+    return Later({lines_.size(), 0}, not_before);
+  }
+
+ private:
+  static Position Later(Position a, Position b) {
+    if (a.line != b.line) return a.line > b.line ? a : b;
+    return a.offset >= b.offset ? a : b;
+  }
+
+  const TextLines& lines_;
+};
+
+std::size_t TotalBytes(const TextLines& lines) {
+  std::size_t total = 0;
+  for (const auto& line : lines) total += line.size();
+  return total;
+}
+
+std::vector<std::string> EvenlyThinned(std::vector<std::string> words, std::size_t limit) {
+  if (words.size() <= limit) return words;
+  std::vector<std::string> kept;
+  kept.reserve(limit);
+  for (std::size_t k = 0; k < limit; ++k)
+    kept.push_back(std::move(words[k * words.size() / limit]));
+  return kept;
+}
+
+}  // namespace
+
+std::vector<std::string> DrawConfirmationSample(const TextLines& lines, std::size_t limit) {
+  std::vector<std::string> words;
+  if (limit == 0) return words;
+  const WordScan scan(lines);
+  const std::size_t total = TotalBytes(lines);
+  if (total <= kWholeTextBytes) {
+    scan.Collect({}, 0, words);
+    return EvenlyThinned(std::move(words), limit);
+  }
+  const std::size_t third = std::max<std::size_t>(1, limit / 3);
+  Position at = scan.Collect({}, third, words);
+  at = scan.Collect(scan.Seek(total / 2, at), third, words);
+  std::vector<std::string> end;
+  scan.Collect(scan.Seek(total - kEndWindowBytes, at), 0, end);
+  const std::size_t wanted = limit - words.size();
+  const std::size_t skip = end.size() > wanted ? end.size() - wanted : 0;
+  words.insert(words.end(),
+               std::make_move_iterator(end.begin() + static_cast<std::ptrdiff_t>(skip)),
+               std::make_move_iterator(end.end()));
+  return words;
+}
+
+}  // namespace lumar

@@ -1,0 +1,47 @@
+#pragma once
+// The one choice among the readings of a text: the text as it is, each chain of code page
+// conversions that passed the detection limit, each way back from a Unicode mix-up. Every
+// reading is scored by the letter model on the same sample words; the most likely reading
+// wins, a reading of fewer steps wins unless a longer one is clearly more likely, and no
+// reading wins unless it is confirmed as Russian.
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace lumar {
+
+struct ReadingCandidate {
+  std::size_t steps = 0;            // 0: the text as it is; more steps lose near-ties
+  std::vector<std::string> sample;  // the same sample positions read this way, Windows-1251
+  // The first this many sample words also chose the candidate (the chain search saw
+  // them); the confirmed percentage is taken over the others while enough others remain.
+  std::size_t used_in_choosing = 0;
+};
+
+struct ReadingScore {
+  double bits = 0;  // model log2 chance of the sample words, case penalties included
+  int trigrams = 0;
+  double bits_per_trigram = 0;
+  double choice_bits = 0;  // bits less the price of the steps
+};
+
+struct ReadingChoice {
+  std::optional<std::size_t> winner;  // index of the confirmed best candidate, if any
+  std::size_t best = 0;               // the best candidate, confirmed or not
+  double confidence = 0;              // 0..1
+  double confirmed_percent = 0;       // accepted words among sample words not used in choosing
+  std::vector<ReadingScore> scores;   // per candidate, in the candidates' order
+};
+
+ReadingChoice ChooseReading(std::span<const ReadingCandidate> candidates);
+
+// The score of one reading alone (what ChooseReading computes for each candidate).
+ReadingScore ScoreReading(const ReadingCandidate& candidate);
+
+// Accepted words (the word test) among the sample words that count for confirmation.
+double ConfirmedPercent(const ReadingCandidate& candidate);
+
+}  // namespace lumar

@@ -1,0 +1,28 @@
+#pragma once
+// A letter model of Russian: how likely each letter is after the two before it, the word's
+// boundaries counted as letters. The word test only asks whether a string breaks a
+// spelling rule; many strings of chance letters break none, but they are far less likely
+// under the model than real words. Learnt from Russian message catalogues and the
+// dictionaries (scripts/train_russian_model.py builds the table).
+
+#include <string_view>
+
+namespace lumar {
+
+// log2 of the chance of one letter given the two before it, for a character that is not a
+// Russian letter (look-alike Latin letters count as their Cyrillic twins).
+inline constexpr double kForeignCharacterBits = -16.0;
+
+struct WordModelScore {
+  double bits = 0;   // sum of log2 chances, never positive
+  int trigrams = 0;  // letters + 1: the closing boundary is predicted too
+};
+
+// Case does not matter; a Windows-1251 word.
+WordModelScore ScoreWordLetters(std::string_view word1251);
+
+// Mean log2 chance per trigram (boundaries included); higher is more Russian. An empty word
+// scores kForeignCharacterBits.
+double RussianWordScore(std::string_view word1251);
+
+}  // namespace lumar

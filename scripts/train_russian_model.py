@@ -1,0 +1,319 @@
+#!/usr/bin/env python3
+"""Builds the letter model of Russian and the tuning corpora from shippable Debian material.
+
+    python3 scripts/train_russian_model.py            # rebuild everything (needs apt-get)
+
+Training text: the Russian message catalogues of the packages in TRAIN_PACKAGES (msgunfmt
+turns each .mo file into text), every word form of the Russian spelling dictionary
+(hunspell-ru expanded with unmunch from hunspell-tools), the words of the Russian thesaurus
+(mythes-ru) and a list of everyday words written for this model (COMMON_WORDS below).
+Manual pages, fortune files and package manuals are never read.
+
+Output:
+  engine/russian_model_table.inc  the trigram table, compiled into the engine
+  bench/data/corpus/*.txt         held-out catalogue text, one message a line (UTF-8):
+                                  Russian from HELDOUT_PACKAGES only, and the languages a
+                                  repair must never claim (uk be bg sr mk kk de fr, English
+                                  from the message ids); split into tune_* (for thresholds)
+                                  and bench_* (for the accuracy benchmark).
+"""
+
+import argparse
+import math
+import os
+import random
+import re
+import subprocess
+import sys
+from collections import defaultdict
+
+# Packages whose Russian catalogues train the model.
+TRAIN_PACKAGES = """
+coreutils tar grep sed findutils diffutils bash libc-l10n dpkg libdpkg-perl apt
+libapt-pkg6.0 iso-codes xkb-data gettext gettext-base make wget psmisc login systemd git
+gnupg-l10n libglib2.0-data libgtk2.0-common binutils-common shared-mime-info packagekit
+appstream util-linux-locales e2fsprogs nano
+""".split()
+
+# Packages whose Russian catalogues are never trained on: they tune and measure.
+HELDOUT_PACKAGES = """
+postgresql-15 postgresql-client-15 libpq5 adduser libpam-runtime libavahi-common-data
+at-spi2-common libgdk-pixbuf2.0-common libgstreamer1.0-0 gsettings-desktop-schemas
+libidn2-0 python-apt-common software-properties-common xdg-user-dirs
+""".split()
+
+DICTIONARY_PACKAGES = ["hunspell-ru", "mythes-ru"]
+
+NEVER_CLAIM_LANGUAGES = ["uk", "be", "bg", "sr", "mk", "kk", "de", "fr"]
+
+# Everyday words of running text, written for this model so that the shortest texts (one
+# word, a greeting) meet the words people actually write; catalogues are short of them.
+COMMON_WORDS = """
+и в не на я что он с как а то все она так его но да ты к у же вы за бы по только ее её мне
+было вот от меня еще ещё нет о из ему теперь когда даже ну вдруг ли если уже или ни быть
+был него до вас нибудь опять уж вам ведь там потом себя ничего ей может они тут где есть
+надо ней для мы тебя их чем была сам чтоб без будто чего раз тоже себе под будет ж тогда
+кто этот того потому этого какой совсем ним здесь этом один почти мой тем чтобы нее сейчас
+были куда зачем всех никогда можно при наконец два об другой хоть после над больше тот
+через эти нас про всего них какая много разве три эту моя впрочем хорошо свою этой перед
+иногда лучше чуть том нельзя такой им более всегда конечно всю между привет здравствуйте
+спасибо пожалуйста дом мама папа мир день ночь утро вечер год время человек жизнь рука
+дело глаз слово лицо друг дверь вода земля город голова сторона дорога место работа
+письмо книга вопрос ответ машина окно улица школа стол хлеб молоко сестра брат сын дочь
+жена муж ребенок ребёнок дети люди страна россия москва русский язык текст файл строка
+новый старый большой маленький хороший плохой первый последний белый черный чёрный
+красный сказал говорит знаю думаю хочу могу люблю иду пришел пришёл видел сделать
+понимаю работает здравствуй добрый доброе утро вечер пока свидания всего доброго
+счастье любовь правда сердце солнце небо море лес поле река гора снег дождь ветер
+""".split()
+
+BOUNDARY = 33
+SYMBOLS = 34  # а..я (0..31), ё (32), the word boundary (33)
+QUANT = 16  # table entries are -log2(p) in sixteenths of a bit
+MAX_ENTRY = 255
+
+LETTER_INDEX = {chr(0x430 + i): i for i in range(32)}
+LETTER_INDEX["ё"] = 32
+
+WORD_RE = re.compile(r"[A-Za-zЀ-ӿ]+")
+FORMAT_RE = re.compile(r"%[-+ #0-9.*$'lhqjztL]*[a-zA-Z%]|\$\{?\w+\}?|<[^>]*>|\\[ntr]|&\w+;")
+
+
+def run(cmd, **kw):
+    return subprocess.run(cmd, check=True, **kw)
+
+
+def fetch_packages(cache, packages):
+    """apt-get download + dpkg-deb -x into cache/root; returns the root."""
+    debs = os.path.join(cache, "debs")
+    root = os.path.join(cache, "root")
+    os.makedirs(debs, exist_ok=True)
+    os.makedirs(root, exist_ok=True)
+    have = {f.split("_")[0] for f in os.listdir(debs) if f.endswith(".deb")}
+    missing = [p for p in packages if p not in have]
+    if missing:
+        run(["apt-get", "download", *missing], cwd=debs)
+    for f in sorted(os.listdir(debs)):
+        stamp = os.path.join(root, ".done-" + f)
+        if f.endswith(".deb") and not os.path.exists(stamp):
+            run(["dpkg-deb", "-x", os.path.join(debs, f), root])
+            open(stamp, "w").close()
+    return root
+
+
+def package_of(deb_name):
+    return deb_name.split("_")[0]
+
+
+def catalogues(cache, packages, language):
+    """The .mo files of one language shipped by the given packages."""
+    debs = os.path.join(cache, "debs")
+    out = []
+    for f in sorted(os.listdir(debs)):
+        if not f.endswith(".deb") or package_of(f) not in packages:
+            continue
+        listing = run(["dpkg-deb", "-c", os.path.join(debs, f)], capture_output=True,
+                      text=True).stdout
+        for line in listing.splitlines():
+            path = line.split()[-1]
+            if f"/locale/{language}/LC_MESSAGES/" in path and path.endswith(".mo"):
+                out.append(os.path.join(cache, "root", path.lstrip("./")))
+    return out
+
+
+def po_unquote(s):
+    s = s.strip()
+    if len(s) >= 2 and s[0] == '"' and s[-1] == '"':
+        s = s[1:-1]
+    return (s.replace('\\"', '"').replace("\\n", "\n").replace("\\t", " ")
+            .replace("\\\\", "\\"))
+
+
+def messages(mo_path):
+    """(msgid, [msgstr...]) of one catalogue, header left out."""
+    text = run(["msgunfmt", "--no-wrap", mo_path], capture_output=True, text=True,
+               errors="replace").stdout
+    entries, msgid, strs, field = [], None, [], None
+    def flush():
+        if msgid:
+            entries.append((msgid, [s for s in strs if s]))
+    for line in text.splitlines():
+        if line.startswith("msgid "):
+            flush()
+            msgid, strs, field = po_unquote(line[6:]), [], "id"
+        elif line.startswith("msgid_plural "):
+            field = "plural"
+        elif line.startswith("msgstr"):
+            strs.append(po_unquote(line.split(" ", 1)[1]))
+            field = "str"
+        elif line.startswith('"'):
+            if field == "id":
+                msgid += po_unquote(line)
+            elif field == "str":
+                strs[-1] += po_unquote(line)
+    flush()
+    return entries
+
+
+def clean(message):
+    message = FORMAT_RE.sub(" ", message).replace("_", "").replace("&", "")
+    return " ".join(message.split())
+
+
+def russian_words(text):
+    for w in WORD_RE.findall(text.lower()):
+        if all(c in LETTER_INDEX for c in w):
+            yield w
+
+
+def add_word(counts, word, weight):
+    seq = [BOUNDARY, BOUNDARY] + [LETTER_INDEX[c] for c in word] + [BOUNDARY]
+    for i in range(2, len(seq)):
+        counts[(seq[i - 2], seq[i - 1], seq[i])] += weight
+
+
+def dictionary_forms():
+    dic, aff = "/usr/share/hunspell/ru_RU.dic", "/usr/share/hunspell/ru_RU.aff"
+    out = run(["unmunch", dic, aff], capture_output=True, text=True, errors="replace").stdout
+    for line in out.splitlines():
+        w = line.strip().lower()
+        if w and all(c in LETTER_INDEX for c in w):
+            yield w
+
+
+def thesaurus_words():
+    path = "/usr/share/mythes/th_ru_RU_v2.dat"
+    with open(path, encoding="utf-8", errors="replace") as f:
+        next(f)
+        for line in f:
+            for part in line.strip().split("|"):
+                if part.startswith("("):
+                    continue
+                yield from russian_words(part)
+
+
+def build_table(counts):
+    uni = [0.0] * SYMBOLS
+    bi = defaultdict(float)
+    bi_ctx = [0.0] * SYMBOLS
+    tri_ctx = defaultdict(float)
+    for (a, b, c), n in counts.items():
+        uni[c] += n
+        bi[(b, c)] += n
+        bi_ctx[b] += n
+        tri_ctx[(a, b)] += n
+    total = sum(uni)
+    # Interpolated smoothing: a trigram never seen keeps some of what its pair says.
+    k2, k3 = 8.0, 3.0
+    p1 = [(uni[c] + 0.5) / (total + 0.5 * SYMBOLS) for c in range(SYMBOLS)]
+    table = bytearray(SYMBOLS ** 3)
+    for a in range(SYMBOLS):
+        for b in range(SYMBOLS):
+            for c in range(SYMBOLS):
+                p2 = (bi.get((b, c), 0.0) + k2 * p1[c]) / (bi_ctx[b] + k2)
+                p3 = (counts.get((a, b, c), 0.0) + k3 * p2) / (tri_ctx.get((a, b), 0.0) + k3)
+                # A boundary cannot be followed by a boundary except at the start pair.
+                q = round(-math.log2(p3) * QUANT)
+                table[(a * SYMBOLS + b) * SYMBOLS + c] = min(MAX_ENTRY, max(0, q))
+    return table
+
+
+def write_table(table, path, summary):
+    with open(path, "w", encoding="ascii") as f:
+        f.write("// Generated by scripts/train_russian_model.py; do not edit.\n")
+        f.write(f"// {summary}\n")
+        f.write(f"// [previous-but-one][previous][letter], 34 symbols each (a..ya, yo, "
+                f"boundary): -log2 p in 1/{QUANT} bit.\n")
+        for i in range(0, len(table), 24):
+            f.write(",".join(str(v) for v in table[i:i + 24]) + ",\n")
+
+
+def write_corpus(path, lines, limit):
+    kept, size = [], 0
+    for line in lines:
+        b = len(line.encode("utf-8")) + 1
+        if size + b > limit:
+            break
+        kept.append(line)
+        size += b
+    with open(path, "w", encoding="utf-8") as f:
+        f.write("\n".join(kept) + "\n")
+
+
+def distinct_lines(entries, pick):
+    seen, out = set(), []
+    for msgid, strs in entries:
+        for text in pick(msgid, strs):
+            text = clean(text)
+            if len(text) >= 12 and text not in seen:
+                seen.add(text)
+                out.append(text)
+    return out
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    repo = os.path.dirname(here)
+    ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    ap.add_argument("--cache", default=os.path.join(repo, "build", "model-data"))
+    ap.add_argument("--table", default=os.path.join(repo, "engine", "russian_model_table.inc"))
+    ap.add_argument("--corpus", default=os.path.join(repo, "bench", "data", "corpus"))
+    args = ap.parse_args()
+
+    for tool in ("msgunfmt", "unmunch"):
+        if subprocess.run(["which", tool], capture_output=True).returncode != 0:
+            sys.exit(f"{tool} is missing: apt-get install gettext hunspell-tools")
+    if not os.path.exists("/usr/share/hunspell/ru_RU.dic") or \
+            not os.path.exists("/usr/share/mythes/th_ru_RU_v2.dat"):
+        sys.exit("the Russian dictionaries are missing: apt-get install hunspell-ru mythes-ru")
+
+    fetch_packages(args.cache, TRAIN_PACKAGES + HELDOUT_PACKAGES)
+
+    counts = defaultdict(float)
+    catalogue_tokens = 0
+    for mo in catalogues(args.cache, set(TRAIN_PACKAGES), "ru"):
+        for _, strs in messages(mo):
+            for s in strs:
+                for w in russian_words(clean(s)):
+                    add_word(counts, w, 1.0)
+                    catalogue_tokens += 1
+    # Word forms and thesaurus words once each: they teach the endings running text rarely
+    # shows. Their weight is set so that together they count as much as the catalogues.
+    forms = list(dictionary_forms()) + list(thesaurus_words())
+    form_weight = catalogue_tokens / max(1, len(forms))
+    for w in forms:
+        add_word(counts, w, form_weight)
+    common_weight = catalogue_tokens / 2000.0
+    for w in COMMON_WORDS:
+        add_word(counts, w, common_weight)
+    table = build_table(counts)
+    summary = (f"{catalogue_tokens} catalogue words of {len(TRAIN_PACKAGES)} packages, "
+               f"{len(forms)} dictionary and thesaurus forms, {len(COMMON_WORDS)} everyday words")
+    write_table(table, args.table, summary)
+    print("table:", args.table, "-", summary)
+
+    os.makedirs(args.corpus, exist_ok=True)
+    heldout = set(HELDOUT_PACKAGES)
+    every = set(TRAIN_PACKAGES + HELDOUT_PACKAGES)
+    def corpus(language, packages, pick):
+        entries = []
+        for mo in catalogues(args.cache, packages, language):
+            entries.extend(messages(mo))
+        lines = distinct_lines(entries, pick)
+        # Mixed so that each part holds every package, not the first few.
+        random.Random(1251).shuffle(lines)
+        return lines[0::2], lines[1::2]
+    translated = lambda msgid, strs: strs
+    sets = {"ru": corpus("ru", heldout, translated),
+            "en": corpus("ru", heldout, lambda msgid, strs: [msgid])}
+    for language in NEVER_CLAIM_LANGUAGES:
+        sets[language] = corpus(language, every, translated)
+    for language, (tune, bench) in sets.items():
+        limit = 40000 if language == "ru" else 14000
+        write_corpus(os.path.join(args.corpus, f"tune_{language}.txt"), tune, limit)
+        write_corpus(os.path.join(args.corpus, f"bench_{language}.txt"), bench, limit)
+        print(f"corpus {language}: {len(tune)} + {len(bench)} lines")
+
+
+if __name__ == "__main__":
+    main()

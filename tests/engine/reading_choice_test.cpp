@@ -1,0 +1,84 @@
+#include "engine/reading_choice.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <sstream>
+
+#include "text/code_pages.h"
+#include "text/test_text.h"
+
+namespace lumar {
+namespace {
+
+using test::W;
+
+std::vector<std::string> Words(const char* utf8) {
+  std::vector<std::string> out;
+  std::istringstream in(utf8);
+  for (std::string w; in >> w;) out.push_back(W(w));
+  return out;
+}
+
+std::vector<std::string> Recoded(const std::vector<std::string>& words, CodePageId from,
+                                 CodePageId to) {
+  std::vector<std::string> out;
+  for (const auto& w : words) out.push_back(ConvertText(w, from, to));
+  return out;
+}
+
+const char* const kProse =
+    "Съешь же ещё этих мягких французских булок да выпей чаю пока он не остыл";
+
+TEST(ReadingChoice, RussianReadingWinsOverItsMisreadingsAndIsConfirmed) {
+  const auto prose = Words(kProse);
+  const std::vector<ReadingCandidate> candidates = {
+      {0, Recoded(prose, kKoi8, kWindows)},  // the bytes as they stand
+      {1, prose},
+      {2, Recoded(Recoded(prose, kDos, kWindows), kKoi8, kWindows)}};
+  const ReadingChoice choice = ChooseReading(candidates);
+  ASSERT_TRUE(choice.winner.has_value());
+  EXPECT_EQ(*choice.winner, 1U);
+  EXPECT_GT(choice.confidence, 0.9);
+  EXPECT_DOUBLE_EQ(choice.confirmed_percent, 100.0);
+}
+
+TEST(ReadingChoice, AmongEqualReadingsFewerStepsWin) {
+  const auto prose = Words(kProse);
+  const ReadingChoice choice = ChooseReading(std::vector<ReadingCandidate>{{3, prose}, {1, prose}});
+  ASSERT_TRUE(choice.winner.has_value());
+  EXPECT_EQ(*choice.winner, 1U);
+  // One reading reached two ways is no rival to itself.
+  EXPECT_GT(choice.confidence, 0.9);
+}
+
+TEST(ReadingChoice, ChanceLettersAreNotConfirmed) {
+  std::mt19937 random(7);
+  std::vector<std::string> noise;
+  for (int w = 0; w < 40; ++w) {
+    std::string word;
+    for (int i = 0; i < 6; ++i) word.push_back(static_cast<char>(0xC0 + random() % 64));
+    noise.push_back(word);
+  }
+  const ReadingChoice choice = ChooseReading(std::vector<ReadingCandidate>{{0, noise}});
+  EXPECT_FALSE(choice.winner.has_value());
+  EXPECT_LT(choice.confidence, 0.1);
+}
+
+TEST(ReadingChoice, ConfirmedPercentLeavesOutTheWordsThatChoseWhileEnoughRemain) {
+  std::vector<std::string> sample = Words("ЖЖЫ ЖЖЫ ЖЖЫ ЖЖЫ");
+  for (int i = 0; i < 8; ++i) sample.push_back(W("слово"));
+  EXPECT_DOUBLE_EQ(ConfirmedPercent({0, sample, 4}), 100.0);
+  EXPECT_DOUBLE_EQ(ConfirmedPercent({0, sample, 0}), 100.0 * 8 / 12);
+  sample.pop_back();  // seven others are too few: every word counts
+  EXPECT_DOUBLE_EQ(ConfirmedPercent({0, sample, 4}), 100.0 * 7 / 11);
+}
+
+TEST(ReadingChoice, NoCandidatesNoWinner) {
+  const ReadingChoice choice = ChooseReading({});
+  EXPECT_FALSE(choice.winner.has_value());
+  EXPECT_EQ(choice.confidence, 0.0);
+}
+
+}  // namespace
+}  // namespace lumar

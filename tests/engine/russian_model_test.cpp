@@ -1,0 +1,66 @@
+#include "engine/russian_model.h"
+
+#include <gtest/gtest.h>
+
+#include "text/code_pages.h"
+#include "text/test_text.h"
+
+namespace lumar {
+namespace {
+
+using test::W;
+
+// A real word against what a wrong code page makes of the same bytes.
+struct WordAgainstGarbage {
+  const char* word;
+  const char* garbage;
+};
+
+class ModelPrefersRealWords : public testing::TestWithParam<WordAgainstGarbage> {};
+
+TEST_P(ModelPrefersRealWords, OverTheirMisreadings) {
+  const auto& c = GetParam();
+  EXPECT_GT(RussianWordScore(W(c.word)), RussianWordScore(W(c.garbage)) + 1.0)
+      << c.word << " against " << c.garbage;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ModelPrefersRealWords,
+                         testing::Values(WordAgainstGarbage{"Привет", "Тфкюеж"},
+                                         WordAgainstGarbage{"дом", "дро"},
+                                         WordAgainstGarbage{"здравствуйте", "ГДПЮБЯРБСИРЕ"},
+                                         WordAgainstGarbage{"французских", "ТПБОГФУЛЙИ"},
+                                         WordAgainstGarbage{"булок", "ВФМПЛ"}));
+
+TEST(RussianModel, IgnoresCaseAndReadsLookAlikesAsCyrillic) {
+  EXPECT_DOUBLE_EQ(RussianWordScore(W("ДОМ")), RussianWordScore(W("дом")));
+  EXPECT_DOUBLE_EQ(RussianWordScore(W("Москва")), RussianWordScore("M\xEE\xF1\xEA\xE2"
+                                                                   "a"));
+}
+
+TEST(RussianModel, CountsOneTrigramPerLetterAndTheClosingBoundary) {
+  EXPECT_EQ(ScoreWordLetters(W("я")).trigrams, 2);
+  EXPECT_EQ(ScoreWordLetters(W("мама")).trigrams, 5);
+  EXPECT_LE(ScoreWordLetters(W("мама")).bits, 0.0);
+}
+
+TEST(RussianModel, LettersOfOtherLanguagesAndOtherBytesScoreAsForeign) {
+  EXPECT_LE(RussianWordScore(W("і")), kForeignCharacterBits / 2);
+  EXPECT_LT(RussianWordScore(W("її")), RussianWordScore(W("ии")) - 5.0);
+  EXPECT_LT(RussianWordScore("\x01\x02"), -10.0);
+  EXPECT_EQ(RussianWordScore(""), kForeignCharacterBits);
+}
+
+TEST(RussianModel, RussianProseScoresFarAboveChanceLetters) {
+  double prose = 0;
+  int words = 0;
+  for (const char* w :
+       {"Съешь", "же", "ещё", "этих", "мягких", "французских", "булок", "да", "выпей", "чаю"}) {
+    prose += RussianWordScore(W(w));
+    ++words;
+  }
+  EXPECT_GT(prose / words, -4.5);
+  EXPECT_LT(RussianWordScore(W("щзщзщ")), -9.0);
+}
+
+}  // namespace
+}  // namespace lumar
