@@ -12,6 +12,7 @@
 #include "app/main_window.h"
 #include "app/single_instance.h"
 #include "app/start_arguments.h"
+#include "engine/exit_status.h"
 
 namespace {
 
@@ -59,7 +60,8 @@ int main(int argc, char* argv[]) {
   // A second start hands over to the first (with its file) and ends before it creates a
   // window or reads a setting.
   lumar::SingleInstance instance;
-  if (!arguments.skip_instance_check && !instance.Claim(arguments.file)) return 0;
+  if (!arguments.skip_instance_check && !instance.Claim(arguments.file))
+    return lumar::ExitCode(lumar::ExitStatus::kSuccess);
   QApplication::setApplicationName(QStringLiteral("LUMAR"));
 
   // The settings dialog comes with the main window; the working text and the undo copy

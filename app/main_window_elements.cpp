@@ -132,13 +132,14 @@ std::string MainWindowElements::TargetBoxText() const {
   return ToBytes(ui_.ComboBox2->currentText());
 }
 
-bool MainWindowElements::OptionChecked(int box) const {
-  QCheckBox* const boxes[4] = {ui_.CheckBox1, ui_.CheckBox2, ui_.CheckBox3, ui_.CheckBox4};
-  return box >= 1 && box <= 4 && boxes[box - 1]->isChecked();
+bool MainWindowElements::OptionChecked(RunOption option) const {
+  QCheckBox* const boxes[kRunOptionCount] = {ui_.CheckBox1, ui_.CheckBox2, ui_.CheckBox3,
+                                             ui_.CheckBox4};
+  return boxes[static_cast<std::size_t>(option) - 1]->isChecked();
 }
 
-void MainWindowElements::SetToolButtonEnabled(int button, bool enabled) {
-  if (QToolButton* b = ui_.ToolButton(button)) b->setEnabled(enabled);
+void MainWindowElements::SetToolButtonEnabled(ToolButton button, bool enabled) {
+  if (QToolButton* b = ui_.ToolButton(static_cast<int>(button))) b->setEnabled(enabled);
 }
 
 void MainWindowElements::ProcessPendingEvents() {

@@ -39,8 +39,8 @@ class MainWindowElements : public WindowElements {
   void SetProgressPosition(int position) override;
   std::string SourceBoxText() const override;
   std::string TargetBoxText() const override;
-  bool OptionChecked(int box) const override;
-  void SetToolButtonEnabled(int button, bool enabled) override;
+  bool OptionChecked(RunOption option) const override;
+  void SetToolButtonEnabled(ToolButton button, bool enabled) override;
   void ProcessPendingEvents() override;
 
  private:

@@ -5,10 +5,10 @@
 #include <random>
 #include <string>
 
-#include "text/code_pages.h"
 #include "engine/detection.h"
 #include "engine/engine_state.h"
 #include "engine/headless_window.h"
+#include "text/code_pages.h"
 #include "text/windows1251.h"
 
 namespace {
@@ -54,7 +54,7 @@ void RunDetection(benchmark::State& bench, const TextLines& text, int threads, b
   state.detection_threads = threads;
   state.working_text = text;
   lumar::HeadlessWindow window;
-  window.options[4] = utf8;
+  window.options[lumar::RunOption::kUtf8] = utf8;
   for (auto _ : bench) {
     state.stop = false;
     benchmark::DoNotOptimize(lumar::AutoDetect(state, window));

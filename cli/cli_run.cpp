@@ -38,10 +38,10 @@ std::vector<std::string> WordsOf(const std::string& spaced) {
 void SetUpWindow(const CliOptions& options, HeadlessWindow& window) {
   window.source_box = options.source == kAuto ? "Auto" : std::string(CodePageName(options.source));
   window.target_box = std::string(CodePageName(options.target));
-  window.options[1] = options.base64;
-  window.options[2] = options.quoted_printable;
-  window.options[3] = options.html;
-  window.options[4] = options.utf8;
+  window.options[RunOption::kBase64] = options.base64;
+  window.options[RunOption::kQuotedPrintable] = options.quoted_printable;
+  window.options[RunOption::kHtml] = options.html;
+  window.options[RunOption::kUtf8] = options.utf8;
 }
 
 void SetUpState(const RunContext& context, EngineState& state) {
@@ -133,7 +133,7 @@ std::string NotDetectedMessage(const std::string& path, const EngineState& state
 }
 
 bool Fail(InputOutcome& outcome, const std::string& message) {
-  outcome.status = kFileError;
+  outcome.status = ExitStatus::kError;
   outcome.messages.push_back("lumar-cli: " + message);
   return false;
 }
@@ -158,7 +158,7 @@ void ReportRun(const std::string& path, const RunContext& context, const EngineS
                const HeadlessWindow& window, InputOutcome& outcome) {
   const CliOptions& options = context.options;
   if (options.source == kAuto && !state.detected) {
-    outcome.status = kNotDetected;
+    outcome.status = ExitStatus::kNotRecognised;
     outcome.messages.push_back(NotDetectedMessage(path, state, options.limit));
   }
   if (options.report == ReportKind::kJson)

@@ -10,13 +10,10 @@
 #include "cli/file_io.h"
 #include "cli/options.h"
 #include "cli/progress_display.h"
+#include "engine/exit_status.h"
 #include "text/text_lines.h"
 
 namespace lumar::cli {
-
-inline constexpr int kConverted = 0;
-inline constexpr int kNotDetected = 1;
-inline constexpr int kFileError = 2;
 
 struct RunContext {
   const CliOptions& options;
@@ -27,7 +24,7 @@ struct RunContext {
 };
 
 struct InputOutcome {
-  int status = kConverted;
+  ExitStatus status = ExitStatus::kSuccess;
   std::vector<std::string> messages;  // for standard error, UTF-8, without line ends
   std::string report;                 // the --report text, UTF-8, with its line ends
   // What goes to standard output; empty when the result went to a file. A text converted

@@ -25,5 +25,5 @@ void KeepFreedMemory() {
 
 int main(int argc, char** argv) {
   KeepFreedMemory();
-  return lumar::cli::RunProgram(std::vector<std::string>(argv + 1, argv + argc));
+  return lumar::ExitCode(lumar::cli::RunProgram(std::vector<std::string>(argv + 1, argv + argc)));
 }

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <thread>
@@ -22,9 +21,9 @@ void ToStandardError(const std::string& text) {
   WriteAll(STDERR_FILENO, text);
 }
 
-int UsageError(const std::string& message) {
+ExitStatus UsageError(const std::string& message) {
   ToStandardError("lumar-cli: " + message + "\nTry 'lumar-cli --help' for more information.\n");
-  return kFileError;
+  return ExitStatus::kError;
 }
 
 // -o is for a new result; replacing an input is what -i is for.
@@ -42,7 +41,7 @@ InputOutcome ConvertGuarded(const std::string& path, const RunContext& context) 
     return ConvertInput(path, context);
   } catch (const std::exception& e) {
     InputOutcome outcome;
-    outcome.status = kFileError;
+    outcome.status = ExitStatus::kError;
     outcome.messages.push_back("lumar-cli: " + DisplayName(path) + ": " + e.what());
     return outcome;
   }
@@ -58,10 +57,10 @@ class OrderedDelivery {
     if (outcome.to_standard_output) WriteStandardOutput(outcome);
     if (!outcome.report.empty()) ToStandardError(outcome.report);
     for (const auto& message : outcome.messages) ToStandardError(message + "\n");
-    status_ = std::max(status_, outcome.status);
+    status_ = Worse(status_, outcome.status);
   }
 
-  int status() const { return status_; }
+  ExitStatus status() const { return status_; }
 
  private:
   void WriteStandardOutput(InputOutcome& outcome) {
@@ -76,17 +75,17 @@ class OrderedDelivery {
     outcome.written_pieces = {};
     if (written || output_failed_) return;
     output_failed_ = true;  // one message is enough
-    outcome.status = kFileError;
+    outcome.status = ExitStatus::kError;
     outcome.messages.push_back("lumar-cli: cannot write standard output");
   }
 
   const CliOptions& options_;
   ProgressDisplay& progress_;
-  int status_ = kConverted;
+  ExitStatus status_ = ExitStatus::kSuccess;
   bool output_failed_ = false;
 };
 
-int ConvertAll(const CliOptions& options) {
+ExitStatus ConvertAll(const CliOptions& options) {
   TempFileRegistry temps;
   InterruptWatcher watcher(temps);
   ProgressDisplay progress(::isatty(STDERR_FILENO) == 1);
@@ -102,17 +101,17 @@ int ConvertAll(const CliOptions& options) {
 
 }  // namespace
 
-int RunProgram(const std::vector<std::string>& args) {
+ExitStatus RunProgram(const std::vector<std::string>& args) {
   ParseOutcome parsed = ParseOptions(args);
   if (!parsed.error.empty()) return UsageError(parsed.error);
   CliOptions& options = parsed.options;
   if (options.help) {
     WriteAll(STDOUT_FILENO, UsageText());
-    return 0;
+    return ExitStatus::kSuccess;
   }
   if (options.version) {
     WriteAll(STDOUT_FILENO, std::string(kVersionText) + "\n");
-    return 0;
+    return ExitStatus::kSuccess;
   }
   if (options.files.empty()) options.files.push_back("-");
   if (const std::string refusal = OutputNamingAnInput(options); !refusal.empty())

@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/exit_status.h"
+
 namespace lumar::cli {
 
-// 0 every input converted, 1 detection failed for some input, 2 usage or file errors.
-int RunProgram(const std::vector<std::string>& args);
+// The worst status of the inputs; kError for a usage error.
+ExitStatus RunProgram(const std::vector<std::string>& args);
 
 }  // namespace lumar::cli

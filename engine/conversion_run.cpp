@@ -57,9 +57,9 @@ void ClearRunFlags(EngineState& state) {
 }
 
 void RunDecoders(EngineState& state, WindowElements& window) {
-  if (window.OptionChecked(1)) state.base64 = DecodeBase64(state.working_text);
-  const bool quoted = window.OptionChecked(2);
-  const bool html = window.OptionChecked(3);
+  if (window.OptionChecked(RunOption::kBase64)) state.base64 = DecodeBase64(state.working_text);
+  const bool quoted = window.OptionChecked(RunOption::kQuotedPrintable);
+  const bool html = window.OptionChecked(RunOption::kHtml);
   if (quoted || html) state.quoted_printable = DecodeQuoted(state.working_text, quoted, html);
   if (state.quoted_printable || state.base64) ShowText(window, state.working_text);
   ReportDecoders(state, window);
@@ -101,7 +101,8 @@ void RunConversion(EngineState& state, WindowElements& window) {
   }
   // After a detection towards Windows the pane already shows the detected text.
   if (!detected || state.target != kWindows) ShowConverted(state, window);
-  if (explicit_source && window.OptionChecked(4) && DecodeUtf8Lines(state.working_text)) {
+  if (explicit_source && window.OptionChecked(RunOption::kUtf8) &&
+      DecodeUtf8Lines(state.working_text)) {
     state.utf8_lines = true;
     ReportUtf8(state, window);
     ShowText(window, state.working_text);

@@ -64,7 +64,7 @@ class DetectionEvents : public ChainSearchEvents {
 
   void ProcessPending() override { window_.ProcessPendingEvents(); }
   bool StopRequested() override { return state_.stop.load(); }
-  bool Utf8Wanted() override { return window_.OptionChecked(4); }
+  bool Utf8Wanted() override { return window_.OptionChecked(RunOption::kUtf8); }
 
  private:
   EngineState& state_;

@@ -7,17 +7,29 @@
 #include <string>
 #include <utility>
 
-#include "text/parallel_lines.h"
 #include "engine/window_elements.h"
+#include "text/parallel_lines.h"
 
 namespace lumar {
+
+// One flag for each value of an enum numbered from 1, looked up by the value's name.
+template <typename Enum, std::size_t kCount>
+class FlagsByName {
+ public:
+  bool& operator[](Enum value) { return flags_[Index(value)]; }
+  bool operator[](Enum value) const { return flags_[Index(value)]; }
+
+ private:
+  static std::size_t Index(Enum value) { return static_cast<std::size_t>(value) - 1; }
+  std::array<bool, kCount> flags_{};
+};
 
 class HeadlessWindow : public WindowElements {
  public:
   // What the user would have chosen on screen.
   std::string source_box = "Auto";
   std::string target_box = "Windows";
-  std::array<bool, 5> options{};  // options[1..4] are CheckBox1..CheckBox4
+  FlagsByName<RunOption, kRunOptionCount> options;
 
   // Called from every ProcessPendingEvents: the command line's progress display and the
   // tests' "press Stop now" hook live here.
@@ -29,7 +41,7 @@ class HeadlessWindow : public WindowElements {
   std::string status;
   int progress_maximum = 100;
   int progress_position = 0;
-  std::array<bool, 9> tool_buttons{};  // tool_buttons[1..8]
+  FlagsByName<ToolButton, kToolButtons.size()> tool_buttons;
   bool report_scroll_bar = false;
   int text_scroll_position = 0;
   int text_pane_replacements = 0;
@@ -73,11 +85,9 @@ class HeadlessWindow : public WindowElements {
 
   std::string SourceBoxText() const override { return source_box; }
   std::string TargetBoxText() const override { return target_box; }
-  bool OptionChecked(int box) const override {
-    return box >= 1 && box <= 4 && options[static_cast<std::size_t>(box)];
-  }
-  void SetToolButtonEnabled(int button, bool enabled) override {
-    if (button >= 1 && button <= 8) tool_buttons[static_cast<std::size_t>(button)] = enabled;
+  bool OptionChecked(RunOption option) const override { return options[option]; }
+  void SetToolButtonEnabled(ToolButton button, bool enabled) override {
+    tool_buttons[button] = enabled;
   }
   void ProcessPendingEvents() override {
     if (on_events) on_events();

@@ -4,11 +4,24 @@
 // conversion run serves them all. Every text crossing this interface is 8-bit
 // Windows-1251, the program's working code page.
 
+#include <array>
 #include <string>
 
 #include "text/text_lines.h"
 
 namespace lumar {
+
+// CheckBox1..CheckBox4: " Base64", " Quot. Prt.", " HTML", " UTF-8", the decoders the run
+// applies to the text.
+enum class RunOption { kBase64 = 1, kQuotedPrintable, kHtml, kUtf8 };
+inline constexpr std::size_t kRunOptionCount = 4;
+
+// SpeedButton1..SpeedButton8, numbered as the form numbers them (the tool bar shows them
+// in another order).
+enum class ToolButton { kOpen = 1, kSave, kCopy, kPaste, kStop, kSettings, kAbout, kUndo };
+inline constexpr std::array<ToolButton, 8> kToolButtons = {
+    ToolButton::kOpen, ToolButton::kSave,     ToolButton::kCopy,  ToolButton::kPaste,
+    ToolButton::kStop, ToolButton::kSettings, ToolButton::kAbout, ToolButton::kUndo};
 
 class WindowElements {
  public:
@@ -53,11 +66,8 @@ class WindowElements {
   virtual std::string SourceBoxText() const = 0;
   virtual std::string TargetBoxText() const = 0;
 
-  // CheckBox1..CheckBox4: " Base64", " Quot. Prt.", " HTML", " UTF-8".
-  virtual bool OptionChecked(int box) const = 0;
-
-  // SpeedButton1..SpeedButton8.
-  virtual void SetToolButtonEnabled(int button, bool enabled) = 0;
+  virtual bool OptionChecked(RunOption option) const = 0;
+  virtual void SetToolButtonEnabled(ToolButton button, bool enabled) = 0;
 
   // Lets the event loop process what is pending (Stop, a minimize, a close).
   virtual void ProcessPendingEvents() = 0;

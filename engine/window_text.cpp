@@ -44,18 +44,17 @@ void ReadText(EngineState& state, WindowElements& window) {
 }
 
 void SetBusy(WindowElements& window) {
-  for (int button = 1; button <= 8; ++button) {
-    const bool stop_button = button == 5;
-    window.SetToolButtonEnabled(button, stop_button);
+  for (const ToolButton button : kToolButtons) {
+    window.SetToolButtonEnabled(button, button == ToolButton::kStop);
   }
 }
 
 void SetIdle(const EngineState& state, WindowElements& window) {
-  for (int button = 1; button <= 7; ++button) {
-    const bool stop_button = button == 5;
-    window.SetToolButtonEnabled(button, !stop_button);
+  for (const ToolButton button : kToolButtons) {
+    if (button == ToolButton::kUndo) continue;
+    window.SetToolButtonEnabled(button, button != ToolButton::kStop);
   }
-  window.SetToolButtonEnabled(8, state.text_changed);
+  window.SetToolButtonEnabled(ToolButton::kUndo, state.text_changed);
 }
 
 void ReportDecoders(const EngineState& state, WindowElements& window) {

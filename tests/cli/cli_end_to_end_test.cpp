@@ -6,12 +6,21 @@
 #include <cstdlib>
 #include <vector>
 
+#include "engine/exit_status.h"
+#include "temp_folder.h"
 #include "text/code_pages.h"
 #include "text/windows1251.h"
-#include "temp_folder.h"
 
 namespace lumar::cli {
 namespace {
+
+// Scripts test these numbers; the manual page promises them.
+static_assert(ExitCode(ExitStatus::kSuccess) == 0);
+static_assert(ExitCode(ExitStatus::kNotRecognised) == 1);
+static_assert(ExitCode(ExitStatus::kError) == 2);
+constexpr int kSuccess = ExitCode(ExitStatus::kSuccess);
+constexpr int kNotRecognised = ExitCode(ExitStatus::kNotRecognised);
+constexpr int kError = ExitCode(ExitStatus::kError);
 
 using test::ModeOf;
 using test::ReadBytes;
@@ -77,7 +86,7 @@ class CliTest : public ::testing::Test {
 TEST_F(CliTest, Koi8FileBecomesUtf8) {
   const std::string file = folder_.Write("koi8.txt", InCodePage(ProseUtf8(), kKoi8));
   const Result r = Run({file});
-  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.status, kSuccess) << r.err;
   EXPECT_EQ(r.out, ProseUtf8());
 }
 
@@ -96,7 +105,7 @@ TEST_F(CliTest, ExplicitPairsGiveTheTargetBytes) {
   for (const auto& c : cases) {
     const std::string file = folder_.Write("in.txt", ConvertText(windows, kWindows, c.source));
     const Result r = Run({"--no-utf8", "--from", c.from, "--to", c.to, file});
-    EXPECT_EQ(r.status, 0) << c.from << " " << r.err;
+    EXPECT_EQ(r.status, kSuccess) << c.from << " " << r.err;
     EXPECT_EQ(r.out, ConvertText(windows, kWindows, c.target)) << c.from << " -> " << c.to;
   }
 }
@@ -114,7 +123,7 @@ TEST_F(CliTest, StandardInputByDefaultAndByDash) {
   for (const auto& args :
        {std::vector<std::string>{"-f", "koi8"}, std::vector<std::string>{"-f", "koi8", "-"}}) {
     const Result r = Run(args, koi8);
-    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.status, kSuccess) << r.err;
     EXPECT_EQ(r.out, ProseUtf8());
   }
 }
@@ -131,7 +140,7 @@ TEST_F(CliTest, SeveralFilesKeepTheirOrder) {
     expected += text;
   }
   const Result r = Run(args);
-  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.status, kSuccess) << r.err;
   EXPECT_EQ(r.out, expected);
 }
 
@@ -139,7 +148,7 @@ TEST_F(CliTest, InPlaceReplacesTheFileAndKeepsItsPermissions) {
   const std::string file = folder_.Write("doc.txt", InCodePage(ProseUtf8(), kDos));
   ::chmod(file.c_str(), 0604);
   const Result r = Run({"-i", "-f", "dos", "-t", "windows", file});
-  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.status, kSuccess) << r.err;
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(ReadBytes(file), Utf8ToWindows1251(ProseUtf8()));
   EXPECT_EQ(ModeOf(file), 0604u);
@@ -150,7 +159,7 @@ TEST_F(CliTest, InPlaceRefusesAFileWithANulByte) {
   const std::string file = folder_.Write("nul.txt", bytes);
   const std::string good = folder_.Write("good.txt", InCodePage(ProseUtf8(), kKoi8));
   const Result r = Run({"-i", "-f", "koi8", file, good});
-  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.status, kError);
   EXPECT_EQ(ReadBytes(file), bytes);
   EXPECT_NE(r.err.find(file), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("NUL"), std::string::npos) << r.err;
@@ -161,14 +170,14 @@ TEST_F(CliTest, OutputWritesAFileAndRefusesAnInput) {
   const std::string file = folder_.Write("in.txt", InCodePage(ProseUtf8(), kKoi8));
   const std::string out = folder_ / "out.txt";
   Result r = Run({"-f", "koi8", "-o", out, file});
-  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.status, kSuccess) << r.err;
   EXPECT_EQ(ReadBytes(out), ProseUtf8());
   EXPECT_EQ(r.out, "");
 
   const std::string before = ReadBytes(file);
   for (const std::string& same : {file, (folder_.path() / "." / "in.txt").string()}) {
     r = Run({"-f", "koi8", "-o", same, file});
-    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.status, kError);
     EXPECT_NE(r.err.find("-i"), std::string::npos) << r.err;
     EXPECT_EQ(ReadBytes(file), before);
   }
@@ -178,7 +187,7 @@ TEST_F(CliTest, UnreadableFileIsNamedAndTheOthersStillConvert) {
   const std::string missing = folder_ / "missing.txt";
   const std::string good = folder_.Write("good.txt", InCodePage(ProseUtf8(), kKoi8));
   const Result r = Run({"-f", "koi8", missing, good});
-  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.status, kError);
   EXPECT_NE(r.err.find(missing), std::string::npos) << r.err;
   EXPECT_EQ(r.out, ProseUtf8());
 }
@@ -191,7 +200,7 @@ TEST_F(CliTest, UsageErrors) {
                                                        {"-o", "a", "b", "c"}};
   for (const auto& args : cases) {
     const Result r = Run(args, "text\n");
-    EXPECT_EQ(r.status, 2) << args[0] << " " << args[1];
+    EXPECT_EQ(r.status, kError) << args[0] << " " << args[1];
     EXPECT_NE(r.err.find("--help"), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
   }
@@ -200,14 +209,14 @@ TEST_F(CliTest, UsageErrors) {
 TEST_F(CliTest, VersionAndHelp) {
   EXPECT_EQ(Run({"--version"}).out, "lumar-cli 2.1.1\n");
   const Result help = Run({"--help"});
-  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.status, kSuccess);
   EXPECT_NE(help.out.find("--max-seconds"), std::string::npos);
 }
 
 TEST_F(CliTest, JsonReportForDetectionAndForAnExplicitSource) {
   const std::string file = folder_.Write("koi8.txt", InCodePage(ProseUtf8(), kKoi8));
   Result r = Run({"--report=json", file});
-  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.status, kSuccess) << r.err;
   const std::string& json = r.err;
   ASSERT_EQ(std::count(json.begin(), json.end(), '\n'), 1) << json;
   for (const char* key :
@@ -228,7 +237,7 @@ TEST_F(CliTest, JsonReportsComeInArgumentOrder) {
   const std::string a = folder_.Write("a.txt", InCodePage(ProseUtf8(), kKoi8));
   const std::string b = folder_.Write("b.txt", InCodePage(kOtherProse, kDos));
   const Result r = Run({"--report=json", a, b, a});
-  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.status, kSuccess) << r.err;
   const std::size_t first = r.err.find("\"input\":\"" + a + "\"");
   const std::size_t second = r.err.find("\"input\":\"" + b + "\"");
   const std::size_t third = r.err.find("\"input\":\"" + a + "\"", first + 1);
@@ -240,7 +249,7 @@ TEST_F(CliTest, JsonReportsComeInArgumentOrder) {
 TEST_F(CliTest, TextReportInRussian) {
   const std::string file = folder_.Write("koi8.txt", InCodePage(ProseUtf8(), kKoi8));
   const Result r = Run({"--report", "--lang", "ru", file});
-  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.status, kSuccess) << r.err;
   EXPECT_NE(r.err.find("Русский текст распознан на "), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("% при перекодировке:\n    KOI-8  ->  Windows\n"), std::string::npos)
       << r.err;
@@ -251,14 +260,14 @@ TEST_F(CliTest, FailedDetectionStillWritesTheText) {
   // in case the whole search would take long.
   const std::string file = folder_.Write("w.txt", Utf8ToWindows1251(ProseUtf8()));
   const Result r = Run({"--limit", "101", "--max-seconds", "2", file});
-  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(r.status, kNotRecognised) << r.err;
   EXPECT_EQ(r.out, ProseUtf8());
   EXPECT_NE(r.err.find(file), std::string::npos) << r.err;
 }
 
 TEST_F(CliTest, TextWithoutRussianIsNotDetectedButPassesThrough) {
   const Result r = Run({"--report"}, "plain ASCII text only\n");
-  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.status, kNotRecognised);
   EXPECT_EQ(r.out, "plain ASCII text only\n");
   EXPECT_NE(r.err.find("Russian text not found."), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("no word to detect"), std::string::npos) << r.err;
@@ -282,12 +291,12 @@ TEST_F(CliTest, ThoroughDetectionRepairsTextTheFirstReadingGetsWrong) {
   const std::string file = folder_.Write("twice.txt", wrong);
 
   const Result plain = Run({"--report=json", file});
-  EXPECT_EQ(plain.status, 0) << plain.err;
+  EXPECT_EQ(plain.status, kSuccess) << plain.err;
   EXPECT_NE(plain.out, text);
   EXPECT_EQ(plain.err.find("\"thorough\""), std::string::npos) << plain.err;
 
   const Result thorough = Run({"--thorough", "--report=json", file});
-  EXPECT_EQ(thorough.status, 0) << thorough.err;
+  EXPECT_EQ(thorough.status, kSuccess) << thorough.err;
   EXPECT_EQ(thorough.out, text);
   for (const char* key :
        {"\"chain\":[[\"Dos\",\"Windows\"],[\"ISO 8859-5\",\"Windows\"]],\"thorough\":true",

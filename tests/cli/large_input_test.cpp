@@ -7,6 +7,7 @@
 
 #include "cli/output_text.h"
 #include "engine/conversion_run.h"
+#include "engine/exit_status.h"
 #include "engine/headless_window.h"
 #include "temp_folder.h"
 #include "text/line_breaks.h"
@@ -14,6 +15,8 @@
 
 namespace lumar::cli {
 namespace {
+
+constexpr int kSuccess = ExitCode(ExitStatus::kSuccess);
 
 using test::ReadBytes;
 using test::TempFolder;
@@ -35,7 +38,7 @@ std::string WholeRun(const std::string& text) {
   HeadlessWindow window;
   window.source_box = "KOI-8";
   window.target_box = "Windows";
-  window.options[4] = true;
+  window.options[RunOption::kUtf8] = true;
   window.text_pane = SplitIntoLines(text);
   RunConversion(state, window);
   return JoinWithCrLf(state.working_text);
@@ -51,7 +54,7 @@ TEST(LargeInput, ConvertsExactlyAsOneRunOverTheWholeText) {
   const std::string text = LargeKoi8Text();
   const std::string in = folder.Write("big.txt", text);
   const std::string out = folder / "out.txt";
-  ASSERT_EQ(RunCli("--from koi8 --to windows '" + in + "' > '" + out + "'"), 0);
+  ASSERT_EQ(RunCli("--from koi8 --to windows '" + in + "' > '" + out + "'"), kSuccess);
   EXPECT_TRUE(ReadBytes(out) == WholeRun(text));
   EXPECT_TRUE(ReadBytes(out) == ConvertText(text, kKoi8, kWindows));
 }
@@ -61,7 +64,7 @@ TEST(LargeInput, AUtf8LineLeavesTheOtherLinesUnconvertedAsTheWholeRunDoes) {
   std::string text = LargeKoi8Text();
   text += "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82\r\n";  // "Привет" in UTF-8
   const std::string in = folder.Write("big.txt", text);
-  ASSERT_EQ(RunCli("-i --from koi8 --to windows '" + in + "'"), 0);
+  ASSERT_EQ(RunCli("-i --from koi8 --to windows '" + in + "'"), kSuccess);
   const std::string result = ReadBytes(in);
   EXPECT_TRUE(result == WholeRun(text));
   EXPECT_EQ(result.substr(0, 16), text.substr(0, 16));  // still KOI-8

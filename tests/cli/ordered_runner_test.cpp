@@ -34,11 +34,11 @@ TEST(RunInOrder, DeliversInArgumentOrderWhateverFinishesFirst) {
         // The earlier inputs take longest.
         std::this_thread::sleep_for(std::chrono::milliseconds(3 * (count - k)));
         InputOutcome outcome;
-        outcome.status = static_cast<int>(k);
+        outcome.report = std::to_string(k);
         return outcome;
       },
       [&](std::size_t k, InputOutcome& outcome) {
-        EXPECT_EQ(outcome.status, static_cast<int>(k));
+        EXPECT_EQ(outcome.report, std::to_string(k));
         delivered.push_back(k);
       });
   ASSERT_EQ(delivered.size(), count);

@@ -34,7 +34,7 @@ void ChooseBoxes(CodePageId source, CodePageId target, bool utf8_box, EngineStat
                  HeadlessWindow& window) {
   window.source_box = std::string(CodePageName(source));
   window.target_box = std::string(CodePageName(target));
-  window.options[4] = utf8_box;
+  window.options[RunOption::kUtf8] = utf8_box;
   state.cfg = DefaultSettings(0);
 }
 

@@ -22,12 +22,12 @@ class ConversionRun : public ::testing::Test {
     window.target_box = target;
     RunConversion(state, window);
   }
-  bool BackEnabled() const { return window.tool_buttons[8]; }
+  bool BackEnabled() const { return window.tool_buttons[ToolButton::kUndo]; }
   bool Idle() const {
-    for (int b : {1, 2, 3, 4, 6, 7}) {
-      if (!window.tool_buttons[static_cast<std::size_t>(b)]) return false;
+    for (const ToolButton b : kToolButtons) {
+      if (b != ToolButton::kStop && b != ToolButton::kUndo && !window.tool_buttons[b]) return false;
     }
-    return !window.tool_buttons[5] && !state.busy;
+    return !window.tool_buttons[ToolButton::kStop] && !state.busy;
   }
 
   EngineState state;
@@ -90,7 +90,7 @@ TEST_F(ConversionRun, DecoderLinesComeBeforeTheDetectionLines) {
                        static_cast<Byte>(koi8[i + 2]);
     for (int shift : {18, 12, 6, 0}) base64 += kAlphabet[(v >> shift) & 63];
   }
-  window.options[1] = window.options[2] = true;
+  window.options[RunOption::kBase64] = window.options[RunOption::kQuotedPrintable] = true;
   Run({base64, "=CF=F0=E8=E2=E5=F2"}, "Auto", "Windows");
   ASSERT_GE(window.report_pane.size(), 3u);
   EXPECT_EQ(window.report_pane[0], "Base64 converted.");
@@ -101,7 +101,7 @@ TEST_F(ConversionRun, DecoderLinesComeBeforeTheDetectionLines) {
 TEST_F(ConversionRun, Utf8StageRunsOnlyForAnExplicitSource) {
   const std::string utf8_line = Windows1251ToUtf8(W("Привет, мир"));
   const std::string plain_line = W("Обычная строка");
-  window.options[4] = true;
+  window.options[RunOption::kUtf8] = true;
   Run({utf8_line, plain_line}, "Windows", "Dos");
   // The decoded line comes out in Windows-1251 and the other line unconverted.
   EXPECT_EQ(window.text_pane, (TextLines{W("Привет, мир"), plain_line}));
@@ -115,7 +115,7 @@ TEST_F(ConversionRun, Utf8StageRunsOnlyForAnExplicitSource) {
 }
 
 TEST_F(ConversionRun, DetectedUtf8IsDecodedBeforeTheStepIntoTheTarget) {
-  window.options[4] = true;
+  window.options[RunOption::kUtf8] = true;
   const TextLines utf8 = {Windows1251ToUtf8(kProse)};
   Run(utf8, "Auto", "Windows");
   EXPECT_TRUE(state.utf8_source);
@@ -170,10 +170,10 @@ TEST(ConversionRunFailure, AThrowingStepLeavesTheButtonsIdle) {
   window.target_box = "Dos";
   EXPECT_THROW(RunConversion(state, window), std::runtime_error);
   EXPECT_FALSE(state.busy);
-  EXPECT_TRUE(window.tool_buttons[1]);
-  EXPECT_FALSE(window.tool_buttons[5]);
+  EXPECT_TRUE(window.tool_buttons[ToolButton::kOpen]);
+  EXPECT_FALSE(window.tool_buttons[ToolButton::kStop]);
   // The run did not finish: the text counts as changed, and Back offers the undo copy.
-  EXPECT_TRUE(window.tool_buttons[8]);
+  EXPECT_TRUE(window.tool_buttons[ToolButton::kUndo]);
   EXPECT_NE(window.status, "Completed.");
 }
 

@@ -9,8 +9,8 @@
 #include "engine/chain_search.h"
 #include "engine/detection_report.h"
 #include "engine/detection_sample.h"
-#include "text/windows1251.h"
 #include "engine/word_reader.h"
+#include "text/windows1251.h"
 
 namespace lumar {
 namespace {
@@ -255,7 +255,7 @@ TEST_F(Detection, Utf8WordsAreScoredOnlyWithTheUtf8Box) {
   EXPECT_FALSE(state.utf8_source);
   state.stop = false;
 
-  window.options[4] = true;
+  window.options[RunOption::kUtf8] = true;
   ASSERT_TRUE(Detect({utf8_prose}));
   EXPECT_TRUE(state.utf8_source);
   EXPECT_EQ(Best(), Chain{});

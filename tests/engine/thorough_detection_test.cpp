@@ -12,8 +12,8 @@
 #include "engine/detection.h"
 #include "engine/detection_report.h"
 #include "engine/detection_sample.h"
-#include "text/letter_classes.h"
 #include "engine/word_lists.h"
+#include "text/letter_classes.h"
 
 namespace lumar {
 namespace {
@@ -78,7 +78,7 @@ class ThoroughDetection : public ::testing::Test {
     state->cfg.DetectionLimit = run.limit;
     state->target = run.target;
     state->working_text = text;
-    window->options[4] = run.utf8_box;
+    window->options[RunOption::kUtf8] = run.utf8_box;
     if (run.on_events) window->on_events = [this, f = run.on_events] { f(*state); };
     Outcome o;
     o.detected = AutoDetect(*state, *window);

@@ -58,14 +58,16 @@ TEST(ToolButtons, BusyEnablesOnlyStopAndIdleFollowsTheTextChangedFlag) {
   HeadlessWindow window;
   EngineState state;
   SetBusy(window);
-  for (int b = 1; b <= 8; ++b)
-    EXPECT_EQ(window.tool_buttons[static_cast<std::size_t>(b)], b == 5) << b;
+  for (const ToolButton b : kToolButtons)
+    EXPECT_EQ(window.tool_buttons[b], b == ToolButton::kStop) << static_cast<int>(b);
   for (const bool changed : {false, true}) {
     state.text_changed = changed;
     SetIdle(state, window);
-    for (int b = 1; b <= 7; ++b)
-      EXPECT_EQ(window.tool_buttons[static_cast<std::size_t>(b)], b != 5) << b;
-    EXPECT_EQ(window.tool_buttons[8], changed);
+    for (const ToolButton b : kToolButtons) {
+      if (b == ToolButton::kUndo) continue;
+      EXPECT_EQ(window.tool_buttons[b], b != ToolButton::kStop) << static_cast<int>(b);
+    }
+    EXPECT_EQ(window.tool_buttons[ToolButton::kUndo], changed);
   }
 }
 
