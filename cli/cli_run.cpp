@@ -1,5 +1,7 @@
 #include "cli/cli_run.h"
 
+#include "text/code_page_names.h"
+
 #include <algorithm>
 #include <chrono>
 #include <sstream>
@@ -13,6 +15,7 @@
 #include "engine/headless_window.h"
 #include "engine/settings_record.h"
 #include "engine/word_lists.h"
+#include "text/code_page_names.h"
 #include "text/line_breaks.h"
 #include "text/windows1251.h"
 
@@ -81,12 +84,27 @@ NamedChain ChainNames(const Chain& chain) {
   return names;
 }
 
+// What the input was in: the given source, or, once detection succeeded, the code page
+// the first wrong conversion read it in (UTF-8 when it was read as UTF-8 first).
+std::optional<std::string> SourceCharset(const CliOptions& options, const EngineState& state) {
+  if (options.source != kAuto) return std::string(IconvName(options.source));
+  if (!state.detected) return std::nullopt;
+  if (state.utf8_source) return std::string(IconvName(NamedCharset{kWindows, true}));
+  const auto& pairs = CandidatePairs();
+  for (const std::uint8_t step : state.detection.best_chain) {
+    if (step != 0) return std::string(IconvName(pairs[step].source));
+  }
+  return std::string(IconvName(kWindows));
+}
+
 InputReport BuildReport(const std::string& path, const CliOptions& options,
                         const EngineState& state, const HeadlessWindow& window) {
   InputReport r;
   r.input = path;
   r.source = options.source == kAuto ? "Auto" : std::string(CodePageName(options.source));
   r.target = options.utf8_output ? "UTF-8" : std::string(CodePageName(options.target));
+  r.source_charset = SourceCharset(options, state);
+  r.target_charset = IconvName(NamedCharset{options.target, options.utf8_output});
   if (options.source == kAuto) {
     r.detected = state.detected;
     r.percent = state.detection.best_percentage;

@@ -128,6 +128,8 @@ std::string JsonReportLine(const InputReport& r) {
   out += "\"input\":" + JsonString(r.input);
   out += ",\"source\":" + JsonString(r.source);
   out += ",\"target\":" + JsonString(r.target);
+  out += ",\"source_charset\":" + (r.source_charset ? JsonString(*r.source_charset) : "null");
+  out += ",\"target_charset\":" + JsonString(r.target_charset);
   out += ",\"detected\":" + std::string(r.detected ? JsonBool(*r.detected) : "null");
   out += ",\"percent\":" + (r.percent ? std::to_string(*r.percent) : std::string("null"));
   out += ",\"chain\":" + JsonChain(r.chain);

@@ -12,8 +12,12 @@ namespace lumar::cli {
 // Every text here is UTF-8 already.
 struct InputReport {
   std::string input;
-  std::string source;            // "Auto" or the code page name
-  std::string target;            // the code page name, or "UTF-8"
+  std::string source;  // "Auto" or the code page name
+  std::string target;  // the code page name, or "UTF-8"
+  // The same as iconv names them ("KOI8-R", "windows-1251", "IBM866", "ISO-8859-5",
+  // "UTF-8"); the source only once known: given, or detected.
+  std::optional<std::string> source_charset;
+  std::string target_charset;
   std::optional<bool> detected;  // none for an explicit source
   std::optional<int> percent;    // none for an explicit source
   std::vector<std::pair<std::string, std::string>> chain;

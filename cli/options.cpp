@@ -7,6 +7,7 @@
 #include <limits>
 #include <string_view>
 
+#include "text/code_page_names.h"
 #include "text/windows1251.h"
 
 namespace lumar::cli {
@@ -19,10 +20,19 @@ std::string Lower(std::string_view text) {
   return out;
 }
 
-// Command-line words arrive as UTF-8; the code page names are read from Windows-1251
-// bytes, so "Дос" and "КОИ-8" pick Dos and KOI-8 as they do in the code page boxes.
-CodePageId CodePageFromArgument(std::string_view word) {
-  return CodePageFromName(Utf8ToWindows1251(word));
+// Command-line words arrive as UTF-8; the names are compared as Windows-1251 text, so
+// "Дос" and "КОИ-8" pick Dos and KOI-8 as they do in the code page boxes.
+std::optional<NamedCharset> CharsetFromArgument(std::string_view word) {
+  return CharsetFromName(Utf8ToWindows1251(word));
+}
+
+std::string UnknownName(std::string_view role, std::string_view value, bool with_utf8) {
+  std::string message = "unknown " + std::string(role) + " '" + std::string(value) +
+                        "'; the accepted names, in any letter case, are:\n";
+  if (!with_utf8) message += "  auto\n";
+  message += Windows1251ToUtf8(AcceptedCharsetNames(with_utf8));
+  message.pop_back();  // the message's own line end follows
+  return message;
 }
 
 std::string ParseSource(std::string_view value, CliOptions& options) {
@@ -30,23 +40,17 @@ std::string ParseSource(std::string_view value, CliOptions& options) {
     options.source = kAuto;
     return {};
   }
-  const CodePageId id = CodePageFromArgument(value);
-  if (id == kAuto) return "unknown source code page '" + std::string(value) + "'";
-  options.source = id;
+  const auto charset = CharsetFromArgument(value);
+  if (!charset || charset->utf8) return UnknownName("source code page", value, false);
+  options.source = charset->code_page;
   return {};
 }
 
 std::string ParseTarget(std::string_view value, CliOptions& options) {
-  const std::string lower = Lower(value);
-  if (lower == "utf-8" || lower == "utf8") {
-    options.target = kWindows;
-    options.utf8_output = true;
-    return {};
-  }
-  const CodePageId id = CodePageFromArgument(value);
-  if (id == kAuto) return "unknown target code page '" + std::string(value) + "'";
-  options.target = id;
-  options.utf8_output = false;
+  const auto charset = CharsetFromArgument(value);
+  if (!charset) return UnknownName("target code page", value, true);
+  options.target = charset->code_page;
+  options.utf8_output = charset->utf8;
   return {};
 }
 
@@ -265,8 +269,10 @@ std::string UsageText() {
 Repairs Russian text that arrived in the wrong character encoding. Each FILE (standard
 input when there is none, or for "-") is converted and written to standard output.
 
-  -f, --from CP          source code page: auto, windows, dos, koi8, iso (default auto)
-  -t, --to CP            target: windows, dos, koi8, iso, utf-8 (default utf-8)
+  -f, --from CP          source code page: auto, windows-1251, ibm866, koi8-r,
+                         iso-8859-5 or their usual aliases (default auto)
+  -t, --to CP            target: windows-1251, ibm866, koi8-r, iso-8859-5, utf-8
+                         or their usual aliases (default utf-8)
       --base64, --no-base64   decode Base64 lines (default off)
       --qp, --no-qp           decode quoted-printable (default off)
       --html, --no-html       turn HTML into text (default off)

@@ -220,15 +220,21 @@ TEST_F(CliTest, JsonReportForDetectionAndForAnExplicitSource) {
   const std::string& json = r.err;
   ASSERT_EQ(std::count(json.begin(), json.end(), '\n'), 1) << json;
   for (const char* key :
-       {"\"input\":", "\"detected\":true", "\"percent\":", "\"chain\":[[\"KOI-8\",\"Windows\"]]",
-        "\"utf8_source\":false", "\"base64\":false", "\"quoted_printable\":false",
-        "\"utf8_lines\":false", "\"sample_size\":25", "\"sample\":[", "\"recognised\":[\"",
-        "\"unknown\":[", "\"report\":[\"Russian text detected ", "\"status\":\"Completed.\""}) {
+       {"\"input\":", "\"source\":\"Auto\",\"target\":\"UTF-8\"",
+        "\"source_charset\":\"KOI8-R\",\"target_charset\":\"UTF-8\"", "\"detected\":true",
+        "\"percent\":", "\"chain\":[[\"KOI-8\",\"Windows\"]]", "\"utf8_source\":false",
+        "\"base64\":false", "\"quoted_printable\":false", "\"utf8_lines\":false",
+        "\"sample_size\":25", "\"sample\":[", "\"recognised\":[\"", "\"unknown\":[",
+        "\"report\":[\"Russian text detected ", "\"status\":\"Completed.\""}) {
     EXPECT_NE(json.find(key), std::string::npos) << key << " in " << json;
   }
   EXPECT_NE(json.find("\xD1\x81\xD0\xB5\xD0\xBC\xD1\x8C\xD0\xB8"), std::string::npos);  // семьи
 
-  r = Run({"--report=json", "-f", "koi8", file});
+  r = Run({"--report=json", "-f", "koi8", "-t", "ibm866", file});
+  EXPECT_NE(r.err.find("\"source\":\"KOI-8\",\"target\":\"Dos\""), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("\"source_charset\":\"KOI8-R\",\"target_charset\":\"IBM866\""),
+            std::string::npos)
+      << r.err;
   EXPECT_NE(r.err.find("\"detected\":null,\"percent\":null"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("\"sample_size\":0"), std::string::npos) << r.err;
 }

@@ -36,13 +36,16 @@ TEST(JsonReportLine, ExplicitSourceGivesNullsAndOneLine) {
   r.input = "in\n.txt";
   r.source = "KOI-8";
   r.target = "UTF-8";
+  r.source_charset = "KOI8-R";
+  r.target_charset = "UTF-8";
   r.chain = {{"KOI-8", "Windows"}};
   r.report = {"UTF-8 converted."};
   r.status = "Completed.";
   const std::string line = JsonReportLine(r);
   EXPECT_EQ(line.find('\n'), std::string::npos);
   EXPECT_EQ(line,
-            "{\"input\":\"in\\n.txt\",\"source\":\"KOI-8\",\"target\":\"UTF-8\",\"detected\":null,"
+            "{\"input\":\"in\\n.txt\",\"source\":\"KOI-8\",\"target\":\"UTF-8\","
+            "\"source_charset\":\"KOI8-R\",\"target_charset\":\"UTF-8\",\"detected\":null,"
             "\"percent\":null,\"chain\":[[\"KOI-8\",\"Windows\"]],\"utf8_source\":false,"
             "\"base64\":false,\"quoted_printable\":false,\"utf8_lines\":false,\"sample_size\":0,"
             "\"sample\":[],\"recognised\":[],\"unknown\":[],\"report\":[\"UTF-8 converted.\"],"
@@ -57,6 +60,7 @@ TEST(JsonReportLine, DetectionGivesItsResult) {
   r.sample_size = 2;
   const std::string line = JsonReportLine(r);
   EXPECT_NE(line.find("\"detected\":false,\"percent\":0,\"chain\":[]"), std::string::npos);
+  EXPECT_NE(line.find("\"source_charset\":null"), std::string::npos);  // not known
   EXPECT_NE(line.find("\"sample_size\":2,\"sample\":[\"a\",\"b\"]"), std::string::npos);
 }
 

@@ -21,21 +21,27 @@ TEST(ParseOptions, DefaultsConvertStandardInputFromAutoToUtf8) {
   EXPECT_TRUE(o.files.empty());
 }
 
-TEST(ParseOptions, CodePageNamesFollowTheFirstLetter) {
+TEST(ParseOptions, CodePageNamesAsIconvAndTheBoxesHaveThem) {
   const std::pair<const char*, CodePageId> sources[] = {
       {"auto", kAuto},
       {"AUTO", kAuto},
       {"windows", kWindows},
-      {"w", kWindows},
+      {"windows-1251", kWindows},
+      {"CP1251", kWindows},
       {"dos", kDos},
       {"Dos", kDos},
+      {"ibm866", kDos},
+      {"cp866", kDos},
+      {"866", kDos},
       {"koi8", kKoi8},
       {"KOI-8", kKoi8},
       {"koi8-r", kKoi8},
       {"iso", kIso},
       {"ISO 8859-5", kIso},
-      {"\xD0\x94\xD0\xBE\xD1\x81", kDos},
-      {"\xD0\x9A\xD0\x9E\xD0\x98-8", kKoi8},
+      {"iso8859-5", kIso},
+      {"\xD0\x94\xD0\xBE\xD1\x81", kDos},     // Дос
+      {"\xD0\x9A\xD0\x9E\xD0\x98-8", kKoi8},  // КОИ-8
+      {"\xD0\xBA\xD0\xBE\xD0\xB8-8", kKoi8},  // кои-8
   };
   for (const auto& [name, id] : sources) {
     const ParseOutcome parsed = ParseOptions({"--from", name});
@@ -43,14 +49,35 @@ TEST(ParseOptions, CodePageNamesFollowTheFirstLetter) {
     EXPECT_EQ(parsed.options.source, id) << name;
   }
   const std::tuple<const char*, CodePageId, bool> targets[] = {
-      {"utf-8", kWindows, true}, {"UTF8", kWindows, true}, {"windows", kWindows, false},
-      {"dos", kDos, false},      {"koi8", kKoi8, false},   {"iso", kIso, false},
+      {"utf-8", kWindows, true},    {"UTF8", kWindows, true},
+      {"windows", kWindows, false}, {"Windows-1251", kWindows, false},
+      {"dos", kDos, false},         {"IBM866", kDos, false},
+      {"koi8", kKoi8, false},       {"KOI8-R", kKoi8, false},
+      {"iso", kIso, false},         {"ISO-8859-5", kIso, false},
   };
   for (const auto& [name, id, utf8] : targets) {
     const ParseOutcome parsed = ParseOptions({"-t", name});
     ASSERT_EQ(parsed.error, "") << name;
     EXPECT_EQ(parsed.options.target, id) << name;
     EXPECT_EQ(parsed.options.utf8_output, utf8) << name;
+  }
+}
+
+// Names that only begin like ours name other code pages: taking them for ours would
+// convert into the wrong one with exit 0.
+TEST(ParseOptions, OtherCodePagesAreRefusedWithTheAcceptedNames) {
+  const std::vector<std::vector<std::string>> refused = {
+      {"-t", "windows-1252"}, {"-t", "iso-8859-1"}, {"-f", "iso-8859-1"}, {"-f", "koi8-u"},
+      {"-f", "dosx"},         {"-f", "w"},          {"-t", "k"},          {"-f", "utf-8"},
+      {"-t", "auto"},         {"-f", ""},
+  };
+  for (const auto& args : refused) {
+    const ParseOutcome parsed = ParseOptions(args);
+    ASSERT_NE(parsed.error, "") << args[0] << " " << args[1];
+    EXPECT_NE(parsed.error.find("'" + args[1] + "'"), std::string::npos) << parsed.error;
+    EXPECT_NE(parsed.error.find("koi8-r"), std::string::npos) << parsed.error;
+    EXPECT_NE(parsed.error.find("ibm866, cp866, 866"), std::string::npos) << parsed.error;
+    EXPECT_EQ(parsed.error.find("utf-8, utf8") != std::string::npos, args[0] == "-t") << parsed.error;
   }
 }
 
