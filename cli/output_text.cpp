@@ -1,54 +1,57 @@
 #include "cli/output_text.h"
 
-#include <array>
-#include <string>
+#include <algorithm>
+#include <cstring>
+#include <memory>
 
-#include "text/windows1251.h"
+#include "text/utf8_encoder.h"
 
 namespace lumar::cli {
 namespace {
 
 constexpr std::size_t kPieceSize = 1 << 20;
 
-// The UTF-8 form of each Windows-1251 byte, taken once from the program's one map.
-struct Utf8Forms {
-  std::array<std::array<char, 3>, 256> bytes{};
-  std::array<unsigned char, 256> length{};
+// Output gathered into one buffer of a megabyte and handed to the writer whole: lines are
+// copied or encoded straight into it, never into a string of their own.
+class PieceBuffer {
+ public:
+  explicit PieceBuffer(const ChunkWriter& write)
+      : write_(write), bytes_(std::make_unique<char[]>(kPieceSize)) {}
 
-  Utf8Forms() {
-    for (int b = 0; b < 256; ++b) {
-      const std::string form = Windows1251ToUtf8(std::string(1, static_cast<char>(b)));
-      length[b] = static_cast<unsigned char>(form.size());
-      for (std::size_t k = 0; k < form.size() && k < 3; ++k) bytes[b][k] = form[k];
+  // Appends the bytes, as UTF-8 through `encoder` when there is one. A line longer than the
+  // buffer goes out in several pieces; each byte is encoded on its own, so any cut is fine.
+  bool Put(std::string_view bytes, const Utf8Encoder* encoder) {
+    const std::size_t growth = encoder != nullptr ? Utf8Encoder::MaxOutput(1) : 1;
+    while (!bytes.empty()) {
+      const std::size_t take = std::min(bytes.size(), (kPieceSize - used_) / growth);
+      if (take == 0) {
+        if (!Flush()) return false;
+        continue;
+      }
+      const std::string_view part = bytes.substr(0, take);
+      if (encoder != nullptr) {
+        used_ += encoder->Encode(part, bytes_.get() + used_);
+      } else {
+        std::memcpy(bytes_.get() + used_, part.data(), take);
+        used_ += take;
+      }
+      bytes.remove_prefix(take);
     }
+    return true;
   }
+
+  bool Flush() {
+    if (used_ == 0) return true;
+    const std::size_t used = used_;
+    used_ = 0;
+    return write_(std::string_view(bytes_.get(), used));
+  }
+
+ private:
+  const ChunkWriter& write_;
+  std::unique_ptr<char[]> bytes_;
+  std::size_t used_ = 0;
 };
-
-const Utf8Forms& Forms() {
-  static const Utf8Forms forms;
-  return forms;
-}
-
-void AppendUtf8(std::string& out, const std::string& line) {
-  const Utf8Forms& forms = Forms();
-  // The exact size first: growing by three bytes a byte would touch memory never used.
-  std::size_t size = 0;
-  for (const char c : line) size += forms.length[static_cast<unsigned char>(c)];
-  const std::size_t start = out.size();
-  out.resize(start + size);
-  char* put = out.data() + start;
-  for (const char c : line) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 0x80) {
-      *put++ = c;
-      continue;
-    }
-    const auto& form = forms.bytes[b];
-    const unsigned char length = forms.length[b];
-    for (unsigned char k = 0; k < length; ++k) put[k] = form[k];
-    put += length;
-  }
-}
 
 }  // namespace
 
@@ -64,20 +67,14 @@ std::string_view ChooseLineEnd(EolChoice choice, std::string_view input) {
 
 bool WriteLines(const TextLines& lines, std::string_view line_end, bool as_utf8,
                 const ChunkWriter& write) {
-  std::string piece;
-  piece.reserve(kPieceSize + 4096);
+  // Windows-1251 lines: their own bytes become UTF-8, the line end stays ASCII.
+  const Utf8Encoder encoder;
+  const Utf8Encoder* utf8 = as_utf8 ? &encoder : nullptr;
+  PieceBuffer out(write);
   for (const auto& line : lines) {
-    if (as_utf8)
-      AppendUtf8(piece, line);
-    else
-      piece += line;
-    piece += line_end;
-    if (piece.size() >= kPieceSize) {
-      if (!write(piece)) return false;
-      piece.clear();
-    }
+    if (!out.Put(line, utf8) || !out.Put(line_end, nullptr)) return false;
   }
-  return piece.empty() || write(piece);
+  return out.Flush();
 }
 
 }  // namespace lumar::cli

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "text/byte_translation.h"
+
 namespace lumar {
 namespace {
 
@@ -153,13 +155,12 @@ void BuildTranslationTable(TranslationTable& table, CodePageId source, CodePageI
 }
 
 void TranslateInPlace(const TranslationTable& table, std::string& text) {
-  const auto& map = table.bytes();
-  for (char& c : text) c = static_cast<char>(map[static_cast<Byte>(c)]);
+  TranslateBytes(table.bytes(), text.data(), text.size(), text.data());
 }
 
 std::string TranslateText(const TranslationTable& table, std::string_view text) {
-  std::string out(text);
-  TranslateInPlace(table, out);
+  std::string out(text.size(), '\0');
+  TranslateBytes(table.bytes(), text.data(), text.size(), out.data());
   return out;
 }
 
