@@ -13,10 +13,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSystemTrayIcon>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 #include "app/fonts.h"
 #include "app/main_window_elements.h"
@@ -42,7 +44,8 @@ QToolButton* MakeToolButton(QWidget* parent, const QString& icon, const QRect& p
                             const QString& hint) {
   auto* button = new QToolButton(parent);
   button->setAutoRaise(true);
-  button->setFocusPolicy(Qt::NoFocus);
+  // Reached with Tab like a desktop tool button; a click leaves the focus in the text pane.
+  button->setFocusPolicy(Qt::TabFocus);
   button->setIcon(QIcon(icon));
   button->setIconSize(QSize(22, 22));
   button->setToolTip(hint);
@@ -84,6 +87,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   ui_.GroupBox3->raise();
   CreateTray();
   NameControls();
+  InstallShortcuts();
   elements_ = std::make_unique<MainWindowElements>(ui_, text_font);
   ConnectCommands();
   WatchKeysAndReportPane();
@@ -159,7 +163,10 @@ void TForm1::CreateTextFrame() {
 void TForm1::CreateCommandFrame() {
   ui_.GroupBox2 = MakeFrame(this, QRect(0, 244, kCommandFrameWidth, kCommandFrameHeight));
   ui_.Button3 = new QPushButton(QStringLiteral("Convert"), ui_.GroupBox2);
-  ui_.Button3->setFocusPolicy(Qt::NoFocus);
+  // Convert answers Return in the command frame (see eventFilter) and is reached with Tab;
+  // a click leaves the focus where it was.
+  ui_.Button3->setFocusPolicy(Qt::TabFocus);
+  ui_.Button3->setDefault(true);
   ui_.Button3->setGeometry(7, 14, 154, 24);
   ui_.Label1 = new QLabel(QStringLiteral("From"), ui_.GroupBox2);
   ui_.Label1->setAlignment(Qt::AlignCenter);
@@ -214,6 +221,33 @@ void TForm1::CreateTray() {
   ui_.RxTrayIcon1 = new QSystemTrayIcon(QIcon(QStringLiteral(":/lumar/lumar.svg")), this);
   ui_.RxTrayIcon1->setToolTip(QStringLiteral("LUMAR"));
   ui_.RxTrayIcon1->setContextMenu(ui_.PopupMenu1);
+}
+
+// Each command's key works while its button is enabled, so a busy run takes them away as it
+// takes the buttons; Escape is Stop during a run and minimizes otherwise.
+void TForm1::InstallShortcuts() {
+  const std::pair<QAbstractButton*, QKeySequence> keys[] = {
+      {ui_.SpeedButton1, QKeySequence(Qt::CTRL | Qt::Key_O)},
+      {ui_.SpeedButton2, QKeySequence(Qt::CTRL | Qt::Key_S)},
+      {ui_.SpeedButton4, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V)},
+      {ui_.SpeedButton3, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)},
+      {ui_.SpeedButton8, QKeySequence(Qt::CTRL | Qt::Key_Z)},
+      {ui_.SpeedButton5, QKeySequence(Qt::Key_Escape)},
+      {ui_.SpeedButton7, QKeySequence(Qt::Key_F1)},
+      {ui_.Button3, QKeySequence(Qt::CTRL | Qt::Key_Return)},
+  };
+  for (const auto& [button, key] : keys) button->setShortcut(key);
+  // The keypad's Enter converts too.
+  auto* keypad =
+      new QShortcut(QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Enter), this);
+  connect(keypad, &QShortcut::activated, ui_.Button3, &QPushButton::click);
+  ui_.Button3->setToolTip(ShortcutText(ui_.Button3->shortcut()));
+  // A frame on hover and on keyboard focus, as desktop tool buttons have.
+  ui_.GroupBox3->setStyleSheet(QStringLiteral(
+      "QToolButton { border: 1px solid transparent; border-radius: 3px; padding: 2px; }"
+      "QToolButton:hover { border-color: palette(dark); background-color: palette(button); }"
+      "QToolButton:focus { border-color: palette(highlight); }"
+      "QToolButton:pressed { background-color: palette(mid); }"));
 }
 
 void TForm1::ConnectCommands() {

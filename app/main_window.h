@@ -19,6 +19,8 @@
 #include "ui/cnvinfo.h"
 #include "ui/dialog_host.h"
 
+class QKeyEvent;
+
 namespace lumar {
 
 class MainWindowElements;
@@ -133,11 +135,13 @@ class TForm1 : public QWidget {
   void CreateStatusFrame();
   void CreateTray();
   void NameControls();
+  void InstallShortcuts();
   void ConnectCommands();
   void WatchKeysAndReportPane();
   void InstallDefaultAnswers();
   void ScheduleFormActivate();
   void FormPaint();
+  bool ConvertOnReturn(QObject* watched, const QKeyEvent& key);
   void ShowFirstRunReadme();
   // Replaces the working text by the file and, when the setting asks, converts it.
   void LoadFile(const QString& path);

@@ -2,6 +2,9 @@
 // The controls of the main window under their form names. The window keeps them to itself;
 // the engine reaches the ones it drives through MainWindowElements.
 
+#include <QKeySequence>
+#include <QString>
+
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -53,5 +56,9 @@ struct MainWindowControls {
   // SpeedButton1..SpeedButton8 by number; null outside 1..8.
   QToolButton* ToolButton(int number) const;
 };
+
+// A command's key as its button's tooltip shows it: "Open file (Ctrl+O)".
+QString ShortcutText(const QKeySequence& key);
+QString WithShortcut(const QString& hint, const QKeySequence& key);
 
 }  // namespace lumar

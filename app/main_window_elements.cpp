@@ -32,6 +32,15 @@ QToolButton* MainWindowControls::ToolButton(int number) const {
   return number >= 1 && number <= 8 ? buttons[number - 1] : nullptr;
 }
 
+QString ShortcutText(const QKeySequence& key) {
+  return key.toString(QKeySequence::NativeText);
+}
+
+QString WithShortcut(const QString& hint, const QKeySequence& key) {
+  if (key.isEmpty()) return hint;
+  return hint + QStringLiteral(" (") + ShortcutText(key) + QLatin1Char(')');
+}
+
 MainWindowElements::MainWindowElements(const MainWindowControls& controls, const QFont& text_font)
     : ui_(controls), text_font_(text_font) {}
 

@@ -12,8 +12,10 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <QToolButton>
 #include <QWindowStateChangeEvent>
 
 #include "app/main_window.h"
@@ -42,7 +44,15 @@ void TForm1::WatchKeysAndReportPane() {
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::KeyPress:
+      if (ConvertOnReturn(watched, *static_cast<QKeyEvent*>(event))) return true;
       FormKeyPress(static_cast<QKeyEvent*>(event)->key());
+      break;
+    case QEvent::ShortcutOverride:
+      // The program's Undo, not the pane's own undo of typing, while there is a run to undo.
+      if (watched == ui_.Memo1 && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Undo) &&
+          ui_.SpeedButton8->isEnabled()) {
+        return true;
+      }
       break;
     case QEvent::MouseButtonPress:
       if (watched == ui_.Memo2->viewport()) {
@@ -60,6 +70,17 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
       break;
   }
   return QWidget::eventFilter(watched, event);
+}
+
+// Convert is the window's default button: Return in the command and status frames runs it.
+// In the text pane Return starts a new line.
+bool TForm1::ConvertOnReturn(QObject* watched, const QKeyEvent& key) {
+  if (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter) return false;
+  if ((key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+  if (watched == ui_.Memo1 || watched == ui_.Memo1->viewport()) return false;
+  if (!ui_.Button3->isEnabled() || state.busy) return false;
+  ui_.Button3->click();
+  return true;
 }
 
 void TForm1::FormKeyPress(int key) {

@@ -106,7 +106,9 @@ class FormTexts : public InterfaceTexts {
         break;
     }
     const int index = static_cast<int>(place) - static_cast<int>(TextPlace::kHintSpeedButton1);
-    if (QToolButton* button = ui_.ToolButton(index + 1)) button->setToolTip(q);
+    if (QToolButton* button = ui_.ToolButton(index + 1)) {
+      button->setToolTip(WithShortcut(q, button->shortcut()));
+    }
   }
   std::string StatusText() const override { return elements_.Status(); }
   void SetStatusText(const std::string& text) override { elements_.SetStatus(text); }

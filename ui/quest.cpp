@@ -66,6 +66,18 @@ void TForm5::showEvent(QShowEvent* event) {
 
 void TForm5::keyPressEvent(QKeyEvent* event) {
   event->accept();
+  if (event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) return;
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Y:
+      return Button1Click();
+    case Qt::Key_Escape:
+    case Qt::Key_N:
+      return Button2Click();
+    default:
+      return;
+  }
 }
 
 void TForm5::Button1Click() {

@@ -1,5 +1,6 @@
 #pragma once
-// TForm5, the confirmation dialog: a yes-or-no question that only a click answers.
+// TForm5, the confirmation dialog: a yes-or-no question. Return or Y answers Yes, Escape or
+// N answers No, as a click on the buttons does.
 
 #include <QDialog>
 #include <string>
@@ -26,7 +27,7 @@ class TForm5 : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
-  // Enter and Esc answer nothing.
+  // Return and Y are Yes, Escape and N are No; other keys answer nothing.
   void keyPressEvent(QKeyEvent* event) override;
 
  private:

@@ -66,7 +66,7 @@ class MainWindowTest : public QObject {
   void LayoutFollowsTheWindowSize();
   void FirstLayoutPutsTheTextFrameAt18ThenAt21();
   void FramesStackWithTheToolBarOnTop();
-  void ToolButtonsTakeNoFocus();
+  void ToolButtonsTakeFocusOnlyFromTheKeyboard();
   void BusyAndIdleStates();
   void ButtonsAreBusyDuringARunAndIdleAfter();
   void ConvertRepairsKoi8Text();
@@ -144,16 +144,16 @@ void MainWindowTest::FramesStackWithTheToolBarOnTop() {
   QCOMPARE(frames, expected);
 }
 
-void MainWindowTest::ToolButtonsTakeNoFocus() {
+void MainWindowTest::ToolButtonsTakeFocusOnlyFromTheKeyboard() {
   FormUnderTest f;
   for (QToolButton* b : f->findChildren<QToolButton*>()) {
-    QCOMPARE(b->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(b->focusPolicy(), Qt::TabFocus);
     QVERIFY(b->autoRaise());
     QVERIFY(!b->icon().isNull());
     QVERIFY(!b->toolTip().isEmpty());
   }
   QCOMPARE(f->findChildren<QToolButton*>().size(), 8);
-  QCOMPARE(Controls(*f).Button3->focusPolicy(), Qt::NoFocus);
+  QCOMPARE(Controls(*f).Button3->focusPolicy(), Qt::TabFocus);
 }
 
 void MainWindowTest::BusyAndIdleStates() {

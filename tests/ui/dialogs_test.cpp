@@ -48,7 +48,9 @@ class DialogsTest : public QObject {
   void YesConfirms();
   void NoAndCloseDoNot_data();
   void NoAndCloseDoNot();
-  void EnterAndEscapeDoNotAnswer();
+  void KeysAnswer_data();
+  void KeysAnswer();
+  void OtherKeysDoNotAnswer();
   void ConfirmationTexts_data();
   void ConfirmationTexts();
   void AboutTexts_data();
@@ -81,17 +83,35 @@ void DialogsTest::NoAndCloseDoNot() {
   QVERIFY(!AskConfirmation(HostFor(cfg), "Rewrite file ?"));
 }
 
-void DialogsTest::EnterAndEscapeDoNotAnswer() {
+void DialogsTest::KeysAnswer_data() {
+  QTest::addColumn<int>("key");
+  QTest::addColumn<bool>("confirmed");
+  QTest::newRow("Return") << int(Qt::Key_Return) << true;
+  QTest::newRow("Enter") << int(Qt::Key_Enter) << true;
+  QTest::newRow("Y") << int(Qt::Key_Y) << true;
+  QTest::newRow("Escape") << int(Qt::Key_Escape) << false;
+  QTest::newRow("N") << int(Qt::Key_N) << false;
+}
+
+void DialogsTest::KeysAnswer() {
+  QFETCH(int, key);
+  QFETCH(bool, confirmed);
+  const TCfg cfg = Settings(true, 0x09);
+  WhenDialogOpens([key](QDialog& d) { QTest::keyClick(&d, static_cast<Qt::Key>(key)); });
+  QCOMPARE(AskConfirmation(HostFor(cfg), "Rewrite file ?"), confirmed);
+}
+
+void DialogsTest::OtherKeysDoNotAnswer() {
   const TCfg cfg = Settings(true, 0x09);
   bool still_open = false;
   WhenDialogOpens([&still_open](QDialog& d) {
-    QTest::keyClick(&d, Qt::Key_Return);
-    QTest::keyClick(&d, Qt::Key_Enter);
-    QTest::keyClick(&d, Qt::Key_Escape);
+    QTest::keyClick(&d, Qt::Key_A);
+    QTest::keyClick(&d, Qt::Key_Space);
+    QTest::keyClick(&d, Qt::Key_Y, Qt::ControlModifier);
     still_open = d.isVisible();
-    d.findChildren<QPushButton*>()[0]->click();
+    d.findChildren<QPushButton*>()[1]->click();
   });
-  QVERIFY(AskConfirmation(HostFor(cfg), "Rewrite file ?"));
+  QVERIFY(!AskConfirmation(HostFor(cfg), "Rewrite file ?"));
   QVERIFY(still_open);
 }
 
