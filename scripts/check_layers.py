@@ -4,7 +4,8 @@
 Every `#include "..."` in the tree is read. A folder may include itself and the folders of
 lower layers only; two folders of the same layer stay apart. tests/, bench/ and fuzz/ sit
 above everything and may include anything. A module is a .h/.cpp pair (or a lone file);
-no two modules may reach each other through their includes.
+no two modules may reach each other through their includes. ARCHITECTURE.md names every
+module of the floors, so the map stays true as modules are added.
 
   scripts/check_layers.py [ROOT]          check; exit 1 and say why on a fault
   scripts/check_layers.py --table [ROOT]  print the folder -> folder include counts,
@@ -91,9 +92,9 @@ def module_of(path):
     return os.path.splitext(path)[0]
 
 
-def layer_faults(edges):
+def layer_faults(root, edges):
     faults = []
-    unknown = sorted({folder_of(p) for edge in edges for p in edge} - set(RANK))
+    unknown = sorted({folder_of(p) for p in source_files(root)} - set(RANK))
     for folder in unknown:
         faults.append(f"{folder}/ has no layer: add it to LAYERS in scripts/check_layers.py "
                       "and to ARCHITECTURE.md")
@@ -199,6 +200,27 @@ def print_table(root, edges):
         print(f"  {lines:5} {path}")
 
 
+def unmapped_modules(root):
+    """Modules of the floors that ARCHITECTURE.md does not name (as `stem`, `stem.h`...)."""
+    path = os.path.join(root, "ARCHITECTURE.md")
+    if not os.path.isfile(path):
+        return ["ARCHITECTURE.md is missing"]
+    with open(path, encoding="utf-8") as f:
+        doc = f.read()
+    named = set(re.findall(r"`([A-Za-z0-9_]+)(?:\.h|\.cpp)?`", doc))
+    faults = []
+    for folder in (f for floor in LAYERS for f in floor):
+        directory = os.path.join(root, folder)
+        if not os.path.isdir(directory):
+            continue
+        stems = {os.path.splitext(n)[0] for n in os.listdir(directory)
+                 if n.endswith(SOURCE_SUFFIXES)}
+        for stem in sorted(stems - named):
+            faults.append(f"{folder}/{stem} is not in ARCHITECTURE.md: add a line on what it "
+                          "holds under its folder")
+    return faults
+
+
 def main(argv):
     table = "--table" in argv
     args = [a for a in argv if a != "--table"]
@@ -207,9 +229,10 @@ def main(argv):
     if table:
         print_table(root, edges)
         return 0
-    faults = layer_faults(edges)
+    faults = layer_faults(root, edges)
     for loop in module_loops(edges):
         faults.append("modules include each other: " + " <-> ".join(loop))
+    faults += unmapped_modules(root)
     for fault in faults:
         print("check_layers: " + fault, file=sys.stderr)
     if faults:
