@@ -14,9 +14,11 @@
 #include "engine/engine_state.h"
 #include "engine/headless_window.h"
 #include "engine/settings_record.h"
+#include "engine/unicode_choice.h"
 #include "engine/word_lists.h"
 #include "text/code_page_names.h"
 #include "text/line_breaks.h"
+#include "text/utf8_text.h"
 #include "text/windows1251.h"
 
 namespace lumar::cli {
@@ -204,7 +206,8 @@ void DeliverLines(const std::string& path, const RunContext& context, TextLines&
   Deliver(
       path, context,
       [&](const ChunkWriter& write) {
-        return WriteLines(result, outcome.line_end, options.utf8_output, write);
+        return WriteLines(result, outcome.line_end, options.utf8_output, write,
+                          outcome.end_last_line);
       },
       outcome);
 }
@@ -248,6 +251,103 @@ bool ConvertInPieces(const std::string& path, const RunContext& context, std::st
   return true;
 }
 
+bool EndsWithLineBreak(std::string_view text) {
+  return !text.empty() && (text.back() == '\n' || text.back() == '\r');
+}
+
+// The result as bytes: to standard output, to -o, or over the input for -i, where a result
+// equal to the input leaves the file untouched (its inode and times too).
+void DeliverBytes(const std::string& path, const RunContext& context, std::string_view input,
+                  std::string_view result, InputOutcome& outcome) {
+  const CliOptions& options = context.options;
+  if (!options.in_place && options.output.empty()) {
+    outcome.written_pieces.emplace_back(result);
+    outcome.pieces_written = true;
+    outcome.to_standard_output = true;
+    return;
+  }
+  if (options.in_place && result == input) return;
+  Deliver(
+      path, context, [&](const ChunkWriter& write) { return write(result); }, outcome);
+}
+
+Charset TargetCharset(CodePageId target) {
+  switch (target) {
+    case kDos:
+      return Charset::kCp866;
+    case kKoi8:
+      return Charset::kKoi8R;
+    case kIso:
+      return Charset::kIso88595;
+    default:
+      return Charset::kWindows1251;
+  }
+}
+
+InputReport BuildUnicodeReport(const std::string& path, const CliOptions& options,
+                               const UnicodeReading& reading) {
+  InputReport r;
+  r.input = path;
+  r.view = "utf-8";
+  r.source = options.source == kAuto ? "Auto" : std::string(CodePageName(options.source));
+  r.target = options.utf8_output ? "UTF-8" : std::string(CodePageName(options.target));
+  r.detected = reading.recognised;
+  r.percent = static_cast<int>(reading.confirmed_percent + 0.5);
+  for (const UnicodeStep& step : reading.steps) r.unicode_steps.push_back(DescribeStep(step));
+  r.sample_size = static_cast<int>(reading.sample_size);
+  for (const auto& line : ReportLines(reading, options.english))
+    r.report.push_back(Windows1251ToUtf8(line));
+  return r;
+}
+
+// A well-formed UTF-8 input that holds more than ASCII is read as Unicode, unless the
+// source is given or a transfer decoder is asked for. False leaves the input to the 8-bit
+// way: not UTF-8, or a short text without a Cyrillic letter that no Unicode reading
+// recognised (it may be 8-bit Russian that is UTF-8 by chance).
+bool ConvertUnicode(const std::string& path, const RunContext& context, std::string_view bytes,
+                    InputOutcome& outcome) {
+  const CliOptions& options = context.options;
+  if (options.source != kAuto || options.base64 || options.quoted_printable || options.html)
+    return false;
+  if (!HasNonAscii(bytes) || !IsWellFormedUtf8(bytes)) return false;
+  const UnicodeReading reading = ReadUnicodeText(bytes);
+  if (!reading.recognised && EightBitReadingsMayCompete(bytes)) return false;
+
+  if (options.report == ReportKind::kJson) {
+    outcome.report = JsonReportLine(BuildUnicodeReport(path, options, reading)) + "\n";
+  } else if (options.report == ReportKind::kText) {
+    if (options.files.size() > 1) outcome.report = "==> " + DisplayName(path) + " <==\n";
+    for (const auto& line : ReportLines(reading, options.english))
+      outcome.report += Windows1251ToUtf8(line) + "\n";
+  }
+  if (!reading.recognised) {
+    outcome.status = ExitStatus::kNotRecognised;
+    outcome.messages.push_back(
+        "lumar-cli: " + DisplayName(path) +
+        ": not recognised as Russian; the text is written exactly as it "
+        "came" +
+        std::string(options.in_place ? " and the file is left untouched" : ""));
+    DeliverBytes(path, context, bytes, bytes, outcome);
+    return true;
+  }
+  if (options.utf8_output) {
+    DeliverBytes(path, context, bytes, reading.text, outcome);
+    return true;
+  }
+  std::string encoded;
+  const std::optional<UnencodableChar> missing =
+      EncodeForCodePage(reading.text, TargetCharset(options.target), options.lossy, encoded);
+  if (missing) {
+    Fail(outcome, DisplayName(path) + ": line " + std::to_string(missing->line) + " holds " +
+                      DescribeCodePoint(missing->code_point) + ", which " +
+                      std::string(CodePageName(options.target)) +
+                      " cannot hold; nothing is written (--lossy writes \"?\" in its place)");
+    return true;
+  }
+  DeliverBytes(path, context, bytes, encoded, outcome);
+  return true;
+}
+
 }  // namespace
 
 std::string DisplayName(const std::string& path) {
@@ -259,23 +359,56 @@ InputOutcome ConvertInput(const std::string& path, const RunContext& context) {
   InputBytes input;
   if (!LoadInput(path, context, outcome, input)) return outcome;
   const std::string_view bytes = input.view();
+  if (ConvertUnicode(path, context, bytes, outcome)) return outcome;
   if (ConvertInPieces(path, context, bytes.substr(0, bytes.find('\0')), input, outcome))
     return outcome;
 
   TextLines result;
+  bool detected = true;
   {
     EngineState state;
     HeadlessWindow window;
     window.text_pane = SplitIntoLines(bytes);
-    input.Release();  // a large file is not held twice
     SetUpWindow(context.options, window);
     SetUpState(context, state);
     HookEvents(DisplayName(path), context, state, window);
     RunConversion(state, window);
     context.progress.Clear();
     ReportRun(path, context, state, window, outcome);
+    detected = context.options.source != kAuto || state.detected;
+    // UTF-8 that no Unicode reading recognised and that may be 8-bit by chance: its 8-bit
+    // reading must stand on its own.
+    if (detected && context.options.source == kAuto && IsWellFormedUtf8(bytes) &&
+        !ConfirmEightBitReading(state.working_text)) {
+      detected = false;
+      outcome.status = ExitStatus::kNotRecognised;
+      outcome.messages.push_back("lumar-cli: " + DisplayName(path) +
+                                 ": not recognised as Russian; the text is written exactly as "
+                                 "it came");
+    }
     result = std::move(state.working_text);
   }
+  // What was not recognised goes out exactly as it came; -i leaves the file alone.
+  if (!detected) {
+    result = {};
+    DeliverBytes(path, context, bytes, bytes, outcome);
+    return outcome;
+  }
+  outcome.end_last_line = EndsWithLineBreak(bytes.substr(0, bytes.find('\0')));
+  if (context.options.in_place) {
+    std::string produced;
+    WriteLines(
+        result, outcome.line_end, context.options.utf8_output,
+        [&](std::string_view piece) {
+          produced += piece;
+          return true;
+        },
+        outcome.end_last_line);
+    result = {};
+    DeliverBytes(path, context, bytes, produced, outcome);
+    return outcome;
+  }
+  input.Release();
   DeliverLines(path, context, std::move(result), outcome);
   return outcome;
 }

@@ -33,6 +33,7 @@ struct InputOutcome {
   std::vector<std::string> written_pieces;
   bool pieces_written = false;
   std::string_view line_end = "\n";
+  bool end_last_line = true;  // false: the input's last line had no line end, nor gets one
   bool to_standard_output = false;
 };
 

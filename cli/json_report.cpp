@@ -125,7 +125,8 @@ std::string JsonString(std::string_view text) {
 
 std::string JsonReportLine(const InputReport& r) {
   std::string out = "{";
-  out += "\"input\":" + JsonString(r.input);
+  out += "\"file\":" + JsonString(r.input);
+  out += ",\"input\":" + JsonString(r.view);
   out += ",\"source\":" + JsonString(r.source);
   out += ",\"target\":" + JsonString(r.target);
   out += ",\"source_charset\":" + (r.source_charset ? JsonString(*r.source_charset) : "null");
@@ -137,6 +138,7 @@ std::string JsonReportLine(const InputReport& r) {
     out += ",\"thorough\":true";
     out += ",\"runners_up\":" + JsonRunnersUp(r.runners_up);
   }
+  out += ",\"unicode_steps\":" + JsonStringList(r.unicode_steps);
   out += ",\"utf8_source\":" + std::string(JsonBool(r.utf8_source));
   out += ",\"base64\":" + std::string(JsonBool(r.base64));
   out += ",\"quoted_printable\":" + std::string(JsonBool(r.quoted_printable));

@@ -11,9 +11,11 @@ namespace lumar::cli {
 
 // Every text here is UTF-8 already.
 struct InputReport {
-  std::string input;
-  std::string source;  // "Auto" or the code page name
-  std::string target;  // the code page name, or "UTF-8"
+  std::string input;                       // the file's name ("file" in the JSON)
+  std::string view = "8-bit";              // how the input was read: "utf-8" or "8-bit"
+  std::vector<std::string> unicode_steps;  // the Unicode misreadings undone, last first
+  std::string source;                      // "Auto" or the code page name
+  std::string target;                      // the code page name, or "UTF-8"
   // The same as iconv names them ("KOI8-R", "windows-1251", "IBM866", "ISO-8859-5",
   // "UTF-8"); the source only once known: given, or detected.
   std::optional<std::string> source_charset;

@@ -159,6 +159,7 @@ constexpr KnownOption kKnownOptions[] = {
     {"in-place", 'i', Value::kNone, SetFlag<&CliOptions::in_place, true>},
     {"max-seconds", 0, Value::kRequired, ParseSeconds},
     {"thorough", 0, Value::kNone, SetFlag<&CliOptions::thorough, true>},
+    {"lossy", 0, Value::kNone, SetFlag<&CliOptions::lossy, true>},
     {"help", 'h', Value::kNone, SetFlag<&CliOptions::help, true>},
     {"version", 0, Value::kNone, SetFlag<&CliOptions::version, true>},
 };
@@ -287,11 +288,18 @@ input when there is none, or for "-") is converted and written to standard outpu
       --thorough         once a reading passes the limit, weigh every reading of up to
                          one conversion more that passes it too, on up to 300 words,
                          and keep the one with most words in their natural letter case
+      --lossy            an 8-bit target writes "?" for a character it cannot hold,
+                         instead of refusing the input
   -h, --help             show this help
       --version          show the version
 
-Exit status: 0 converted; 1 the source code page was not detected for some input (its
-text is still written); 2 usage error or a file that cannot be read or written.
+A well-formed UTF-8 input is read as Unicode: characters outside Cyrillic pass through,
+and the UTF-8 era's mix-ups (UTF-8 read as Windows-1251, KOI8-R, Latin-1 and the like,
+up to three times over; a code page read as another) are undone.
+
+Exit status: 0 converted (or right as it was); 1 not recognised for some input: its text
+is written exactly as it came and -i leaves the file untouched; 2 usage error, a file that
+cannot be read or written, or a character the 8-bit target cannot hold.
 Ctrl-C stops detection and keeps the best result so far; a second Ctrl-C aborts.
 )";
 }

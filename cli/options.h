@@ -28,6 +28,7 @@ struct CliOptions {
   bool in_place = false;
   std::optional<double> max_seconds;
   bool thorough = false;  // weigh every reading past the limit, not just the first
+  bool lossy = false;     // an 8-bit target writes "?" for a character it cannot hold
   bool help = false;
   bool version = false;
   std::vector<std::string> files;  // "-" is standard input; none means standard input

@@ -62,17 +62,21 @@ std::string_view ChooseLineEnd(EolChoice choice, std::string_view input) {
   const std::size_t end = input.find_first_of("\r\n");
   const bool crlf = end != std::string_view::npos && input[end] == '\r' && end + 1 < input.size() &&
                     input[end + 1] == '\n';
-  return crlf ? "\r\n" : "\n";
+  if (crlf) return "\r\n";
+  // A text whose lines end in a lone CR keeps them so.
+  if (end != std::string_view::npos && input[end] == '\r') return "\r";
+  return "\n";
 }
 
 bool WriteLines(const TextLines& lines, std::string_view line_end, bool as_utf8,
-                const ChunkWriter& write) {
+                const ChunkWriter& write, bool end_last_line) {
   // Windows-1251 lines: their own bytes become UTF-8, the line end stays ASCII.
   const Utf8Encoder encoder;
   const Utf8Encoder* utf8 = as_utf8 ? &encoder : nullptr;
   PieceBuffer out(write);
-  for (const auto& line : lines) {
-    if (!out.Put(line, utf8) || !out.Put(line_end, nullptr)) return false;
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    if (!out.Put(lines[k], utf8)) return false;
+    if ((end_last_line || k + 1 < lines.size()) && !out.Put(line_end, nullptr)) return false;
   }
   return out.Flush();
 }

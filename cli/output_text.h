@@ -10,13 +10,14 @@
 
 namespace lumar::cli {
 
-// auto: CR LF when the input's first line end is CR LF, LF otherwise (also when the input
-// has no line end at all). Only the text before a NUL counts, as for the lines themselves.
+// auto: the input's first line end (CR LF, LF or a lone CR); LF when it has none. Only the text
+// before a NUL counts, as for the lines themselves.
 std::string_view ChooseLineEnd(EolChoice choice, std::string_view input);
 
-// Every line followed by the line end, in pieces of about a megabyte; as UTF-8 when asked
-// (the lines then hold Windows-1251). False when the writer fails.
+// Every line followed by the line end (the last one only with end_last_line), in pieces
+// of about a megabyte; as UTF-8 when asked (the lines then hold Windows-1251). False when
+// the writer fails.
 bool WriteLines(const TextLines& lines, std::string_view line_end, bool as_utf8,
-                const ChunkWriter& write);
+                const ChunkWriter& write, bool end_last_line = true);
 
 }  // namespace lumar::cli

@@ -69,7 +69,8 @@ class OrderedDelivery {
     if (outcome.pieces_written) {
       for (const auto& piece : outcome.written_pieces) written = written && to_output(piece);
     } else {
-      written = WriteLines(outcome.lines, outcome.line_end, options_.utf8_output, to_output);
+      written = WriteLines(outcome.lines, outcome.line_end, options_.utf8_output, to_output,
+                           outcome.end_last_line);
     }
     outcome.lines = {};
     outcome.written_pieces = {};

@@ -1,7 +1,9 @@
 // The built lumar-cli run on real files, as a user or a script would run it.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <utime.h>
 
 #include <cstdlib>
 #include <vector>
@@ -244,9 +246,9 @@ TEST_F(CliTest, JsonReportsComeInArgumentOrder) {
   const std::string b = folder_.Write("b.txt", InCodePage(kOtherProse, kDos));
   const Result r = Run({"--report=json", a, b, a});
   EXPECT_EQ(r.status, kSuccess) << r.err;
-  const std::size_t first = r.err.find("\"input\":\"" + a + "\"");
-  const std::size_t second = r.err.find("\"input\":\"" + b + "\"");
-  const std::size_t third = r.err.find("\"input\":\"" + a + "\"", first + 1);
+  const std::size_t first = r.err.find("\"file\":\"" + a + "\"");
+  const std::size_t second = r.err.find("\"file\":\"" + b + "\"");
+  const std::size_t third = r.err.find("\"file\":\"" + a + "\"", first + 1);
   EXPECT_LT(first, second);
   EXPECT_LT(second, third);
   EXPECT_NE(third, std::string::npos);
@@ -261,13 +263,15 @@ TEST_F(CliTest, TextReportInRussian) {
       << r.err;
 }
 
-TEST_F(CliTest, FailedDetectionStillWritesTheText) {
+TEST_F(CliTest, FailedDetectionWritesTheInputExactly) {
   // No percentage exceeds 101, so detection can never succeed; the time limit presses Stop
-  // in case the whole search would take long.
-  const std::string file = folder_.Write("w.txt", Utf8ToWindows1251(ProseUtf8()));
+  // in case the whole search would take long. The text is not taken for Windows-1251 then:
+  // its bytes go out as they came.
+  const std::string input = Utf8ToWindows1251(ProseUtf8());
+  const std::string file = folder_.Write("w.txt", input);
   const Result r = Run({"--limit", "101", "--max-seconds", "2", file});
   EXPECT_EQ(r.status, kNotRecognised) << r.err;
-  EXPECT_EQ(r.out, ProseUtf8());
+  EXPECT_EQ(r.out, input);
   EXPECT_NE(r.err.find(file), std::string::npos) << r.err;
 }
 
@@ -316,6 +320,102 @@ TEST_F(CliTest, ThoroughDetectionRepairsTextTheFirstReadingGetsWrong) {
   EXPECT_LE(std::count(list.begin(), list.end(), '{'), 5) << list;
 
   EXPECT_NE(Run({"--help"}).out.find("--thorough"), std::string::npos);
+}
+
+// What -i does with each kind of input: a text that needs nothing, or that is not
+// recognised, leaves the file exactly as it was, inode and times included.
+struct InPlaceCase {
+  const char* name;
+  std::string input;
+  std::string after;  // the file's bytes afterwards
+  int status;
+};
+
+std::string Koi8Mojibake() {
+  return "п÷я─п╦п╡п╣я┌, п╪п╦я─! п╜я┌п╬ п©я─п╬п╡п╣я─п╨п╟ я│п╡я▐п╥п╦.";
+}
+
+const InPlaceCase kInPlaceCases[] = {
+    {"RightUtf8Russian", "Съешь же ещё этих мягких французских булок — да выпей чаю. «Ёлки-палки»",
+     "Съешь же ещё этих мягких французских булок — да выпей чаю. «Ёлки-палки»", 0},
+    {"RightUtf8RussianCrLf", "Синтаксис составных стоимостных компонент\r\n",
+     "Синтаксис составных стоимостных компонент\r\n", 0},
+    {"FrenchUtf8", "Le café", "Le café", 1},
+    {"GermanLatin1", "B\xE4r", "B\xE4r", 1},
+    {"EnglishWithoutFinalLineEnd", "An English file\nwithout a final line end",
+     "An English file\nwithout a final line end", 1},
+    {"Latin1WithCrLineEnds", "Gr\xFC\xDFe aus K\xF6ln\rsch\xF6n\r",
+     "Gr\xFC\xDFe aus K\xF6ln\rsch\xF6n\r", 1},
+    {"UkrainianUtf8", "Нехай живе вільна Україна, і ґанок їхній є гарний.",
+     "Нехай живе вільна Україна, і ґанок їхній є гарний.", 1},
+    {"Utf8ReadAsWindows1251", "РџСЂРёРІРµС‚, РјРёСЂ! Р­С‚Рѕ РїСЂРѕРІРµСЂРєР° СЃРІСЏР·Рё.",
+     "Привет, мир! Это проверка связи.", 0},
+    {"Utf8ReadAsKoi8", Koi8Mojibake(), "Привет, мир! Это проверка связи.", 0},
+};
+
+class CliInPlace : public CliTest, public ::testing::WithParamInterface<InPlaceCase> {};
+
+TEST_P(CliInPlace, ChangesTheFileOnlyForARepair) {
+  const InPlaceCase& c = GetParam();
+  const std::string file = folder_.Write("in.txt", c.input);
+  const utimbuf old_times{1000000000, 1000000000};  // so that a rewrite would show
+  ASSERT_EQ(::utime(file.c_str(), &old_times), 0);
+  struct stat before {};
+  ASSERT_EQ(::stat(file.c_str(), &before), 0);
+
+  const Result r = Run({"-i", file});
+  EXPECT_EQ(r.status, c.status) << r.err;
+  EXPECT_EQ(ReadBytes(file), c.after);
+  struct stat after {};
+  ASSERT_EQ(::stat(file.c_str(), &after), 0);
+  const bool untouched = c.after == c.input;
+  if (untouched) {
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtime, before.st_mtime);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CliInPlace, ::testing::ValuesIn(kInPlaceCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CliTest, UnrecognisedTextGoesToStandardOutputByteForByte) {
+  for (const std::string input :
+       {std::string("B\xE4r"), std::string("Le café"), std::string("An English line\r\n")}) {
+    const Result r = Run({}, input);
+    EXPECT_EQ(r.status, kNotRecognised) << r.err;
+    EXPECT_EQ(r.out, input);
+  }
+}
+
+TEST_F(CliTest, UnicodeInputIsReportedAsUtf8WithTheStepsUndone) {
+  const Result r = Run({"--report=json"}, Koi8Mojibake());
+  EXPECT_EQ(r.status, kSuccess) << r.err;
+  EXPECT_EQ(r.out, "Привет, мир! Это проверка связи.");
+  for (const char* key : {"\"input\":\"utf-8\"", "\"unicode_steps\":[\"UTF-8 read as KOI8-R\"]",
+                          "\"detected\":true"}) {
+    EXPECT_NE(r.err.find(key), std::string::npos) << key << " in " << r.err;
+  }
+  const Result eight = Run({"--report=json"}, InCodePage(ProseUtf8(), kKoi8));
+  EXPECT_NE(eight.err.find("\"input\":\"8-bit\""), std::string::npos) << eight.err;
+}
+
+TEST_F(CliTest, AnEightBitTargetRefusesACharacterItLacksUnlessLossy) {
+  const std::string text = "Привет\nмир — да";
+  const Result refused = Run({"--to", "koi8"}, text);
+  EXPECT_EQ(refused.status, kError);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_NE(refused.err.find("line 2 holds U+2014 '—'"), std::string::npos) << refused.err;
+
+  const Result lossy = Run({"--to", "koi8", "--lossy"}, text);
+  EXPECT_EQ(lossy.status, kSuccess) << lossy.err;
+  EXPECT_EQ(lossy.out, InCodePage("Привет\nмир ", kKoi8) + "? " + InCodePage("да", kKoi8));
+}
+
+TEST_F(CliTest, ARepairedEightBitTextGainsNoFinalLineEnd) {
+  const std::string text = std::string(kProse[0]) + "\n" + kProse[1];
+  const Result r = Run({}, InCodePage(text, kKoi8));
+  EXPECT_EQ(r.status, kSuccess) << r.err;
+  EXPECT_EQ(r.out, text);
 }
 
 }  // namespace

@@ -43,13 +43,15 @@ TEST(JsonReportLine, ExplicitSourceGivesNullsAndOneLine) {
   r.status = "Completed.";
   const std::string line = JsonReportLine(r);
   EXPECT_EQ(line.find('\n'), std::string::npos);
-  EXPECT_EQ(line,
-            "{\"input\":\"in\\n.txt\",\"source\":\"KOI-8\",\"target\":\"UTF-8\","
-            "\"source_charset\":\"KOI8-R\",\"target_charset\":\"UTF-8\",\"detected\":null,"
-            "\"percent\":null,\"chain\":[[\"KOI-8\",\"Windows\"]],\"utf8_source\":false,"
-            "\"base64\":false,\"quoted_printable\":false,\"utf8_lines\":false,\"sample_size\":0,"
-            "\"sample\":[],\"recognised\":[],\"unknown\":[],\"report\":[\"UTF-8 converted.\"],"
-            "\"status\":\"Completed.\"}");
+  EXPECT_EQ(
+      line,
+      "{\"file\":\"in\\n.txt\",\"input\":\"8-bit\",\"source\":\"KOI-8\",\"target\":"
+      "\"UTF-8\",\"source_charset\":\"KOI8-R\",\"target_charset\":\"UTF-8\",\"detected\":null,"
+      "\"percent\":null,\"chain\":[[\"KOI-8\",\"Windows\"]],\"unicode_steps\":[],"
+      "\"utf8_source\":false,"
+      "\"base64\":false,\"quoted_printable\":false,\"utf8_lines\":false,\"sample_size\":0,"
+      "\"sample\":[],\"recognised\":[],\"unknown\":[],\"report\":[\"UTF-8 converted.\"],"
+      "\"status\":\"Completed.\"}");
 }
 
 TEST(JsonReportLine, DetectionGivesItsResult) {

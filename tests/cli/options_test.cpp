@@ -77,7 +77,8 @@ TEST(ParseOptions, OtherCodePagesAreRefusedWithTheAcceptedNames) {
     EXPECT_NE(parsed.error.find("'" + args[1] + "'"), std::string::npos) << parsed.error;
     EXPECT_NE(parsed.error.find("koi8-r"), std::string::npos) << parsed.error;
     EXPECT_NE(parsed.error.find("ibm866, cp866, 866"), std::string::npos) << parsed.error;
-    EXPECT_EQ(parsed.error.find("utf-8, utf8") != std::string::npos, args[0] == "-t") << parsed.error;
+    EXPECT_EQ(parsed.error.find("utf-8, utf8") != std::string::npos, args[0] == "-t")
+        << parsed.error;
   }
 }
 

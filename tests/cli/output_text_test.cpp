@@ -11,8 +11,8 @@ TEST(ChooseLineEnd, AutoFollowsTheFirstLineEnd) {
       {"no line end", "\n"},
       {"a\r\nb\nc", "\r\n"},
       {"a\nb\r\nc", "\n"},
-      {"a\rb\r\n", "\n"},  // a lone CR first
-      {"a\r", "\n"},       // CR at the very end has no LF after it
+      {"a\rb\r\n", "\r"},  // a lone CR first: the text keeps its CR line ends
+      {"a\r", "\r"},       // CR at the very end has no LF after it
       {"a\n\r", "\n"},
       {std::string("a\0\r\n", 4), "\n"},  // after the NUL nothing counts
   };

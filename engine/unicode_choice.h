@@ -1,0 +1,71 @@
+#pragma once
+// The reading of a Unicode text: the text as it stands, or the way back from one of the
+// misreadings of the UTF-8 era (UTF-8 read as an 8-bit set, up to three times over; an
+// 8-bit text read in the wrong Cyrillic code page), chosen on one sample of words by the
+// one choice among readings. The command line and the window both call this; it knows no
+// window and no file.
+//
+// For the window: a text that holds characters Windows-1251 lacks (a paste or a UTF-8
+// file) is read here instead of through the 8-bit run; the result is UTF-8 to be shown
+// and saved as it is ("UTF-8" target), or encoded with EncodeForCodePage for an 8-bit
+// target. The report lines are in ReportLines.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/unicode_readings.h"
+#include "text/charsets.h"
+#include "text/text_lines.h"
+
+namespace lumar {
+
+struct UnicodeReading {
+  // A confirmed reading won: the text as it stands (nothing undone) or a repair. When
+  // false the text stays exactly as it came.
+  bool recognised = false;
+  UnicodeSteps steps;  // the steps undone, the last misreading first; empty: as it stands
+  // The resulting text, UTF-8; the input byte for byte unless some line was repaired.
+  std::string text;
+  bool changed = false;
+  std::size_t lines_repaired = 0;
+  std::size_t sample_size = 0;
+  double confidence = 0;         // 0..1, from the choice
+  double confirmed_percent = 0;  // accepted words among the words not used in choosing
+};
+
+// `utf8` must be well-formed UTF-8 (IsWellFormedUtf8). Lines end at LF; every byte that
+// is not part of a repaired word, line ends included, goes out as it came.
+UnicodeReading ReadUnicodeText(std::string_view utf8);
+
+// A short text that holds no Cyrillic letter may be 8-bit Russian that is well-formed UTF-8
+// by chance ("раз" in CP866): when its Unicode reading is not recognised, the 8-bit
+// readings are to be tried on its bytes.
+bool EightBitReadingsMayCompete(std::string_view utf8);
+
+// The 8-bit reading of such a text (Windows-1251 lines after the chain) is taken only when
+// the model confirms it as Russian on its own.
+bool ConfirmEightBitReading(const TextLines& lines1251);
+
+// Report lines: "Read as UTF-8: the text is right as it stands." / "Undone: UTF-8 read as
+// Windows-1251." / "Not recognised: the text is left as it was.", in English or Russian
+// (Windows-1251 bytes for the Russian ones, as every report line of the engine).
+std::vector<std::string> ReportLines(const UnicodeReading& reading, bool english);
+
+// A character that the 8-bit target has no byte for: where it stands.
+struct UnencodableChar {
+  char32_t code_point = 0;
+  std::size_t line = 0;  // from 1
+};
+
+// UTF-8 text into an 8-bit set. Without `lossy`, the first character the set lacks stops
+// the encoding (out emptied) and is returned; with it, such characters become "?".
+std::optional<UnencodableChar> EncodeForCodePage(std::string_view utf8, Charset charset, bool lossy,
+                                                 std::string& out);
+
+// "U+2014 '—'" for the messages.
+std::string DescribeCodePoint(char32_t code_point);
+
+}  // namespace lumar

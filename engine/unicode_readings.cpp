@@ -1,0 +1,417 @@
+#include "engine/unicode_readings.h"
+
+#include <array>
+#include <cstdint>
+
+#include "text/utf8_text.h"
+#include "text/windows1251.h"
+
+namespace lumar {
+namespace {
+
+constexpr std::size_t kCharsetCount = 7;
+// Stands for a character Windows-1251 lacks in a word to be scored: Windows-1251 has no
+// character at 0x98, so it is never a letter.
+constexpr char kNoWindowsByte = '\x98';
+constexpr char32_t kReplacement = 0xFFFD;
+
+// Every character of the seven sets lies below U+2600 (box drawing and ■ are the highest).
+constexpr char32_t kEncodedRange = 0x2600;
+constexpr std::int16_t kNoByte = -1;
+
+using EncodeTable = std::array<std::int16_t, kEncodedRange>;
+
+EncodeTable BuildEncodeTable(Charset charset) {
+  EncodeTable table;
+  table.fill(kNoByte);
+  for (int b = 0; b < 256; ++b) {
+    const char32_t c = CharsetToUnicode(charset, static_cast<Byte>(b));
+    if (c < kEncodedRange) table[c] = static_cast<std::int16_t>(b);
+  }
+  return table;
+}
+
+const EncodeTable& EncodeTableOf(Charset charset) {
+  static const std::array<EncodeTable, kCharsetCount> tables = [] {
+    std::array<EncodeTable, kCharsetCount> all{};
+    for (std::size_t k = 0; k < kCharsetCount; ++k)
+      all[k] = BuildEncodeTable(static_cast<Charset>(k));
+    return all;
+  }();
+  return tables[static_cast<std::size_t>(charset)];
+}
+
+// A byte the misreading program had no character for. Windows-1251 lacks 0x98 and
+// Windows-1252 five bytes; Latin-1 and ISO 8859-5 hold only controls at 0x80..0x9F, which
+// careless programs drop. The other sets have a character for every byte.
+bool HasNoCharacter(Charset charset, Byte b) {
+  switch (charset) {
+    case Charset::kWindows1251:
+      return b == 0x98;
+    case Charset::kWindows1252:
+      return b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D;
+    case Charset::kLatin1:
+    case Charset::kIso88595:
+      return b >= 0x80 && b <= 0x9F;
+    default:
+      return false;
+  }
+}
+
+bool LosesBytes(Charset charset) {
+  for (int b = 0x80; b < 0x100; ++b) {
+    if (HasNoCharacter(charset, static_cast<Byte>(b))) return true;
+  }
+  return false;
+}
+
+constexpr bool IsRussianCodePoint(char32_t c) {
+  return (c >= 0x0410 && c <= 0x044F) || c == 0x0401 || c == 0x0451;
+}
+
+// A byte of the misread text: 0..255, or a mark where the program left U+FFFD.
+constexpr std::uint16_t kLostMark = 0x100;
+
+constexpr bool IsContinuation(std::uint16_t u) {
+  return u >= 0x80 && u <= 0xBF;
+}
+
+std::size_t SequenceLength(std::uint16_t lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
+// A place where the program lost a byte after a Cyrillic lead byte, and the letters that
+// can stand there.
+struct LostByte {
+  std::size_t position = 0;  // in the decoded word
+  std::vector<char32_t> letters;
+  std::u32string misread;  // what the misreading left there
+};
+
+// The word as the bytes the misreading program saw; false when a character has no byte.
+bool EncodeWord(Charset charset, std::u32string_view word, std::vector<std::uint16_t>& bytes) {
+  const EncodeTable& table = EncodeTableOf(charset);
+  bytes.clear();
+  bytes.reserve(word.size());
+  for (const char32_t c : word) {
+    if (c < 0x80) {
+      bytes.push_back(static_cast<std::uint16_t>(c));
+    } else if (c == kReplacement) {
+      bytes.push_back(kLostMark);
+    } else if (c < kEncodedRange && table[c] != kNoByte) {
+      bytes.push_back(static_cast<std::uint16_t>(table[c]));
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+struct Utf8Decoding {
+  std::u32string text;
+  std::vector<LostByte> lost;
+  std::size_t sequences = 0;  // well-formed multi-byte sequences
+  std::size_t kept = 0;       // damaged sequences left as they stood
+  bool invalid = false;
+};
+
+// A lost byte in place of units[at]: a "?" or U+FFFD that replaced it, or nothing at all
+// (the next unit is not a continuation byte).
+bool IsLostPlace(const std::vector<std::uint16_t>& units, std::size_t at, bool& consumed) {
+  consumed = false;
+  if (at >= units.size()) return true;
+  if (units[at] == kLostMark || units[at] == '?') {
+    consumed = true;
+    return true;
+  }
+  return !IsContinuation(units[at]);
+}
+
+char32_t OriginalChar(Charset charset, std::uint16_t unit) {
+  if (unit == kLostMark) return kReplacement;
+  return CharsetToUnicode(charset, static_cast<Byte>(unit));
+}
+
+// The letters a two-byte Cyrillic sequence can have held when its second byte was lost.
+std::vector<char32_t> LettersForLostByte(Charset charset, std::uint16_t lead) {
+  std::vector<char32_t> letters;
+  for (int b = 0x80; b <= 0xBF; ++b) {
+    if (!HasNoCharacter(charset, static_cast<Byte>(b))) continue;
+    const char32_t c = static_cast<char32_t>(((lead & 0x1F) << 6) | (b & 0x3F));
+    if (IsRussianCodePoint(c)) letters.push_back(c);
+  }
+  return letters;
+}
+
+// The misread bytes as UTF-8. Where the program lost bytes, a Cyrillic letter is put back
+// (its choice is left to the caller) and any other damaged sequence is kept as it stood.
+Utf8Decoding DecodeMisreadBytes(Charset charset, const std::vector<std::uint16_t>& units) {
+  Utf8Decoding d;
+  const bool loses = LosesBytes(charset);
+  std::size_t i = 0;
+  while (i < units.size() && !d.invalid) {
+    const std::uint16_t lead = units[i];
+    if (lead < 0x80 || lead == kLostMark) {
+      d.text.push_back(lead == kLostMark ? kReplacement : lead);
+      ++i;
+      continue;
+    }
+    const std::size_t length = SequenceLength(lead);
+    if (length == 0) {
+      d.invalid = true;
+      break;
+    }
+    std::string bytes(1, static_cast<char>(lead));
+    std::size_t end = i + 1;
+    bool damaged = false;
+    for (std::size_t k = 1; k < length; ++k) {
+      bool consumed = false;
+      if (end < units.size() && IsContinuation(units[end])) {
+        bytes.push_back(static_cast<char>(units[end]));
+        ++end;
+      } else if (loses && IsLostPlace(units, end, consumed)) {
+        damaged = true;
+        if (consumed) ++end;
+      } else {
+        d.invalid = true;
+        break;
+      }
+    }
+    if (d.invalid) break;
+    if (!damaged) {
+      const Utf8Char c = ReadUtf8Char(bytes, 0);
+      if (c.length != length) {
+        d.invalid = true;
+        break;
+      }
+      d.text.push_back(c.code_point);
+      ++d.sequences;
+      i = end;
+      continue;
+    }
+    std::vector<char32_t> letters;
+    if (length == 2 && bytes.size() == 1) letters = LettersForLostByte(charset, lead);
+    if (!letters.empty()) {
+      std::u32string misread;
+      for (std::size_t k = i; k < end; ++k) misread.push_back(OriginalChar(charset, units[k]));
+      d.lost.push_back({d.text.size(), std::move(letters), std::move(misread)});
+      d.text.push_back(d.lost.back().letters.front());
+    } else {
+      for (std::size_t k = i; k < end; ++k) d.text.push_back(OriginalChar(charset, units[k]));
+      ++d.kept;
+    }
+    i = end;
+  }
+  return d;
+}
+
+double ScoreOf(std::u32string_view word, WordScorer score) {
+  return score(ScoringWord(word));
+}
+
+// A lost letter is put back only where the scorer clearly prefers one choice; two
+// letters that both make a word ("этих" and "стих" lose the same byte) are left as the
+// misreading had them.
+constexpr double kLostLetterMargin = 1.0;
+
+// Each lost letter in turn takes the choice the scorer likes best with the others fixed;
+// two rounds settle words with several lost letters. Returns the lost letters it could not
+// tell.
+std::vector<std::size_t> ChooseLostLetters(Utf8Decoding& d, WordScorer score) {
+  std::vector<std::size_t> unsure;
+  for (int round = 0; round < 2; ++round) {
+    unsure.clear();
+    for (std::size_t k = 0; k < d.lost.size(); ++k) {
+      const LostByte& lost = d.lost[k];
+      if (lost.letters.size() < 2) continue;
+      char32_t best = lost.letters.front();
+      double best_score = -1e300;
+      double second = -1e300;
+      for (const char32_t letter : lost.letters) {
+        d.text[lost.position] = letter;
+        const double s = ScoreOf(d.text, score);
+        if (s > best_score) {
+          second = best_score;
+          best_score = s;
+          best = letter;
+        } else if (s > second) {
+          second = s;
+        }
+      }
+      d.text[lost.position] = best;
+      if (best_score - second < kLostLetterMargin) unsure.push_back(k);
+    }
+  }
+  return unsure;
+}
+
+// The letters the scorer could not tell go back to what the misreading left.
+void KeepUnsureLetters(Utf8Decoding& d, const std::vector<std::size_t>& unsure) {
+  for (auto k = unsure.rbegin(); k != unsure.rend(); ++k) {
+    const LostByte& lost = d.lost[*k];
+    d.text.replace(lost.position, 1, lost.misread);
+  }
+}
+
+WordUndo UndoUtf8Misreading(Charset charset, std::u32string_view word, WordScorer score,
+                            LostLetters lost_letters, std::u32string& out) {
+  std::vector<std::uint16_t> units;
+  if (!EncodeWord(charset, word, units)) return WordUndo::kInvalid;
+  Utf8Decoding d = DecodeMisreadBytes(charset, units);
+  if (d.invalid) return WordUndo::kInvalid;
+  const std::size_t damaged = d.lost.size() + d.kept;
+  // A well-formed sequence is the evidence that the word was UTF-8; where the lost bytes
+  // outnumber it, the word could as well be anything.
+  if (d.sequences == 0) return damaged == 0 ? WordUndo::kUnchanged : WordUndo::kInvalid;
+  if (damaged > 2 * d.sequences + 1) return WordUndo::kKept;
+  if (!d.lost.empty()) {
+    std::vector<std::size_t> unsure;
+    if (score != nullptr) {
+      unsure = ChooseLostLetters(d, score);
+    } else {
+      for (std::size_t k = 0; k < d.lost.size(); ++k) {
+        if (d.lost[k].letters.size() > 1) unsure.push_back(k);
+      }
+    }
+    if (lost_letters == LostLetters::kKeepUnsure) KeepUnsureLetters(d, unsure);
+  }
+  if (d.text == word) return WordUndo::kUnchanged;
+  out = std::move(d.text);
+  return WordUndo::kUndone;
+}
+
+WordUndo UndoCodePageMisreading(const UnicodeStep& step, std::u32string_view word,
+                                std::u32string& out) {
+  std::vector<std::uint16_t> units;
+  if (!EncodeWord(step.read_as, word, units)) return WordUndo::kInvalid;
+  std::u32string text;
+  text.reserve(word.size());
+  for (const std::uint16_t u : units) {
+    if (u == kLostMark) return WordUndo::kInvalid;
+    text.push_back(CharsetToUnicode(step.written_in, static_cast<Byte>(u)));
+  }
+  if (text == word) return WordUndo::kUnchanged;
+  out = std::move(text);
+  return WordUndo::kUndone;
+}
+
+constexpr bool IsAsciiSpace(char32_t c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// Punctuation around a word is not part of it: ASCII signs and digits, and the dashes,
+// quotes, dots, "№" and the like of Windows-1251.
+bool IsEdgePunctuation(Byte b) {
+  if (b < 0x80) return !((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z'));
+  switch (b) {
+    case 0x82:
+    case 0x84:
+    case 0x85:
+    case 0x8B:
+    case 0x91:
+    case 0x92:
+    case 0x93:
+    case 0x94:
+    case 0x95:
+    case 0x96:
+    case 0x97:
+    case 0x9B:
+    case 0xA0:
+    case 0xA6:
+    case 0xA7:
+    case 0xAB:
+    case 0xB0:
+    case 0xB1:
+    case 0xB7:
+    case 0xB9:
+    case 0xBB:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+std::string DescribeStep(const UnicodeStep& step) {
+  const std::string misread = std::string(CharsetName(step.read_as));
+  if (step.kind == UnicodeStepKind::kUtf8ReadAs) return "UTF-8 read as " + misread;
+  return std::string(CharsetName(step.written_in)) + " read as " + misread;
+}
+
+std::vector<Charset> Utf8MisreadingCharsets() {
+  return {Charset::kWindows1251, Charset::kWindows1252, Charset::kLatin1,     Charset::kKoi8R,
+          Charset::kCp866,       Charset::kIso88595,    Charset::kMacCyrillic};
+}
+
+std::vector<Charset> CyrillicCodePages() {
+  return {Charset::kWindows1251, Charset::kKoi8R, Charset::kCp866, Charset::kIso88595,
+          Charset::kMacCyrillic};
+}
+
+WordUndo UndoStepOnWord(const UnicodeStep& step, std::u32string_view word, WordScorer score,
+                        LostLetters lost_letters, std::u32string& out) {
+  bool ascii = true;
+  for (const char32_t c : word) ascii = ascii && c < 0x80;
+  if (ascii) return WordUndo::kUnchanged;
+  if (step.kind == UnicodeStepKind::kUtf8ReadAs)
+    return UndoUtf8Misreading(step.read_as, word, score, lost_letters, out);
+  return UndoCodePageMisreading(step, word, out);
+}
+
+StepTally UndoStepOnLine(const UnicodeStep& step, std::u32string_view line, WordScorer score,
+                         LostLetters lost_letters, std::u32string& out) {
+  StepTally tally;
+  out.clear();
+  out.reserve(line.size());
+  std::u32string undone;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    if (IsAsciiSpace(line[i])) {
+      out.push_back(line[i++]);
+      continue;
+    }
+    std::size_t end = i;
+    while (end < line.size() && !IsAsciiSpace(line[end])) ++end;
+    const std::u32string_view word = line.substr(i, end - i);
+    switch (UndoStepOnWord(step, word, score, lost_letters, undone)) {
+      case WordUndo::kUndone:
+        ++tally.undone;
+        out += undone;
+        break;
+      case WordUndo::kKept:
+        ++tally.kept;
+        out += word;
+        break;
+      case WordUndo::kInvalid:
+        ++tally.invalid;
+        out += word;
+        break;
+      case WordUndo::kUnchanged:
+        ++tally.unchanged;
+        out += word;
+        break;
+    }
+    i = end;
+  }
+  return tally;
+}
+
+std::string ScoringWord(std::u32string_view word) {
+  std::string bytes;
+  bytes.reserve(word.size());
+  for (const char32_t c : word) {
+    Byte b = 0;
+    bytes.push_back(static_cast<char>(UnicodeToWindows1251(c, b) ? b : kNoWindowsByte));
+  }
+  std::size_t begin = 0;
+  std::size_t end = bytes.size();
+  while (begin < end && IsEdgePunctuation(static_cast<Byte>(bytes[begin]))) ++begin;
+  while (end > begin && IsEdgePunctuation(static_cast<Byte>(bytes[end - 1]))) --end;
+  return bytes.substr(begin, end - begin);
+}
+
+}  // namespace lumar

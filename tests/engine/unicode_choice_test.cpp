@@ -1,0 +1,144 @@
+// The readings of Unicode text, as one table: each form of the UTF-8 era made from right
+// text, what must come out, and whether it is claimed. Right text in any language must
+// come back byte for byte.
+
+#include "engine/unicode_choice.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "bench/unicode_forms.h"
+
+namespace lumar {
+namespace {
+
+using forms::Lost;
+
+constexpr const char* kTypography =
+    "Съешь же ещё этих мягких французских булок — да выпей чаю. «Ёлки-палки»";
+constexpr const char* kPlain =
+    "Все счастливые семьи похожи друг на друга, каждая несчастливая семья несчастлива "
+    "по-своему.";
+
+// Whether the reading is claimed. Right text in another language must come back as it
+// is; whether it is also taken for Russian is the model's call, not this table's.
+enum class Claim { kYes, kEither };
+constexpr Claim kYes = Claim::kYes;
+
+struct ReadingCase {
+  const char* name;
+  std::string input;
+  std::string output;
+  Claim claim;
+  std::size_t steps;
+};
+
+std::string InPage(const char* text, Charset written, Charset read) {
+  std::string out;
+  EXPECT_TRUE(forms::CodePageReadAs(text, written, read, out));
+  return out;
+}
+
+std::string Mixed() {
+  return std::string(kPlain) + "\n" + forms::Utf8ReadAs(kTypography, Charset::kWindows1251) + "\n" +
+         kPlain + "\n";
+}
+
+class UnicodeReadingTable : public ::testing::TestWithParam<ReadingCase> {};
+
+TEST_P(UnicodeReadingTable, GivesTheExpectedText) {
+  const ReadingCase& c = GetParam();
+  const UnicodeReading r = ReadUnicodeText(c.input);
+  if (c.claim != Claim::kEither) EXPECT_EQ(r.recognised, c.claim == kYes);
+  EXPECT_EQ(r.text, c.output);
+  EXPECT_EQ(r.steps.size(), c.steps);
+  EXPECT_EQ(r.changed, c.output != c.input);
+}
+
+const ReadingCase kCases[] = {
+    // Right text stays exactly as it is.
+    {"RussianTypography", kTypography, kTypography, kYes, 0},
+    {"RussianPlain", kPlain, kPlain, kYes, 0},
+    {"Ukrainian", "Нехай живе вільна Україна, і ґанок їхній є гарний.",
+     "Нехай живе вільна Україна, і ґанок їхній є гарний.", Claim::kEither, 0},
+    {"Bulgarian", "Българският език е индоевропейски език от групата на южнославянските езици.",
+     "Българският език е индоевропейски език от групата на южнославянските езици.", Claim::kEither,
+     0},
+    {"French", "Le café est très bon à Paris, n’est-ce pas ?",
+     "Le café est très bon à Paris, n’est-ce pas ?", Claim::kEither, 0},
+    {"CjkAndEmoji", "日本語のテキスト 🙂 €", "日本語のテキスト 🙂 €",
+     Claim::kEither, 0},
+    {"CrLfAndNoFinalLineEnd", std::string(kPlain) + "\r\n" + kTypography,
+     std::string(kPlain) + "\r\n" + kTypography, kYes, 0},
+    // UTF-8 read as an 8-bit set, once and more.
+    {"Utf8AsWindows1251", "РџСЂРёРІРµС‚, РјРёСЂ! Р­С‚Рѕ РїСЂРѕРІРµСЂРєР° СЃРІСЏР·Рё.",
+     "Привет, мир! Это проверка связи.", kYes, 1},
+    {"Utf8AsKoi8", forms::Utf8ReadAs(kTypography, Charset::kKoi8R), kTypography, kYes, 1},
+    {"Utf8AsCp866", forms::Utf8ReadAs(kTypography, Charset::kCp866), kTypography, kYes, 1},
+    {"Utf8AsIso", forms::Utf8ReadAs(kTypography, Charset::kIso88595), kTypography, kYes, 1},
+    {"Utf8AsMac", forms::Utf8ReadAs(kTypography, Charset::kMacCyrillic), kTypography, kYes, 1},
+    {"Utf8AsWindows1252", forms::Utf8ReadAs(kTypography, Charset::kWindows1252), kTypography, kYes,
+     1},
+    {"Utf8AsLatin1", forms::Utf8ReadAs(kTypography, Charset::kLatin1), kTypography, kYes, 1},
+    {"Utf8AsWindows1251Twice", forms::Utf8ReadAs(kTypography, Charset::kWindows1251, 2),
+     kTypography, kYes, 2},
+    {"Utf8AsKoi8ThreeTimes", forms::Utf8ReadAs(kTypography, Charset::kKoi8R, 3), kTypography, kYes,
+     3},
+    // Careless misreadings: the one letter Windows-1251 loses ("И") comes back.
+    {"Windows1251DroppedI",
+     forms::Utf8ReadAs("Иван и Ирина идут", Charset::kWindows1251, 1, Lost::kDropped),
+     "Иван и Ирина идут", kYes, 1},
+    {"Windows1251QuestionI",
+     forms::Utf8ReadAs("Иван и Ирина идут", Charset::kWindows1251, 1, Lost::kQuestionMark),
+     "Иван и Ирина идут", kYes, 1},
+    {"Windows1251ReplacementI",
+     forms::Utf8ReadAs("Иван и Ирина идут", Charset::kWindows1251, 1, Lost::kReplacementChar),
+     "Иван и Ирина идут", kYes, 1},
+    // An 8-bit text read in the wrong code page and saved as UTF-8.
+    {"Koi8AsWindows1251", InPage(kPlain, Charset::kKoi8R, Charset::kWindows1251), kPlain, kYes, 1},
+    {"Windows1251AsKoi8", InPage(kPlain, Charset::kWindows1251, Charset::kKoi8R), kPlain, kYes, 1},
+    {"Cp866AsWindows1251", InPage(kPlain, Charset::kCp866, Charset::kWindows1251), kPlain, kYes, 1},
+    {"Windows1251AsWindows1252", InPage(kPlain, Charset::kWindows1251, Charset::kWindows1252),
+     kPlain, kYes, 1},
+    // Right lines and misread lines, line by line: only the misread one changes.
+    {"MixedLines", Mixed(), std::string(kPlain) + "\n" + kTypography + "\n" + kPlain + "\n", kYes,
+     1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Forms, UnicodeReadingTable, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(UnicodeReading, NamesTheStepsUndoneInTheReport) {
+  const UnicodeReading r = ReadUnicodeText(forms::Utf8ReadAs(kPlain, Charset::kKoi8R));
+  ASSERT_EQ(r.steps.size(), 1u);
+  EXPECT_EQ(DescribeStep(r.steps[0]), "UTF-8 read as KOI8-R");
+  EXPECT_EQ(ReportLines(r, true), std::vector<std::string>{"Undone: UTF-8 read as KOI8-R."});
+  UnicodeReading none;
+  EXPECT_EQ(ReportLines(none, true),
+            std::vector<std::string>{"Not recognised: the text is left as it was."});
+}
+
+TEST(EightBitCompetition, OnlyShortTextsWithoutCyrillicLetters) {
+  EXPECT_TRUE(EightBitReadingsMayCompete("\xE0\xA0\xA7"));  // "раз" in CP866
+  EXPECT_FALSE(EightBitReadingsMayCompete("раз"));
+  EXPECT_FALSE(EightBitReadingsMayCompete(std::string(300, 'a') + "\xE0\xA0\xA7"));
+}
+
+TEST(EncodeForCodePage, RefusesACharacterTheTargetLacksAndNamesItsLine) {
+  std::string out;
+  const auto missing = EncodeForCodePage("Привет\nмир — да", Charset::kKoi8R, false, out);
+  ASSERT_TRUE(missing.has_value());
+  EXPECT_EQ(missing->code_point, U'—');
+  EXPECT_EQ(missing->line, 2u);
+  EXPECT_TRUE(out.empty());
+  EXPECT_EQ(DescribeCodePoint(missing->code_point), "U+2014 '—'");
+
+  EXPECT_FALSE(EncodeForCodePage("мир — да", Charset::kKoi8R, true, out).has_value());
+  EXPECT_EQ(out, "\xCD\xC9\xD2 ? \xC4\xC1");
+  EXPECT_FALSE(EncodeForCodePage("мир — да", Charset::kWindows1251, false, out).has_value());
+  EXPECT_EQ(out, "\xEC\xE8\xF0 \x97 \xE4\xE0");
+}
+
+}  // namespace
+}  // namespace lumar

@@ -1,0 +1,33 @@
+#pragma once
+// Well-formed UTF-8 (RFC 3629: no overlong forms, no surrogates, nothing above U+10FFFF)
+// against code points. A text that passes IsWellFormedUtf8 is read as Unicode; anything
+// else is 8-bit bytes.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace lumar {
+
+// The whole text is well-formed UTF-8. The empty text is.
+bool IsWellFormedUtf8(std::string_view text);
+
+// Some byte is 0x80 or above.
+bool HasNonAscii(std::string_view text);
+
+void AppendUtf8(std::string& out, char32_t code_point);
+std::string EncodeUtf8(std::u32string_view text);
+
+// Strict decoding: false (out emptied) at the first byte that does not start a well-formed
+// sequence.
+bool DecodeUtf8(std::string_view text, std::u32string& out);
+
+// The well-formed character at text[i]: its code point and length (1 to 4); length 0 when
+// the bytes there are not one.
+struct Utf8Char {
+  char32_t code_point = 0;
+  std::size_t length = 0;
+};
+Utf8Char ReadUtf8Char(std::string_view text, std::size_t i);
+
+}  // namespace lumar
