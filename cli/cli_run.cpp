@@ -19,6 +19,7 @@
 #include "text/code_page_names.h"
 #include "text/line_breaks.h"
 #include "text/utf8_text.h"
+#include "text/utf8_validation.h"
 #include "text/windows1251.h"
 
 namespace lumar::cli {
@@ -309,7 +310,7 @@ bool ConvertUnicode(const std::string& path, const RunContext& context, std::str
   const CliOptions& options = context.options;
   if (options.source != kAuto || options.base64 || options.quoted_printable || options.html)
     return false;
-  if (!HasNonAscii(bytes) || !IsWellFormedUtf8(bytes)) return false;
+  if (!HasNonAscii(bytes) || !ValidateUtf8(bytes)) return false;
   const UnicodeReading reading = ReadUnicodeText(bytes);
   if (!reading.recognised && EightBitReadingsMayCompete(bytes)) return false;
 
@@ -378,7 +379,7 @@ InputOutcome ConvertInput(const std::string& path, const RunContext& context) {
     detected = context.options.source != kAuto || state.detected;
     // UTF-8 that no Unicode reading recognised and that may be 8-bit by chance: its 8-bit
     // reading must stand on its own.
-    if (detected && context.options.source == kAuto && IsWellFormedUtf8(bytes) &&
+    if (detected && context.options.source == kAuto && ValidateUtf8(bytes) &&
         !ConfirmEightBitReading(state.working_text)) {
       detected = false;
       outcome.status = ExitStatus::kNotRecognised;

@@ -10,6 +10,7 @@
 #include "engine/reading_choice.h"
 #include "engine/russian_model.h"
 #include "text/utf8_text.h"
+#include "text/utf8_validation.h"
 #include "text/windows1251.h"
 
 namespace lumar {

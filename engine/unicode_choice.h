@@ -36,7 +36,7 @@ struct UnicodeReading {
   double confirmed_percent = 0;  // accepted words among the words not used in choosing
 };
 
-// `utf8` must be well-formed UTF-8 (IsWellFormedUtf8). Lines end at LF; every byte that
+// `utf8` must be well-formed UTF-8 (ValidateUtf8). Lines end at LF; every byte that
 // is not part of a repaired word, line ends included, goes out as it came.
 UnicodeReading ReadUnicodeText(std::string_view utf8);
 

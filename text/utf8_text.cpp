@@ -58,27 +58,6 @@ Utf8Char ReadUtf8Char(std::string_view text, std::size_t i) {
   return {};
 }
 
-bool IsWellFormedUtf8(std::string_view text) {
-  const auto* s = reinterpret_cast<const Byte*>(text.data());
-  const std::size_t n = text.size();
-  std::size_t i = 0;
-  while (true) {
-    i = SkipAscii(s, i, n);
-    if (i >= n) return true;
-    // Cyrillic and the rest of the two-byte range come in runs; take them without the
-    // general path.
-    while (i + 1 < n && s[i] >= 0xC2 && s[i] <= 0xDF && IsContinuation(s[i + 1])) {
-      i += 2;
-      if (i < n && s[i] == ' ') ++i;
-    }
-    if (i >= n) return true;
-    if (s[i] < 0x80) continue;
-    const std::size_t length = ReadUtf8Char(text, i).length;
-    if (length == 0) return false;
-    i += length;
-  }
-}
-
 bool HasNonAscii(std::string_view text) {
   const auto* s = reinterpret_cast<const Byte*>(text.data());
   return SkipAscii(s, 0, text.size()) < text.size();

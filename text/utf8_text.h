@@ -1,16 +1,12 @@
 #pragma once
-// Well-formed UTF-8 (RFC 3629: no overlong forms, no surrogates, nothing above U+10FFFF)
-// against code points. A text that passes IsWellFormedUtf8 is read as Unicode; anything
-// else is 8-bit bytes.
+// Well-formed UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF) against code
+// points, for text that is read as Unicode (ValidateUtf8 of utf8_validation tells which).
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace lumar {
-
-// The whole text is well-formed UTF-8. The empty text is.
-bool IsWellFormedUtf8(std::string_view text);
 
 // Some byte is 0x80 or above.
 bool HasNonAscii(std::string_view text);

@@ -2,6 +2,7 @@
 // is held here.
 
 #include "text/utf8_text.h"
+#include "text/utf8_validation.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ class Utf8Form : public ::testing::TestWithParam<FormCase> {};
 
 TEST_P(Utf8Form, IsTold) {
   const FormCase& c = GetParam();
-  EXPECT_EQ(IsWellFormedUtf8(c.bytes), c.well_formed);
+  EXPECT_EQ(ValidateUtf8(c.bytes), c.well_formed);
   std::u32string decoded;
   EXPECT_EQ(DecodeUtf8(c.bytes, decoded), c.well_formed);
   if (c.well_formed) EXPECT_EQ(EncodeUtf8(decoded), c.bytes);
