@@ -1,5 +1,7 @@
 #include "engine/conversion_run.h"
 
+#include <algorithm>
+
 #include "decoders/base64.h"
 #include "decoders/quoted_printable.h"
 #include "decoders/utf8.h"
@@ -7,6 +9,7 @@
 #include "engine/detection_display.h"
 #include "engine/window_text.h"
 #include "text/parallel_lines.h"
+#include "text/utf8_validation.h"
 
 namespace lumar {
 namespace {
@@ -65,6 +68,14 @@ void RunDecoders(EngineState& state, WindowElements& window) {
   ReportDecoders(state, window);
 }
 
+// With a source code page chosen, the UTF-8 stage decodes lines only when the whole text
+// is well-formed UTF-8: a short line of an 8-bit text can be UTF-8 by chance ("раз." in
+// CP866), and decoding it would drop the code page conversion of every line.
+bool IsUtf8Throughout(const TextLines& text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](const std::string& line) { return ValidateUtf8(line); });
+}
+
 void TakeBackText(EngineState& state, WindowElements& window) {
   ReadText(state, window);
   state.text_changed = !SameLines(state.working_text, state.undo_copy);
@@ -102,7 +113,7 @@ void RunConversion(EngineState& state, WindowElements& window) {
   // After a detection towards Windows the pane already shows the detected text.
   if (!detected || state.target != kWindows) ShowConverted(state, window);
   if (explicit_source && window.OptionChecked(RunOption::kUtf8) &&
-      DecodeUtf8Lines(state.working_text)) {
+      IsUtf8Throughout(state.working_text) && DecodeUtf8Lines(state.working_text)) {
     state.utf8_lines = true;
     ReportUtf8(state, window);
     ShowText(window, state.working_text);

@@ -420,3 +420,16 @@ TEST_F(CliTest, ARepairedEightBitTextGainsNoFinalLineEnd) {
 
 }  // namespace
 }  // namespace lumar::cli
+
+namespace lumar::cli {
+namespace {
+
+TEST_F(CliTest, AnExplicitSourceKeepsALineThatIsUtf8ByChanceInItsCodePage) {
+  const std::string text = "раз.\nОбычная строка\n";
+  const Result r = Run({"-f", "dos"}, InCodePage(text, kDos));
+  EXPECT_EQ(r.status, kSuccess) << r.err;
+  EXPECT_EQ(r.out, text);
+}
+
+}  // namespace
+}  // namespace lumar::cli

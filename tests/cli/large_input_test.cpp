@@ -59,7 +59,8 @@ TEST(LargeInput, ConvertsExactlyAsOneRunOverTheWholeText) {
   EXPECT_TRUE(ReadBytes(out) == ConvertText(text, kKoi8, kWindows));
 }
 
-TEST(LargeInput, AUtf8LineLeavesTheOtherLinesUnconvertedAsTheWholeRunDoes) {
+TEST(LargeInput, AUtf8LineInAnEightBitTextIsConvertedAsTheWholeRunDoes) {
+  // The text as a whole is not UTF-8, so the UTF-8 stage leaves every line to the code page.
   TempFolder folder;
   std::string text = LargeKoi8Text();
   text += "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82\r\n";  // "Привет" in UTF-8
@@ -67,8 +68,7 @@ TEST(LargeInput, AUtf8LineLeavesTheOtherLinesUnconvertedAsTheWholeRunDoes) {
   ASSERT_EQ(RunCli("-i --from koi8 --to windows '" + in + "'"), kSuccess);
   const std::string result = ReadBytes(in);
   EXPECT_TRUE(result == WholeRun(text));
-  EXPECT_EQ(result.substr(0, 16), text.substr(0, 16));  // still KOI-8
-  EXPECT_EQ(result.substr(result.size() - 8), "\xCF\xF0\xE8\xE2\xE5\xF2\r\n");
+  EXPECT_TRUE(result == ConvertText(text, kKoi8, kWindows));
 }
 
 }  // namespace

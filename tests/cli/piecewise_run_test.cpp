@@ -91,17 +91,29 @@ TEST(RunInPieces, GivesExactlyTheWholeRun) {
   }
 }
 
-TEST(RunInPieces, AUtf8LineCallsThePiecesOff) {
-  // The UTF-8 stage would show the whole text without its conversion: only a run over the
-  // whole text can do that.
-  std::string text = Koi8Text(3 << 20, 8);
-  text += "\r\n\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82\r\n";
+TEST(RunInPieces, AUtf8PieceCallsThePiecesOff) {
+  // Whether the UTF-8 stage decodes depends on the whole text: a piece that is UTF-8 alone
+  // (here, all of them) sends the text to one run over the whole of it.
+  std::string line = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82\r\n";  // "Привет"
+  std::string text;
+  while (text.size() < (3u << 20)) text += line;
   const auto set_up = [&](EngineState& state, HeadlessWindow& window) {
     ChooseBoxes(kKoi8, kWindows, true, state, window);
   };
   const PiecewiseRun run = RunInPieces(text, set_up, "\n", false, 4);
   EXPECT_FALSE(run.complete);
   EXPECT_TRUE(run.output.empty());
+}
+
+TEST(RunInPieces, AUtf8LineInAnEightBitTextKeepsThePieces) {
+  std::string text = Koi8Text(3 << 20, 8);
+  text += "\r\n\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82\r\n";
+  const auto set_up = [&](EngineState& state, HeadlessWindow& window) {
+    ChooseBoxes(kKoi8, kWindows, true, state, window);
+  };
+  const PiecewiseRun run = RunInPieces(text, set_up, "\n", false, 4);
+  EXPECT_TRUE(run.complete);
+  EXPECT_TRUE(Joined(run.output) == WholeRun(text, kKoi8, kWindows, true, "\n", false));
 }
 
 TEST(RunsLineByLine, OnlyExplicitSourcesWithoutTransferDecoders) {

@@ -100,16 +100,26 @@ TEST_F(ConversionRun, DecoderLinesComeBeforeTheDetectionLines) {
 
 TEST_F(ConversionRun, Utf8StageRunsOnlyForAnExplicitSource) {
   const std::string utf8_line = Windows1251ToUtf8(W("Привет, мир"));
-  const std::string plain_line = W("Обычная строка");
   window.options[RunOption::kUtf8] = true;
-  Run({utf8_line, plain_line}, "Windows", "Dos");
-  // The decoded line comes out in Windows-1251 and the other line unconverted.
-  EXPECT_EQ(window.text_pane, (TextLines{W("Привет, мир"), plain_line}));
+  Run({utf8_line, "ASCII line"}, "Windows", "Dos");
+  // The whole text is UTF-8: it comes out decoded into Windows-1251.
+  EXPECT_EQ(window.text_pane, (TextLines{W("Привет, мир"), "ASCII line"}));
   EXPECT_TRUE(state.utf8_lines);
   ASSERT_FALSE(window.report_pane.empty());
   EXPECT_EQ(window.report_pane.back(), "UTF-8 converted.");
 
-  Run({utf8_line, plain_line}, "Auto", "Windows");
+  Run({utf8_line, "ASCII line"}, "Auto", "Windows");
+  EXPECT_FALSE(state.utf8_lines);
+  for (const auto& line : window.report_pane) EXPECT_NE(line, "UTF-8 converted.");
+}
+
+TEST_F(ConversionRun, Utf8StageLeavesAnEightBitTextWithAChanceUtf8LineToItsCodePage) {
+  // "раз." in CP866 is well-formed UTF-8 by chance; the other line is plain CP866.
+  const TextLines dos = {ConvertText(W("раз."), kWindows, kDos),
+                         ConvertText(W("Обычная строка"), kWindows, kDos)};
+  window.options[RunOption::kUtf8] = true;
+  Run(dos, "Dos", "Windows");
+  EXPECT_EQ(window.text_pane, (TextLines{W("раз."), W("Обычная строка")}));
   EXPECT_FALSE(state.utf8_lines);
   for (const auto& line : window.report_pane) EXPECT_NE(line, "UTF-8 converted.");
 }
