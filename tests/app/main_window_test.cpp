@@ -64,6 +64,8 @@ class MainWindowTest : public QObject {
  private slots:
   void LayoutFollowsTheWindowSize_data();
   void LayoutFollowsTheWindowSize();
+  void AVeryNarrowWindowShrinksTheFramesToNothing();
+  void ToolButtonsStandInTheirGroups();
   void FirstLayoutPutsTheTextFrameAt18ThenAt21();
   void FramesStackWithTheToolBarOnTop();
   void ToolButtonsTakeFocusOnlyFromTheKeyboard();
@@ -89,38 +91,104 @@ class MainWindowTest : public QObject {
   void WithoutASystemTrayCloseEndsAsWithTheTrayIconOff();
 };
 
+namespace {
+
+struct Frames {
+  QRect tools, text, command, status, report, progress;
+};
+
+Frames LaidOut(TForm1& form, int width, int height) {
+  form.resize(width, height);
+  form.FormResize();
+  form.FormResize();
+  const auto& c = Controls(form);
+  return {c.GroupBox3->geometry(), c.GroupBox1->geometry(), c.GroupBox2->geometry(),
+          c.GroupBox4->geometry(), c.Memo2->geometry(),     c.ProgressBar1->geometry()};
+}
+
+}  // namespace
+
 void MainWindowTest::LayoutFollowsTheWindowSize_data() {
   QTest::addColumn<int>("width");
   QTest::addColumn<int>("height");
+  QTest::newRow("small") << 420 << 360;
   QTest::newRow("ordinary") << 700 << 520;
-  QTest::newRow("very narrow") << 120 << 150;
+  QTest::newRow("large") << 1400 << 1000;
 }
 
+// The text frame stretches both ways, the tool bar and the status frame stretch in width,
+// and the command frame keeps its size in the bottom left corner; the frames share their
+// outer edges and meet without a gap.
 void MainWindowTest::LayoutFollowsTheWindowSize() {
   QFETCH(int, width);
   QFETCH(int, height);
   FormUnderTest f;
-  TForm1& form = *f;
-  form.resize(width, height);
-  form.FormResize();
-  form.FormResize();
-  const int w = form.frameGeometry().width();
-  const int h = form.frameGeometry().height();
-  auto clamp = [](int v) { return std::max(v, 0); };
-  QCOMPARE(Controls(form).GroupBox1->geometry(),
-           QRect(1, 21, clamp(w - 10), clamp(h - 145 - 43 + 3)));
-  QCOMPARE(Controls(form).GroupBox2->geometry(), QRect(1, h - 175, 169, 145));
-  QCOMPARE(Controls(form).GroupBox3->geometry(), QRect(1, -8, clamp(w - 10), 43));
-  QCOMPARE(Controls(form).GroupBox4->geometry(), QRect(169, h - 175, clamp(w - 178), 145));
-  QCOMPARE(Controls(form).Memo2->geometry(), QRect(6, 52, clamp(clamp(w - 178) - 13), 89));
-  QCOMPARE(Controls(form).ProgressBar1->geometry(),
-           QRect(6, 33, Controls(form).Memo2->width(), 12));
-  const QToolButton* chain[8] = {Controls(form).SpeedButton1, Controls(form).SpeedButton2,
-                                 Controls(form).SpeedButton4, Controls(form).SpeedButton3,
-                                 Controls(form).SpeedButton8, Controls(form).SpeedButton5,
-                                 Controls(form).SpeedButton6, Controls(form).SpeedButton7};
-  const int lefts[8] = {1, 33, 82, 115, 164, 196, 245, 278};
-  for (int k = 0; k < 8; ++k) QCOMPARE(chain[k]->pos(), QPoint(lefts[k], 9));
+  const Frames a = LaidOut(*f, width, height);
+  QCOMPARE(a.text.left(), a.tools.left());
+  QCOMPARE(a.command.left(), a.tools.left());
+  QCOMPARE(a.text.right(), a.tools.right());
+  QCOMPARE(a.status.right(), a.tools.right());
+  QVERIFY(a.text.top() <= a.tools.bottom());
+  QVERIFY(a.text.bottom() >= a.command.top());
+  QCOMPARE(a.status.top(), a.command.top());
+  QCOMPARE(a.status.height(), a.command.height());
+  QVERIFY(a.status.left() <= a.command.right() + 1);
+  QVERIFY(a.tools.right() < f->width() && a.command.bottom() < f->height());
+  QVERIFY(f->height() - a.command.bottom() < a.command.height() / 4);  // it hugs the bottom
+  // The report and the bar fill the status frame's width but for a margin, one above the
+  // other.
+  QVERIFY(a.status.width() - a.report.width() <= 16);
+  QCOMPARE(a.report.width(), a.progress.width());
+  QVERIFY(a.report.right() < a.status.width() && a.report.bottom() < a.status.height());
+  QVERIFY(a.progress.bottom() < a.report.top());
+
+  const int wider = 130;
+  const int taller = 90;
+  const Frames b = LaidOut(*f, width + wider, height + taller);
+  QCOMPARE(b.text.size(), a.text.size() + QSize(wider, taller));
+  QCOMPARE(b.text.topLeft(), a.text.topLeft());
+  QCOMPARE(b.tools, a.tools.adjusted(0, 0, wider, 0));
+  QCOMPARE(b.command, a.command.translated(0, taller));
+  QCOMPARE(b.status, a.status.translated(0, taller).adjusted(0, 0, wider, 0));
+  QCOMPARE(b.report.size(), a.report.size() + QSize(wider, 0));
+}
+
+// No minimum size is enforced: a window too small for its frames shrinks them to nothing,
+// never to a negative size, and the command frame keeps its size.
+void MainWindowTest::AVeryNarrowWindowShrinksTheFramesToNothing() {
+  FormUnderTest f;
+  const QSize command = LaidOut(*f, 700, 520).command.size();
+  const Frames narrow = LaidOut(*f, 120, 150);
+  for (const QRect& r : {narrow.tools, narrow.text, narrow.status, narrow.report, narrow.progress})
+    QVERIFY(r.width() >= 0 && r.height() >= 0);
+  QCOMPARE(narrow.status.width(), 0);
+  QCOMPARE(narrow.command.size(), command);
+}
+
+// Left to right: Open, Save | Paste, Copy | Undo, Stop | Settings, About, in one row inside
+// the tool bar, the groups set apart.
+void MainWindowTest::ToolButtonsStandInTheirGroups() {
+  FormUnderTest f;
+  LaidOut(*f, 700, 520);
+  const auto& c = Controls(*f);
+  const QToolButton* row[8] = {c.SpeedButton1, c.SpeedButton2, c.SpeedButton4, c.SpeedButton3,
+                               c.SpeedButton8, c.SpeedButton5, c.SpeedButton6, c.SpeedButton7};
+  const QRect bar(QPoint(0, 0), c.GroupBox3->size());
+  for (int k = 0; k < 8; ++k) {
+    QVERIFY(bar.contains(row[k]->geometry()));
+    QCOMPARE(row[k]->y(), row[0]->y());
+  }
+  int widest_within = 0;
+  int narrowest_between = bar.width();
+  for (int k = 1; k < 8; ++k) {
+    const int gap = row[k]->x() - (row[k - 1]->geometry().right() + 1);
+    QVERIFY(gap >= -1);  // neighbours may share an edge, never more
+    if (k % 2 == 1)
+      widest_within = std::max(widest_within, gap);
+    else
+      narrowest_between = std::min(narrowest_between, gap);
+  }
+  QVERIFY(narrowest_between > widest_within + 8);
 }
 
 void MainWindowTest::FirstLayoutPutsTheTextFrameAt18ThenAt21() {

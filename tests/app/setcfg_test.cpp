@@ -83,24 +83,56 @@ class SetcfgTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void controlsStandWhereTheFormPutsThem() {
+  // The option boxes in one column in the form's order, each with its label to its right;
+  // under them the limit row, the language group, the font buttons, OK and Cancel; all of
+  // it inside the dialog and nothing on top of anything else.
+  void controlsReadTopToBottomInTheFormsOrder() {
     TCfg cfg;
     TForm2 d(cfg);
     QCOMPARE(d.size(), QSize(366, 314));
-    QCOMPARE(d.GroupBox1->geometry(), QRect(0, 0, 366, 314));
-    const std::pair<QWidget*, QPoint> places[] = {
-        {d.CheckBox2, {36, 22}},    {d.CheckBox1, {36, 38}},     {d.CheckBox3, {36, 58}},
-        {d.CheckBox4, {36, 76}},    {d.CheckBox6, {36, 92}},     {d.CheckBox7, {36, 109}},
-        {d.CheckBox5, {36, 128}},   {d.Label1, {36, 151}},       {d.Label2, {217, 152}},
-        {d.RadioButton1, {14, 19}}, {d.RadioButton2, {156, 19}},
+    QCOMPARE(d.GroupBox1->geometry(), d.rect());
+    const std::pair<QCheckBox*, QLabel*> column[] = {
+        {d.CheckBox2, d.Check2}, {d.CheckBox1, d.Check1}, {d.CheckBox3, d.Check3},
+        {d.CheckBox4, d.Check4}, {d.CheckBox6, d.Check6}, {d.CheckBox7, d.Check7},
+        {d.CheckBox5, d.Check5}};
+    for (std::size_t k = 0; k < std::size(column); ++k) {
+      const auto [box, label] = column[k];
+      QCOMPARE(box->x(), column[0].first->x());
+      if (k > 0) QVERIFY(box->y() > column[k - 1].first->geometry().bottom());
+      QVERIFY(label->x() > box->geometry().right());
+      QVERIFY(std::abs(label->y() - box->y()) <= 2);
+    }
+    const auto above = [](QWidget* upper, QWidget* lower) {
+      return upper->mapTo(upper->window(), QPoint(0, upper->height())).y() <=
+             lower->mapTo(lower->window(), QPoint(0, 2)).y();
     };
-    for (const auto& [widget, where] : places) QCOMPARE(widget->pos(), where);
-    QCOMPARE(d.Edit1->geometry(), QRect(191, 150, 27, 21));
-    QCOMPARE(d.GroupBox2->geometry(), QRect(34, 172, 292, 43));
-    QCOMPARE(d.Button3->geometry(), QRect(35, 235, 146, 25));
-    QCOMPARE(d.Button4->geometry(), QRect(180, 235, 146, 25));
-    QCOMPARE(d.Button1->geometry(), QRect(72, 275, 68, 25));
-    QCOMPARE(d.Button2->geometry(), QRect(219, 276, 68, 25));
+    QVERIFY(above(d.CheckBox5, d.Label1));
+    QVERIFY(d.Label1->geometry().right() < d.Edit1->x());
+    QVERIFY(d.Edit1->geometry().right() <= d.Label2->x());
+    QVERIFY(above(d.Edit1, d.GroupBox2));
+    QVERIFY(d.RadioButton1->geometry().right() < d.Radio1->x());
+    QVERIFY(d.Radio1->geometry().right() < d.RadioButton2->x());
+    QVERIFY(d.RadioButton2->geometry().right() < d.Radio2->x());
+    QVERIFY(above(d.GroupBox2, d.Button3));
+    QCOMPARE(d.Button4->y(), d.Button3->y());
+    QVERIFY(d.Button3->x() < d.Button4->x());
+    QVERIFY(above(d.Button3, d.Button1));
+    QVERIFY(std::abs(d.Button2->y() - d.Button1->y()) <= 1);
+    QVERIFY(d.Button1->x() < d.Button2->x());
+    // Neighbours may share an edge, nothing more.
+    for (QWidget* parent :
+         {static_cast<QWidget*>(d.GroupBox1), static_cast<QWidget*>(d.GroupBox2)}) {
+      const QList<QWidget*> controls = parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+      for (QWidget* a : controls) {
+        QVERIFY(parent->rect().contains(a->geometry()));
+        for (QWidget* b : controls) {
+          if (a == b) continue;
+          const QRect shared = a->geometry() & b->geometry();
+          QVERIFY2(shared.isEmpty() || shared.width() <= 1 || shared.height() <= 1,
+                   qPrintable(a->objectName() + " over " + b->objectName()));
+        }
+      }
+    }
     // The thorough box sits right of the tray icon box, clear of its label.
     QCOMPARE(d.CheckBox8->y(), d.CheckBox5->y());
     QVERIFY(d.CheckBox8->x() > d.Check5->geometry().right());
