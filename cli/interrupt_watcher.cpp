@@ -14,6 +14,8 @@ sigset_t WatchedSignals() {
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGTERM);
+  sigaddset(&set, SIGHUP);
   sigaddset(&set, SIGUSR1);
   return set;
 }
@@ -21,6 +23,17 @@ sigset_t WatchedSignals() {
 void Say(std::string_view text) {
   // Nothing to do if standard error is gone; the status still tells.
   [[maybe_unused]] const ssize_t ignored = ::write(STDERR_FILENO, text.data(), text.size());
+}
+
+// Ends the program by the signal itself, so that whoever started it sees how it ended.
+[[noreturn]] void EndBy(int signal_number) {
+  ::signal(signal_number, SIG_DFL);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal_number);
+  pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+  ::raise(signal_number);
+  _exit(128 + signal_number);
 }
 
 }  // namespace
@@ -42,6 +55,11 @@ void InterruptWatcher::Watch() {
     int signal_number = 0;
     if (sigwait(&set, &signal_number) != 0) continue;
     if (signal_number == SIGUSR1) return;
+    if (signal_number == SIGTERM || signal_number == SIGHUP) {
+      // Told to end: no half-written file stays behind; the inputs stay as they were.
+      temps_.UnlinkAll();
+      EndBy(signal_number);
+    }
     if (!interrupted_.exchange(true)) {
       Say("\nlumar-cli: stopping detection; press Ctrl-C again to abort\n");
       continue;

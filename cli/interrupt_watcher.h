@@ -1,6 +1,7 @@
 #pragma once
 // Ctrl-C on the command line: the first one presses Stop for every detection under way,
 // the second one ends the program at once (status 130), removing half-written files.
+// SIGTERM and SIGHUP end it at once as well, by the same signal, after the same removal.
 
 #include <atomic>
 #include <thread>
