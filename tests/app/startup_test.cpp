@@ -19,6 +19,7 @@
 #include "app/registry_file_store.h"
 #include "app/single_instance.h"
 #include "app_test_support.h"
+#include "engine/exit_status.h"
 
 using lumar::SingleInstance;
 using lumar::test::ReadBytes;
@@ -84,7 +85,7 @@ class StartupTest : public QObject {
   static bool Terminate(QProcess& process) {
     ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
     return process.waitForFinished(kPatienceMs) && process.exitStatus() == QProcess::NormalExit &&
-           process.exitCode() == 0;
+           process.exitCode() == lumar::ExitCode(lumar::ExitStatus::kSuccess);
   }
 
  private slots:
@@ -119,7 +120,7 @@ class StartupTest : public QObject {
     QProcess& second = Launch({});
     QVERIFY(second.waitForFinished(kPatienceMs));
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(second.exitCode(), 0);
+    QCOMPARE(second.exitCode(), lumar::ExitCode(lumar::ExitStatus::kSuccess));
     QCOMPARE(ReadBytes(SettingsFile()), settings);  // no setting read back or written
     QCOMPARE(QFileInfo(SettingsFile()).lastModified(), modified);
     QCOMPARE(first.state(), QProcess::Running);
