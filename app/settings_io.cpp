@@ -166,7 +166,7 @@ void LoadSettings(SettingsStore& store, SettingsTargets& targets, TCfg& cfg, boo
   ReadNumber(store, kSettingsKey, "Detection limit", cfg.DetectionLimit, 80);
   ReadBoolean(store, kSettingsKey, "English", cfg.English, !IsRussianSystem(cfg));
   ReadBoolean(store, kSettingsKey, "Convert file open", cfg.ConvertFileOpen, true);
-  ReadBoolean(store, kSettingsKey, "Thorough detection", cfg.ThoroughDetection, false);
+  ReadBoolean(store, kSettingsKey, "Thorough detection", cfg.ThoroughDetection, true);
 
   const FontAttributes pane = targets.TextPaneFont();
   ReadFont(store, kTextFontKey, {cfg.FontName, cfg.FontCharset, cfg.FontSize, cfg.FontStyle}, pane);

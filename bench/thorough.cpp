@@ -72,7 +72,7 @@ void BM_WeighingAlone(benchmark::State& bench) {
   for (auto _ : bench) {
     state.detection = plain;
     state.utf8_source = plain_utf8;
-    benchmark::DoNotOptimize(lumar::ConfirmBestChain(state, window));
+    benchmark::DoNotOptimize(lumar::WeighReadings(state, window, true));
   }
   bench.counters["plain_depth"] = lumar::ChainDepth(plain.best_chain);
 }

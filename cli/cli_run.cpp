@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <sstream>
 
 #include "cli/json_report.h"
@@ -116,9 +117,13 @@ InputReport BuildReport(const std::string& path, const CliOptions& options,
     r.chain.emplace_back(CodePageName(options.source), CodePageName(options.target));
   }
   r.thorough = options.thorough;
+  if (options.source == kAuto && state.detection.weighed) {
+    r.confidence = state.detection.confidence;
+    r.confirmed_percent = state.detection.confirmed_percent;
+  }
   for (const ThoroughCandidate& candidate : state.detection.thorough_runners_up) {
     r.runners_up.push_back(
-        {ChainNames(candidate.chain), candidate.sample_count, candidate.confirmation_score});
+        {ChainNames(candidate.chain), candidate.sample_count, candidate.model_score});
   }
   r.utf8_source = state.utf8_source;
   r.base64 = state.base64;
@@ -147,6 +152,13 @@ std::string NotDetectedMessage(const std::string& path, const EngineState& state
   if (state.detection.sample.empty()) {
     return "lumar-cli: " + DisplayName(path) +
            ": no word to detect a Russian code page from; the text is written as it was";
+  }
+  if (state.detection.weighed) {
+    char confidence[16];
+    std::snprintf(confidence, sizeof confidence, "%.2f", state.detection.confidence);
+    return "lumar-cli: " + DisplayName(path) + ": not recognised as Russian (best " +
+           std::to_string(state.detection.best_percentage) + "%, limit " + std::to_string(limit) +
+           "%, confidence " + confidence + "); the text is written as it was";
   }
   return "lumar-cli: " + DisplayName(path) + ": no source code page reached the limit (best " +
          std::to_string(state.detection.best_percentage) + "%, limit " + std::to_string(limit) +

@@ -87,6 +87,13 @@ std::string JsonChain(const std::vector<std::pair<std::string, std::string>>& ch
   return out + "]";
 }
 
+// Three decimals: enough for a score or a share, and the same text on every platform.
+std::string JsonNumber(double value) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.3f", value);
+  return buffer;
+}
+
 const char* JsonBool(bool value) {
   return value ? "true" : "false";
 }
@@ -97,7 +104,7 @@ std::string JsonRunnersUp(const std::vector<InputReport::RunnerUp>& runners_up) 
     if (k > 0) out += ",";
     out += "{\"chain\":" + JsonChain(runners_up[k].chain);
     out += ",\"sample_count\":" + std::to_string(runners_up[k].sample_count);
-    out += ",\"confirmation_score\":" + std::to_string(runners_up[k].confirmation_score) + "}";
+    out += ",\"model_score\":" + JsonNumber(runners_up[k].model_score) + "}";
   }
   return out + "]";
 }
@@ -143,6 +150,8 @@ std::string JsonReportLine(const InputReport& r) {
   out += ",\"base64\":" + std::string(JsonBool(r.base64));
   out += ",\"quoted_printable\":" + std::string(JsonBool(r.quoted_printable));
   out += ",\"utf8_lines\":" + std::string(JsonBool(r.utf8_lines));
+  if (r.confidence) out += ",\"confidence\":" + JsonNumber(*r.confidence);
+  if (r.confirmed_percent) out += ",\"confirmed_percent\":" + JsonNumber(*r.confirmed_percent);
   out += ",\"sample_size\":" + std::to_string(r.sample_size);
   out += ",\"sample\":" + JsonStringList(r.sample);
   out += ",\"recognised\":" + JsonStringList(r.recognised);

@@ -27,10 +27,14 @@ struct InputReport {
   struct RunnerUp {
     std::vector<std::pair<std::string, std::string>> chain;
     int sample_count = 0;
-    int confirmation_score = 0;
+    double model_score = 0;  // bits per letter trigram under the letter model
   };
   bool thorough = false;
   std::vector<RunnerUp> runners_up;
+  // The letter model's verdict (thorough mode, detection run): confidence 0..1 and the
+  // share of accepted words among the confirmation words that did not choose.
+  std::optional<double> confidence;
+  std::optional<double> confirmed_percent;
   bool utf8_source = false;
   bool base64 = false;
   bool quoted_printable = false;

@@ -159,6 +159,7 @@ constexpr KnownOption kKnownOptions[] = {
     {"in-place", 'i', Value::kNone, SetFlag<&CliOptions::in_place, true>},
     {"max-seconds", 0, Value::kRequired, ParseSeconds},
     {"thorough", 0, Value::kNone, SetFlag<&CliOptions::thorough, true>},
+    {"classic", 0, Value::kNone, SetFlag<&CliOptions::thorough, false>},
     {"lossy", 0, Value::kNone, SetFlag<&CliOptions::lossy, true>},
     {"help", 'h', Value::kNone, SetFlag<&CliOptions::help, true>},
     {"version", 0, Value::kNone, SetFlag<&CliOptions::version, true>},
@@ -285,9 +286,13 @@ input when there is none, or for "-") is converted and written to standard outpu
   -o, --output FILE      write there instead of standard output (one input only)
   -i, --in-place         replace each input file by its result
       --max-seconds S    stop detection after S seconds
-      --thorough         once a reading passes the limit, weigh every reading of up to
-                         one conversion more that passes it too, on up to 300 words,
-                         and keep the one with most words in their natural letter case
+      --classic          the original search alone: the first reading past the limit
+                         wins, unweighed, and a failed detection writes what it made
+                         of the text
+      --thorough         (the default) once a reading passes the limit, weigh every
+                         reading of up to one conversion more that reaches it too
+                         with the letter model of Russian on up to 300 words; claim
+                         the winner only when it is confirmed
       --lossy            an 8-bit target writes "?" for a character it cannot hold,
                          instead of refusing the input
   -h, --help             show this help

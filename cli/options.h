@@ -27,8 +27,10 @@ struct CliOptions {
   std::string output;  // empty: standard output
   bool in_place = false;
   std::optional<double> max_seconds;
-  bool thorough = false;  // weigh every reading past the limit, not just the first
-  bool lossy = false;     // an 8-bit target writes "?" for a character it cannot hold
+  // Weigh the readings with the letter model and claim only a confirmed one; --classic
+  // runs the original search alone.
+  bool thorough = true;
+  bool lossy = false;  // an 8-bit target writes "?" for a character it cannot hold
   bool help = false;
   bool version = false;
   std::vector<std::string> files;  // "-" is standard input; none means standard input

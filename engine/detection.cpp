@@ -88,7 +88,8 @@ void ResetSearchState(DetectionState& detection, WindowElements& window) {
 bool EndDetection(EngineState& state, WindowElements& window) {
   const DetectionState& detection = state.detection;
   const int percentage = DetectionPercentage(detection.best_count, detection.sample.size());
-  const bool success = percentage >= state.cfg.DetectionLimit;
+  const bool success =
+      detection.weighed ? detection.confirmed : percentage >= state.cfg.DetectionLimit;
   if (success) {
     BuildChainTable(state, true);
   } else if (!state.stop.load()) {
@@ -106,6 +107,10 @@ bool AutoDetect(EngineState& state, WindowElements& window) {
   state.utf8_source = false;
   detection.sample.clear();
   detection.thorough_runners_up.clear();
+  detection.weighed = false;
+  detection.confirmed = false;
+  detection.confidence = 0;
+  detection.confirmed_percent = 0;
   WordReader reader;
   reader.ResetWordReader(state.working_text);
   state.report = true;
@@ -132,8 +137,18 @@ bool AutoDetect(EngineState& state, WindowElements& window) {
   } else {
     events.ShowPendingText();
   }
-  if (end == SearchEnd::kImproved && ConfirmBestChain(state, window))
-    FinishDetection(state, window);
+  if (state.cfg.ThoroughDetection) {
+    const Chain searched = detection.best_chain;
+    // Stop keeps what the search found, but that too is claimed only once confirmed.
+    const bool walk = end == SearchEnd::kImproved;
+    if (!WeighReadings(state, window, walk)) {
+      detection.best_chain = Chain{};
+      state.utf8_source = false;
+      FinishDetection(state, window);
+    } else if (detection.best_chain != searched) {
+      FinishDetection(state, window);
+    }
+  }
   state.detected = EndDetection(state, window);
   return state.detected;
 }

@@ -19,6 +19,12 @@ std::string NotFoundLine(bool english) {
               "\xED\xE0\xE9\xE4\xE5\xED.");
 }
 
+std::string NotRecognisedLine(bool english) {
+  return Pick(english, "Russian text not recognised.",
+              "\xD0\xF3\xF1\xF1\xEA\xE8\xE9 \xF2\xE5\xEA\xF1\xF2 \xED\xE5 "
+              "\xF0\xE0\xF1\xEF\xEE\xE7\xED\xE0\xED.");
+}
+
 std::string DetectedPrefix(bool english, int percentage) {
   return Pick(english, "Russian text detected ",
               "\xD0\xF3\xF1\xF1\xEA\xE8\xE9 \xF2\xE5\xEA\xF1\xF2 "
@@ -75,6 +81,11 @@ void WriteDetectionReport(const EngineState& state, WindowElements& window) {
   const DetectionState& detection = state.detection;
   if (detection.sample.empty()) {
     window.AddReportLine(NotFoundLine(english));
+    window.SetReportVerticalScrollBar(false);
+    return;
+  }
+  if (detection.weighed && !detection.confirmed) {
+    window.AddReportLine(NotRecognisedLine(english));
     window.SetReportVerticalScrollBar(false);
     return;
   }

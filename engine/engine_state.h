@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "text/code_pages.h"
 #include "engine/settings_record.h"
+#include "text/code_pages.h"
 #include "text/text_lines.h"
 
 namespace lumar {
@@ -25,8 +25,8 @@ using Chain = std::array<std::uint8_t, kChainSteps>;
 // A chain that passed the detection limit, as the thorough mode weighed it.
 struct ThoroughCandidate {
   Chain chain{};
-  int sample_count = 0;        // words of the detection sample accepted after the chain
-  int confirmation_score = 0;  // words of the larger sample accepted and in natural case
+  int sample_count = 0;    // words of the detection sample accepted after the chain
+  double model_score = 0;  // letter model, bits per trigram of the confirmation sample
 
   bool operator==(const ThoroughCandidate&) const = default;
 };
@@ -41,6 +41,12 @@ struct DetectionState {
   int position_shown = 0;
   // The thorough mode's other candidates, best first, at most five; empty otherwise.
   std::vector<ThoroughCandidate> thorough_runners_up;
+  // The thorough mode's verdict: a reading is claimed only when the letter model confirms
+  // it; otherwise the text stays as it was and the report says it is not recognised.
+  bool weighed = false;
+  bool confirmed = false;
+  double confidence = 0;         // 0..1
+  double confirmed_percent = 0;  // accepted words among confirmation words not used in choosing
 };
 
 struct EngineState {

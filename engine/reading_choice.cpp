@@ -66,6 +66,13 @@ double CaseBits(std::string_view word) {
   }
 }
 
+// A quote or a dash glued to a word is no part of it; a word of them alone is no word.
+std::string_view WithoutNeutralEnds(std::string_view word) {
+  while (!word.empty() && IsNeutralCharacter(word.front())) word.remove_prefix(1);
+  while (!word.empty() && IsNeutralCharacter(word.back())) word.remove_suffix(1);
+  return word;
+}
+
 double Logistic(double x) {
   return 1.0 / (1.0 + std::exp(-x));
 }
@@ -94,11 +101,15 @@ double ConfirmedPercent(const ReadingCandidate& candidate) {
   const auto& sample = candidate.sample;
   std::size_t from = std::min(candidate.used_in_choosing, sample.size());
   if (sample.size() - from < kMinConfirmationWords) from = 0;
-  if (from == sample.size()) return 0;
-  const auto accepted =
-      std::count_if(sample.begin() + static_cast<std::ptrdiff_t>(from), sample.end(),
-                    [](const std::string& w) { return IsRussianWord(w); });
-  return 100.0 * static_cast<double>(accepted) / static_cast<double>(sample.size() - from);
+  int words = 0;
+  int accepted = 0;
+  for (std::size_t i = from; i < sample.size(); ++i) {
+    const std::string_view word = WithoutNeutralEnds(sample[i]);
+    if (word.empty()) continue;
+    ++words;
+    if (IsRussianWord(word)) ++accepted;
+  }
+  return words == 0 ? 0 : 100.0 * accepted / words;
 }
 
 ReadingChoice ChooseReading(std::span<const ReadingCandidate> candidates) {

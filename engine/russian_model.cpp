@@ -1,5 +1,6 @@
 #include "engine/russian_model.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -10,6 +11,7 @@ namespace {
 
 constexpr int kSymbols = 34;  // а..я, ё, the word boundary
 constexpr std::uint8_t kBoundary = 33;
+constexpr std::uint8_t kNeutral = 0xFE;
 constexpr std::uint8_t kForeign = 0xFF;
 constexpr double kBitsPerStep = 1.0 / 16.0;
 
@@ -17,10 +19,18 @@ constexpr std::uint8_t kTable[kSymbols * kSymbols * kSymbols] = {
 #include "engine/russian_model_table.inc"
 };
 
+// Windows-1251 bytes that stand in Russian text beside words without being letters: the
+// typographic quotes, dashes and signs, the no-break space, digits.
+constexpr std::string_view kNeutralBytes =
+    "\x82\x84\x85\x86\x87\x88\x89\x8B\x91\x92\x93\x94\x95\x96\x97\x99\x9B\xA0\xA4\xA6\xA7"
+    "\xA9\xAB\xAC\xAD\xAE\xB0\xB1\xB5\xB6\xB7\xB9\xBB"
+    "0123456789";
+
 // Windows-1251 byte to letter index, case folded, look-alikes repaired.
 constexpr std::array<std::uint8_t, 256> MakeLetterIndex() {
   std::array<std::uint8_t, 256> index{};
   for (auto& i : index) i = kForeign;
+  for (const char c : kNeutralBytes) index[static_cast<Byte>(c)] = kNeutral;
   for (int b = 0; b < 32; ++b) {
     index[static_cast<std::size_t>(0xC0 + b)] = static_cast<std::uint8_t>(b);
     index[static_cast<std::size_t>(0xE0 + b)] = static_cast<std::uint8_t>(b);
@@ -35,36 +45,68 @@ constexpr std::array<std::uint8_t, 256> MakeLetterIndex() {
 }
 constexpr std::array<std::uint8_t, 256> kLetterIndex = MakeLetterIndex();
 
+// Signs stand alone between spaces ("—", "№", "€"), and quotes and the ellipsis cling to
+// the ends of words; any other sign inside a word is most likely a misread letter.
+constexpr std::string_view kClingingBytes = "\x84\x85\x93\x94\xAB\xBB";
+constexpr double kLoneSignBits = -3.0;
+constexpr double kSignInWordBits = -12.0;
+
+double NeutralBits(std::string_view word, std::size_t i, bool has_letters) {
+  if (!has_letters) return kLoneSignBits;
+  const bool at_end = i == 0 || i + 1 == word.size() ||
+                      !(kLetterIndex[static_cast<Byte>(word[i - 1])] < kBoundary &&
+                        kLetterIndex[static_cast<Byte>(word[i + 1])] < kBoundary);
+  const bool clings = kClingingBytes.find(word[i]) != std::string_view::npos;
+  const bool digit = word[i] >= '0' && word[i] <= '9';
+  return (clings && at_end) || digit ? kNeutralCharacterBits : kSignInWordBits;
+}
+
 double Entry(std::uint8_t a, std::uint8_t b, std::uint8_t c) {
   return -kBitsPerStep * kTable[(a * kSymbols + b) * kSymbols + c];
 }
 
 }  // namespace
 
+bool IsNeutralCharacter(char c) {
+  return kLetterIndex[static_cast<Byte>(c)] == kNeutral;
+}
+
 WordModelScore ScoreWordLetters(std::string_view word1251) {
   WordModelScore score;
+  const bool has_letters = std::any_of(word1251.begin(), word1251.end(), [](char ch) {
+    return kLetterIndex[static_cast<Byte>(ch)] < kBoundary;
+  });
   std::uint8_t a = kBoundary;
   std::uint8_t b = kBoundary;
-  for (const char ch : word1251) {
-    const std::uint8_t c = kLetterIndex[static_cast<Byte>(ch)];
+  // The letters since the last break end with a boundary, scored like a word's end.
+  auto close_piece = [&] {
+    if (b == kBoundary) return;
+    score.bits += Entry(a, b, kBoundary);
     ++score.trigrams;
-    if (c == kForeign) {
-      // What follows is scored as if a word began there, which is never a better chance.
-      score.bits += kForeignCharacterBits;
-      a = b = kBoundary;
+    a = b = kBoundary;
+  };
+  for (std::size_t i = 0; i < word1251.size(); ++i) {
+    const std::uint8_t c = kLetterIndex[static_cast<Byte>(word1251[i])];
+    if (c == kNeutral || c == kForeign) {
+      close_piece();
+      score.bits += c == kForeign ? kForeignCharacterBits : NeutralBits(word1251, i, has_letters);
+      ++score.trigrams;
       continue;
     }
     score.bits += Entry(a, b, c);
+    ++score.trigrams;
     a = b;
     b = c;
   }
-  ++score.trigrams;
-  score.bits += Entry(a, b, kBoundary);
+  close_piece();
+  if (score.trigrams == 0) {
+    score.bits = kForeignCharacterBits;
+    score.trigrams = 1;
+  }
   return score;
 }
 
 double RussianWordScore(std::string_view word1251) {
-  if (word1251.empty()) return kForeignCharacterBits;
   const WordModelScore score = ScoreWordLetters(word1251);
   return score.bits / score.trigrams;
 }

@@ -9,9 +9,15 @@
 
 namespace lumar {
 
-// log2 of the chance of one letter given the two before it, for a character that is not a
-// Russian letter (look-alike Latin letters count as their Cyrillic twins).
+// What a character that is not a Russian letter costs, in log2 chance: a letter of another
+// alphabet or a control character much, and breaks the word there; a quote, a dash, a sign
+// or a digit about as much as an ordinary letter, and breaks the word there too.
+// Look-alike Latin letters count as their Cyrillic twins.
 inline constexpr double kForeignCharacterBits = -16.0;
+inline constexpr double kNeutralCharacterBits = -4.0;
+
+// The quotes, dashes, signs and digits of Windows-1251 text that stand beside words.
+bool IsNeutralCharacter(char c);
 
 struct WordModelScore {
   double bits = 0;   // sum of log2 chances, never positive

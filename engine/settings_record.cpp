@@ -13,6 +13,7 @@ TCfg DefaultSettings(std::uint8_t user_language) {
   cfg.DetectionLimit = 80;
   cfg.English = user_language != kRussianLanguage;
   cfg.ConvertFileOpen = true;
+  cfg.ThoroughDetection = true;
   cfg.FontName = "MS Sans Serif";
   cfg.FontSize = 10;
   cfg.FontCharset = 1;

@@ -32,7 +32,9 @@ struct TCfg {
   std::int32_t SysFontCharset = 0;
   std::uint8_t SysFontStyle = 0;
   std::uint8_t UserLanguage = 0;
-  // Beyond the original record: the opt-in thorough detection (off by default).
+  // Beyond the original record: the thorough detection, which weighs the readings with the
+  // letter model and claims only a confirmed one (on in the defaults; off runs the
+  // original search alone).
   bool ThoroughDetection = false;
 };
 

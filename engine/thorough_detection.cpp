@@ -4,9 +4,11 @@
 #include <array>
 #include <functional>
 
+#include "decoders/utf8.h"
 #include "engine/chain_tables.h"
 #include "engine/detection_report.h"
 #include "engine/detection_sample.h"
+#include "engine/reading_choice.h"
 #include "engine/russian_word.h"
 #include "text/letter_classes.h"
 
@@ -100,13 +102,96 @@ bool EarlierInSearch(const Chain& a, const Chain& b) {
   return std::lexicographical_compare(a.rbegin(), a.rend(), b.rbegin(), b.rend());
 }
 
-void TakeAsBest(EngineState& state, const ThoroughCandidate& winner) {
+// Sample words the chain search saw come first: they chose the candidates, so the
+// confirmed percentage is taken over the others.
+std::vector<std::string> OrderedConfirmationWords(const EngineState& state,
+                                                  std::size_t& used_in_choosing) {
+  std::vector<std::string> words = DrawConfirmationSample(state.working_text);
+  const auto& sample = state.detection.sample;
+  const auto seen = std::stable_partition(words.begin(), words.end(), [&](const std::string& w) {
+    return std::find(sample.begin(), sample.end(), w) != sample.end();
+  });
+  used_in_choosing = static_cast<std::size_t>(seen - words.begin());
+  return words;
+}
+
+// The confirmation words read through one chain, and through UTF-8 after it when asked
+// (a word that is no UTF-8 stays as the chain left it, as a line does on the pane).
+ReadingCandidate ChainReading(const std::vector<std::string>& words, std::size_t used,
+                              const Chain& chain, bool utf8) {
+  const ByteTable table = ChainTable(chain);
+  ReadingCandidate reading;
+  reading.steps = ChainSteps(chain) + (utf8 ? 1 : 0);
+  reading.used_in_choosing = used;
+  reading.sample.reserve(words.size());
+  std::string decoded;
+  for (const std::string& word : words) {
+    std::string converted = word;
+    for (char& c : converted) c = static_cast<char>(table[static_cast<Byte>(c)]);
+    if (utf8 && Utf8Decode(converted, decoded)) converted.swap(decoded);
+    reading.sample.push_back(std::move(converted));
+  }
+  return reading;
+}
+
+void TakeAsBest(EngineState& state, const ThoroughCandidate& winner, bool utf8) {
   DetectionState& detection = state.detection;
   detection.best_chain = winner.chain;
   detection.current_chain = winner.chain;
   detection.best_count = static_cast<std::uint16_t>(winner.sample_count);
   detection.best_percentage = DetectionPercentage(winner.sample_count, detection.sample.size());
-  state.utf8_source = false;
+  state.utf8_source = utf8;
+}
+
+void ResetVerdict(DetectionState& detection) {
+  detection.thorough_runners_up.clear();
+  detection.weighed = false;
+  detection.confirmed = false;
+  detection.confidence = 0;
+  detection.confirmed_percent = 0;
+}
+
+// The text as it is and its twelve single conversions compete even below the limit: the
+// word test rejects some real words ("Фу", names), and a wrong reading that it happens to
+// accept must not win for that alone.
+void AddShortReadings(const std::vector<std::string>& sample,
+                      std::vector<ThoroughCandidate>& chains) {
+  for (std::uint8_t pair = 0; pair < kPairCount; ++pair) {
+    Chain chain{};
+    chain[0] = pair;
+    const bool present = std::any_of(chains.begin(), chains.end(),
+                                     [&](const ThoroughCandidate& c) { return c.chain == chain; });
+    if (present) continue;
+    const ByteTable table = ChainTable(chain);
+    int count = 0;
+    for (std::string word : sample) {
+      for (char& c : word) c = static_cast<char>(table[static_cast<Byte>(c)]);
+      if (IsRussianWord(word)) ++count;
+    }
+    chains.push_back({chain, count, 0});
+  }
+}
+
+// The chains that reach the limit: every one up to a step deeper than the search's best,
+// or that best alone when the walk was called off, the best came through UTF-8, or the
+// search never ended by passing the limit.
+std::vector<ThoroughCandidate> ChainCandidates(EngineState& state, WindowElements& window,
+                                               bool walk) {
+  DetectionState& detection = state.detection;
+  const int min_count = CountAtLimit(state.cfg.DetectionLimit, detection.sample.size());
+  std::vector<ThoroughCandidate> chains;
+  if (detection.best_count < min_count) return chains;
+  if (walk && !state.utf8_source) {
+    const int max_depth = std::min(ChainDepth(detection.best_chain) + 1, kChainSteps);
+    const std::function<bool()> keep_going = [&] {
+      window.ProcessPendingEvents();
+      return !state.stop.load();
+    };
+    chains = CollectCandidates(detection.sample, max_depth, min_count, keep_going);
+  }
+  if (chains.empty()) chains.push_back({detection.best_chain, detection.best_count, 0});
+  if (!state.utf8_source) AddShortReadings(detection.sample, chains);
+  return chains;
 }
 
 }  // namespace
@@ -132,77 +217,57 @@ std::vector<ThoroughCandidate> CollectCandidates(const std::vector<std::string>&
   return candidates;
 }
 
-std::vector<std::string> DrawConfirmationSample(WordReader& reader, std::size_t capacity) {
-  std::vector<std::string> words;
-  while (words.size() < capacity) {
-    std::string word = reader.NextWord();
-    if (word.empty()) break;
-    if (IsSampleWord(word)) words.push_back(std::move(word));
+int CountAtLimit(int limit, std::size_t sample_size) {
+  const int size = static_cast<int>(sample_size);
+  for (int count = 0; count <= size; ++count) {
+    if (DetectionPercentage(count, sample_size) >= limit) return count;
   }
-  return words;
+  return size + 1;
 }
 
-bool HasNaturalCase(std::string_view word) {
-  for (std::size_t i = 0; i < word.size(); ++i) {
-    const Byte b = RepairLookAlike(static_cast<Byte>(word[i]));
-    if (!IsRussianLetter(b)) return false;
-    if (i > 0 && IsUpperLetter(b)) return false;
-  }
-  return !word.empty();
+std::size_t ChainSteps(const Chain& chain) {
+  return static_cast<std::size_t>(
+      std::count_if(chain.begin(), chain.end(), [](std::uint8_t step) { return step != 0; }));
 }
 
-int ConfirmationScore(const std::vector<std::string>& words, const Chain& chain) {
-  const ByteTable table = ChainTable(chain);
-  int score = 0;
-  std::string converted;
-  for (const std::string& word : words) {
-    converted = word;
-    for (char& c : converted) c = static_cast<char>(table[static_cast<Byte>(c)]);
-    if (HasNaturalCase(converted) && IsRussianWord(converted)) ++score;
-  }
-  return score;
-}
-
-void RankCandidates(std::vector<ThoroughCandidate>& candidates) {
-  std::sort(candidates.begin(), candidates.end(),
-            [](const ThoroughCandidate& a, const ThoroughCandidate& b) {
-              if (a.confirmation_score != b.confirmation_score)
-                return a.confirmation_score > b.confirmation_score;
-              if (a.sample_count != b.sample_count) return a.sample_count > b.sample_count;
-              return EarlierInSearch(a.chain, b.chain);
-            });
-}
-
-bool ConfirmBestChain(EngineState& state, WindowElements& window) {
+bool WeighReadings(EngineState& state, WindowElements& window, bool walk) {
   DetectionState& detection = state.detection;
-  detection.thorough_runners_up.clear();
-  if (!state.cfg.ThoroughDetection || state.utf8_source || detection.sample.empty()) return false;
+  ResetVerdict(detection);
+  if (!state.cfg.ThoroughDetection || detection.sample.empty()) return false;
+  detection.weighed = true;
+  const bool utf8 = state.utf8_source;
+  const std::vector<ThoroughCandidate> chains = ChainCandidates(state, window, walk);
+  if (chains.empty()) return false;
 
-  const int max_depth = std::min(ChainDepth(detection.best_chain) + 1, kChainSteps);
-  const int min_count = CountAboveLimit(state.cfg.DetectionLimit, detection.sample.size());
-  // Stop during the weighing keeps the plain search's result, which passed the limit.
-  const std::function<bool()> keep_going = [&] {
-    window.ProcessPendingEvents();
-    return !state.stop.load();
-  };
-  std::vector<ThoroughCandidate> candidates =
-      CollectCandidates(detection.sample, max_depth, min_count, keep_going);
-  if (candidates.empty()) return false;
+  std::size_t used = 0;
+  const std::vector<std::string> words = OrderedConfirmationWords(state, used);
+  std::vector<ReadingCandidate> readings;
+  readings.reserve(chains.size());
+  for (const ThoroughCandidate& c : chains)
+    readings.push_back(ChainReading(words, used, c.chain, utf8));
+  const ReadingChoice choice = ChooseReading(readings);
 
-  WordReader reader;
-  reader.ResetWordReader(state.working_text);
-  const std::vector<std::string> words = DrawConfirmationSample(reader);
-  for (ThoroughCandidate& candidate : candidates) {
-    candidate.confirmation_score = ConfirmationScore(words, candidate.chain);
+  std::vector<std::size_t> order(chains.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return choice.scores[a].choice_bits > choice.scores[b].choice_bits;
+  });
+  for (const std::size_t i : order) {
+    if (i == choice.best || detection.thorough_runners_up.size() == kThoroughRunnersUp) continue;
+    ThoroughCandidate runner = chains[i];
+    runner.model_score = choice.scores[i].bits_per_trigram;
+    detection.thorough_runners_up.push_back(runner);
   }
-  RankCandidates(candidates);
-
-  const ThoroughCandidate winner = candidates.front();
-  const std::size_t kept = std::min(candidates.size() - 1, std::size_t{kThoroughRunnersUp});
-  detection.thorough_runners_up.assign(candidates.begin() + 1,
-                                       candidates.begin() + static_cast<std::ptrdiff_t>(kept + 1));
-  if (winner.chain == detection.best_chain) return false;
-  TakeAsBest(state, winner);
+  detection.confidence = choice.confidence;
+  detection.confirmed_percent = choice.confirmed_percent;
+  if (!choice.winner) {
+    detection.thorough_runners_up.clear();
+    return false;
+  }
+  detection.confirmed = true;
+  ThoroughCandidate winner = chains[*choice.winner];
+  winner.model_score = choice.scores[*choice.winner].bits_per_trigram;
+  TakeAsBest(state, winner, utf8);
   return true;
 }
 

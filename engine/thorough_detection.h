@@ -1,20 +1,19 @@
 #pragma once
-// The thorough mode of detection. The plain search takes the first chain that passes the
-// limit, but the word test accepts words in capitals, and one wrong capital letter slips
-// through too, so for text converted wrongly several times the first chain is often a
-// reading in capitals. Once the plain search has passed the limit, every chain of at most
-// one step more that also passes it is weighed on a larger sample of the text, and only
-// words in the case prose is written in count there.
+// The thorough mode of detection, on by default. The plain search takes the first chain
+// that passes the limit, but the word test accepts words in capitals, one wrong capital
+// letter, and many strings of chance letters of a Russian shape; across millions of chains
+// some chain nearly always makes a small sample look Russian. So once the plain search has
+// passed the limit, every chain of at most one step more that also passes it is read on a
+// larger sample of the text and weighed by the letter model of Russian, and a reading is
+// claimed only when the model confirms it.
 
 #include <functional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "engine/confirmation_sample.h"
 #include "engine/engine_state.h"
 #include "engine/window_elements.h"
-#include "engine/word_reader.h"
 
 namespace lumar {
 
@@ -32,24 +31,19 @@ std::vector<ThoroughCandidate> CollectCandidates(const std::vector<std::string>&
                                                  int max_depth, int min_count,
                                                  const std::function<bool()>& keep_going = {});
 
-// The first words of the text that the detection sample would consider, repeats and
-// one-letter words included.
-std::vector<std::string> DrawConfirmationSample(WordReader& reader,
-                                                std::size_t capacity = kConfirmationSampleSize);
+// The smallest count of sample words whose percentage reaches the limit; more than the
+// sample size when none does.
+int CountAtLimit(int limit, std::size_t sample_size);
 
-// All lower case, or one capital followed by lower case (look-alikes as their twins).
-bool HasNaturalCase(std::string_view word);
+// The number of conversions a chain makes (0 for the empty chain).
+std::size_t ChainSteps(const Chain& chain);
 
-// Words accepted by the word test after the chain and in natural case.
-int ConfirmationScore(const std::vector<std::string>& words, const Chain& chain);
-
-// Best first: the higher confirmation score, then the higher sample count, then the
-// earlier chain in search order.
-void RankCandidates(std::vector<ThoroughCandidate>& candidates);
-
-// After a search that ended by the limit on a plain reading: weighs the candidates, makes
-// the winner the best chain and keeps the runners-up. Does nothing while the mode is off.
-// True when the best chain changed; the caller then shows and reports it again.
-bool ConfirmBestChain(EngineState& state, WindowElements& window);
+// After the plain search, in the thorough mode: every chain that reaches the limit, up to
+// one step deeper than the search's best (`walk`; otherwise that best alone), is read on
+// the confirmation sample and weighed by the letter model. The confirmed winner becomes
+// the best chain and the others its runners-up. False, with the best chain untouched,
+// when nothing reaches the limit or the winner is not confirmed; the caller then leaves
+// the text as it was. Sets the verdict fields of the detection state.
+bool WeighReadings(EngineState& state, WindowElements& window, bool walk);
 
 }  // namespace lumar

@@ -115,7 +115,7 @@ class SettingsIoTest : public QObject {
     QCOMPARE(cfg.ConvertOnStart, expected.ConvertOnStart);
     QCOMPARE(cfg.TrayIcon, true);
     QCOMPARE(cfg.DetectionLimit, 80);
-    QCOMPARE(cfg.ThoroughDetection, false);
+    QCOMPARE(cfg.ThoroughDetection, true);
     QCOMPARE(cfg.FontName, std::string());  // "Name" absent: empty, the face stays
     QCOMPARE(cfg.FontSize, 10);
     QCOMPARE(cfg.FontCharset, 1);
@@ -130,11 +130,10 @@ class SettingsIoTest : public QObject {
 
     const char* const kOnes[] = {"Convert on start", "Convert base64", "Convert QP",
                                  "Convert HTML",     "Convert UTF-8",  "Tray Icon",
-                                 "Convert file open"};
+                                 "Convert file open", "Thorough detection"};
     for (const char* name : kOnes) QCOMPARE(StoredDword(kSettingsKey, name), 1u);
     QCOMPARE(StoredDword(kSettingsKey, "English"), english ? 1u : 0u);
     QCOMPARE(StoredDword(kSettingsKey, "Detection limit"), 80u);
-    QCOMPARE(StoredDword(kSettingsKey, "Thorough detection"), 0u);
     for (std::string_view key : {kTextFontKey, kInterfaceFontKey}) {
       QCOMPARE(StoredDword(key, "CharSet"), 1u);
       QCOMPARE(StoredDword(key, "Size"), 10u);
@@ -295,7 +294,7 @@ class SettingsIoTest : public QObject {
     TCfg saved = DefaultSettings(0x19);
     saved.ConvertQP = false;
     saved.DetectionLimit = 150;
-    saved.ThoroughDetection = true;
+    saved.ThoroughDetection = false;  // the default is on: off must survive the round trip
     saved.FontName = W("Моноширинный");
     saved.FontStyle = kStyleBold | kStyleUnderline;
     saved.SysFontName = "";
@@ -310,7 +309,7 @@ class SettingsIoTest : public QObject {
     QVERIFY(!first_run);
     QCOMPARE(cfg.ConvertQP, false);
     QCOMPARE(cfg.DetectionLimit, 150);
-    QCOMPARE(cfg.ThoroughDetection, true);
+    QCOMPARE(cfg.ThoroughDetection, false);
     QCOMPARE(cfg.English, false);
     QCOMPARE(cfg.FontName, W("Моноширинный"));
     QCOMPARE(int{cfg.FontStyle}, kStyleBold | kStyleUnderline);

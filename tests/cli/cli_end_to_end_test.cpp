@@ -291,7 +291,7 @@ TEST_F(CliTest, DecodersRunOnlyWhenAsked) {
 }
 
 // Taken for ISO 8859-5 and then for Dos: the first reading past the limit is in capitals.
-TEST_F(CliTest, ThoroughDetectionRepairsTextTheFirstReadingGetsWrong) {
+TEST_F(CliTest, DefaultDetectionRepairsTextTheClassicFirstReadingGetsWrong) {
   const std::string text =
       "Стандарт описывает порядок обмена сообщениями между сервером и клиентом. Каждое "
       "сообщение начинается с заголовка, в котором указаны длина данных, номер версии и "
@@ -300,7 +300,7 @@ TEST_F(CliTest, ThoroughDetectionRepairsTextTheFirstReadingGetsWrong) {
       ConvertText(ConvertText(Utf8ToWindows1251(text), kWindows, kIso), kWindows, kDos);
   const std::string file = folder_.Write("twice.txt", wrong);
 
-  const Result plain = Run({"--report=json", file});
+  const Result plain = Run({"--classic", "--report=json", file});
   EXPECT_EQ(plain.status, kSuccess) << plain.err;
   EXPECT_NE(plain.out, text);
   EXPECT_EQ(plain.err.find("\"thorough\""), std::string::npos) << plain.err;
@@ -311,7 +311,7 @@ TEST_F(CliTest, ThoroughDetectionRepairsTextTheFirstReadingGetsWrong) {
   for (const char* key :
        {"\"chain\":[[\"Dos\",\"Windows\"],[\"ISO 8859-5\",\"Windows\"]],\"thorough\":true",
         "\"runners_up\":[{\"chain\":[",
-        "{\"chain\":[[\"Dos\",\"ISO 8859-5\"]],\"sample_count\":", "\"confirmation_score\":"}) {
+        "{\"chain\":[[\"Dos\",\"ISO 8859-5\"]],\"sample_count\":", "\"model_score\":", "\"confidence\":"}) {
     EXPECT_NE(thorough.err.find(key), std::string::npos) << key << " in " << thorough.err;
   }
   const std::size_t runners = thorough.err.find("\"runners_up\":");
@@ -319,7 +319,15 @@ TEST_F(CliTest, ThoroughDetectionRepairsTextTheFirstReadingGetsWrong) {
   const std::string list = thorough.err.substr(runners, runners_end - runners);
   EXPECT_LE(std::count(list.begin(), list.end(), '{'), 5) << list;
 
-  EXPECT_NE(Run({"--help"}).out.find("--thorough"), std::string::npos);
+  // --thorough is the default and stays accepted.
+  const Result asked = Run({"--thorough", file});
+  EXPECT_EQ(asked.status, kSuccess) << asked.err;
+  EXPECT_EQ(asked.out, text);
+  const Result by_default = Run({file});
+  EXPECT_EQ(by_default.out, text);
+  const std::string help = Run({"--help"}).out;
+  EXPECT_NE(help.find("--thorough"), std::string::npos);
+  EXPECT_NE(help.find("--classic"), std::string::npos);
 }
 
 // What -i does with each kind of input: a text that needs nothing, or that is not

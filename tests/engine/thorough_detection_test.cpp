@@ -194,16 +194,13 @@ TEST_F(ThoroughDetection, RunnersUpAreAtMostFiveBestFirstWithoutTheWinner) {
   for (std::size_t k = 0; k < runners.size(); ++k) {
     EXPECT_NE(runners[k].chain, o.best);
     EXPECT_GE(runners[k].sample_count, min_count);
-    if (k > 0) {
-      EXPECT_GE(runners[k - 1].confirmation_score, runners[k].confirmation_score);
-    }
   }
-  // The reading in capitals that the plain rule took is among them; of its words only
-  // the one-letter ones ("И", "В", "С") stand in natural case.
+  // The reading in capitals that the plain rule took is among them, and the letter model
+  // still finds its letters Russian: only its case lost.
   const auto plain_pick = std::find_if(runners.begin(), runners.end(),
                                        [](const auto& r) { return r.chain == Steps({7}); });
   ASSERT_NE(plain_pick, runners.end());
-  EXPECT_LT(plain_pick->confirmation_score, 6);
+  EXPECT_GT(plain_pick->model_score, -5.0);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -262,7 +259,7 @@ TEST_F(ThoroughDetection, ModeOffIsThePlainSearchByteForByte) {
   }
 }
 
-TEST_F(ThoroughDetection, StopDuringTheSearchChangesNothing) {
+TEST_F(ThoroughDetection, StopBeforeTheLimitLeavesTheTextAsItWas) {
   const TextLines wrong = {Apply(Steps({4, 1}), Protocol())};
   // Stop at the second turn of the event loop: during depth 1, long before the limit.
   int turns = 0;
@@ -273,9 +270,15 @@ TEST_F(ThoroughDetection, StopDuringTheSearchChangesNothing) {
   const Outcome off = Detect(wrong, {.on_events = press_stop});
   turns = 0;
   const Outcome on = Detect(wrong, {.thorough = true, .on_events = press_stop});
+  // The plain search shows its best reading so far; the thorough one claims nothing it
+  // has not confirmed.
+  EXPECT_FALSE(off.detected);
+  EXPECT_FALSE(on.detected);
   EXPECT_EQ(on.status, UserBreakText(true));
   EXPECT_TRUE(on.runners_up.empty());
-  EXPECT_EQ(on, off);
+  EXPECT_EQ(on.text_pane, wrong);
+  EXPECT_EQ(on.report_pane, TextLines{"Russian text not recognised."});
+  EXPECT_EQ(on.best, Chain{});
 }
 
 TEST_F(ThoroughDetection, StopWhileWeighingKeepsThePlainResult) {
@@ -291,10 +294,11 @@ TEST_F(ThoroughDetection, StopWhileWeighingKeepsThePlainResult) {
   EXPECT_EQ(on.best, plain.best);
   EXPECT_EQ(on.text_pane, plain.text_pane);
   EXPECT_EQ(on.report_pane, plain.report_pane);
-  EXPECT_TRUE(on.runners_up.empty());
+  // The walk was called off: only the text as it is and its single conversions competed.
+  for (const auto& runner : on.runners_up) EXPECT_LE(ChainSteps(runner.chain), 1U);
 }
 
-TEST_F(ThoroughDetection, FailedDetectionChangesNothing) {
+TEST_F(ThoroughDetection, FailedDetectionLeavesTheTextAsItWas) {
   const std::string prose = test::RussianProse();
   // Nothing to sample; and a limit that no chain passes, ended by Stop.
   int turns = 0;
@@ -316,7 +320,9 @@ TEST_F(ThoroughDetection, FailedDetectionChangesNothing) {
     const Outcome on = Detect(text, on_run);
     EXPECT_FALSE(on.detected);
     EXPECT_TRUE(on.runners_up.empty());
-    EXPECT_EQ(on, off);
+    EXPECT_EQ(on.text_pane, text);
+    EXPECT_EQ(on.best, Chain{});
+    if (state->detection.sample.empty()) EXPECT_EQ(on, off);
   }
 }
 
@@ -383,57 +389,17 @@ TEST(ThoroughCountAboveLimit, IsTheFirstCountWhosePercentageIsAboveTheLimit) {
   }
 }
 
-TEST(ThoroughNaturalCase, AllSmallOrOneCapitalInFront) {
-  struct Case {
-    const char* word;  // UTF-8, Latin look-alikes allowed
-    bool natural;
-  };
-  for (const Case& c :
-       {Case{"стандарт", true}, Case{"Стандарт", true}, Case{"я", true}, Case{"В", true},
-        Case{"ёлка", true}, Case{"Ёлка", true}, Case{"СТАНДАРТ", false}, Case{"СТандарт", false},
-        Case{"стандаРт", false}, Case{"Cтол", true},  // Latin C in front
-        Case{"cтOл", false}, Case{"¦тандарт", false}, Case{"", false}}) {
-    EXPECT_EQ(HasNaturalCase(W(c.word)), c.natural) << c.word;
-  }
+TEST(ThoroughCountAtLimit, IsTheFirstCountWhosePercentageReachesTheLimit) {
+  EXPECT_EQ(CountAtLimit(80, 25), 20);
+  EXPECT_EQ(CountAtLimit(80, 1), 1);
+  EXPECT_EQ(CountAtLimit(0, 5), 0);
+  EXPECT_EQ(CountAtLimit(101, 3), 4);
 }
 
-TEST(ThoroughConfirmationScore, CountsRussianWordsInNaturalCaseAfterTheChain) {
-  const std::vector<std::string> words = {W("Каждое"), W("СООБЩЕНИЕ"), W("начинается"),
-                                          W("ьзаголовка"), W("в")};
-  EXPECT_EQ(ConfirmationScore(words, Chain{}), 3);
-  std::vector<std::string> koi8;
-  for (const auto& w : words) koi8.push_back(ConvertText(w, kWindows, kKoi8));
-  EXPECT_EQ(ConfirmationScore(koi8, Steps({8})), 3);
-  EXPECT_LT(ConfirmationScore(koi8, Chain{}), 3);
-}
-
-TEST(ThoroughConfirmationSample, TakesTheSampleWordsInOrderRepeatsIncludedUpTo300) {
-  std::string line;
-  for (int k = 0; k < 200; ++k) line += W("дом и сад 42 home дом2 Cад ");
-  const TextLines text = {line};
-  WordReader reader;
-  reader.ResetWordReader(text);
-  const std::vector<std::string> words = DrawConfirmationSample(reader);
-  ASSERT_EQ(words.size(), 300U);
-  const std::vector<std::string> round = {W("дом"), W("и"), W("сад"), W("Cад")};
-  for (std::size_t k = 0; k < words.size(); ++k) EXPECT_EQ(words[k], round[k % 4]) << k;
-
-  const TextLines short_text = {W("Один раз, one time, два раза.")};
-  reader.ResetWordReader(short_text);
-  EXPECT_EQ(DrawConfirmationSample(reader),
-            (std::vector<std::string>{W("Один"), W("раз"), W("два"), W("раза")}));
-}
-
-TEST(ThoroughRanking, ScoreThenSampleCountThenSearchOrder) {
-  std::vector<ThoroughCandidate> candidates = {
-      {Steps({5, 3}), 24, 30},    {Steps({7}), 25, 2},        {Steps({1, 2, 5}), 24, 31},
-      {Steps({2, 5, 3}), 25, 30}, {Steps({8, 5, 3}), 25, 30}, {Steps({12, 4}), 24, 30},
-  };
-  RankCandidates(candidates);
-  const std::vector<Chain> order = {Steps({1, 2, 5}), Steps({2, 5, 3}), Steps({8, 5, 3}),
-                                    Steps({5, 3}),    Steps({12, 4}),   Steps({7})};
-  ASSERT_EQ(candidates.size(), order.size());
-  for (std::size_t k = 0; k < order.size(); ++k) EXPECT_EQ(candidates[k].chain, order[k]) << k;
+TEST(ThoroughChainSteps, CountsTheConversionsOfAChain) {
+  EXPECT_EQ(ChainSteps(Chain{}), 0U);
+  EXPECT_EQ(ChainSteps(Steps({8})), 1U);
+  EXPECT_EQ(ChainSteps(Steps({9, 9, 1})), 3U);
 }
 
 }  // namespace
