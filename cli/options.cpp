@@ -287,8 +287,7 @@ input when there is none, or for "-") is converted and written to standard outpu
   -i, --in-place         replace each input file by its result
       --max-seconds S    stop detection after S seconds
       --classic          the original search alone: the first reading past the limit
-                         wins, unweighed, and a failed detection writes what it made
-                         of the text
+                         wins, unweighed
       --thorough         (the default) once a reading passes the limit, weigh every
                          reading of up to one conversion more that reaches it too
                          with the letter model of Russian on up to 300 words; claim
