@@ -4,6 +4,10 @@
 #include <mutex>  // std::call_once
 #include <string_view>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "decoders/utf8.h"
 #include "engine/russian_word.h"
 #include "text/letter_classes.h"
@@ -31,6 +35,34 @@ struct HighMask {
     return ((bits[0] & other[0]) | (bits[1] & other[1])) != 0;
   }
 };
+
+// What the bytes below 0x80 of a word say for every chain alike: no step changes them.
+enum AsciiTraits : std::uint8_t {
+  // Every byte is a high byte or a look-alike letter, and the word fits its form: the
+  // validator then looks at the whole word, and the masks below decide its letter rules.
+  kMasksDecide = 1 << 0,
+  kFirstLower = 1 << 1,  // a look-alike lower-case letter comes first
+  kRestUpper = 1 << 2,   // a look-alike upper-case letter comes after the first byte
+  kHasVowel = 1 << 3,
+  kHasConsonant = 1 << 4,
+};
+
+std::uint8_t AsciiTraitsOf(std::string_view word, std::size_t form_length) {
+  std::uint8_t traits = word.size() <= form_length ? kMasksDecide : 0;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    const auto b = static_cast<Byte>(word[i]);
+    if (b >= 0x80) continue;
+    const Byte letter = RepairLookAlike(b);
+    if (letter == b) {
+      traits = static_cast<std::uint8_t>(traits & ~kMasksDecide);
+      continue;
+    }
+    if (i == 0 && IsLowerLetter(letter)) traits |= kFirstLower;
+    if (i > 0 && IsUpperLetter(letter)) traits |= kRestUpper;
+    traits |= IsVowel(RusUpCase(letter)) ? kHasVowel : kHasConsonant;
+  }
+  return traits;
+}
 
 }  // namespace
 
@@ -68,6 +100,13 @@ void ChainScorer::PrepareForms() const {
           if (form.length > 0 && form.bytes[0] >= 0x80) first.Set(form.bytes[0]);
           form.first_bit[0] = first.bits[0];
           form.first_bit[1] = first.bits[1];
+          HighMask rest;
+          for (std::size_t i = 1; i < form.length; ++i) {
+            if (form.bytes[i] >= 0x80) rest.Set(form.bytes[i]);
+          }
+          form.rest_bits[0] = rest.bits[0];
+          form.rest_bits[1] = rest.bits[1];
+          form.ascii = AsciiTraitsOf(word, form.bytes.size());
         }
       }
     }
@@ -96,25 +135,86 @@ ChainScore ChainScorer::Score(const Chain& chain, bool with_utf8) const {
 // rejects holds one of 0x80..0xBF. Its UTF-8 decoding can only be read as Russian when that
 // byte ends up inside a sequence whose code point is a letter or may be dropped, and every
 // such sequence starts with one of the leads C0..C3, D0, D1, E0 or F0.
+//
+// The letters are sorted further by the validator's letter rules (case, vowels, the letters
+// that cannot begin a word), so that most words it would turn down are turned down by a
+// few mask tests, without converting them.
 struct ChainScorer::SweepTables {
   std::uint64_t not_letter[2] = {0, 0};
   std::uint64_t no_break_space[2] = {0, 0};
   std::uint64_t letter_lead[2] = {0, 0};
+  std::uint64_t lower[2] = {0, 0};
+  std::uint64_t upper[2] = {0, 0};
+  std::uint64_t vowel[2] = {0, 0};
+  std::uint64_t consonant[2] = {0, 0};
+  std::uint64_t cannot_begin[2] = {0, 0};
+  // Ё and ё, the only letters that are continuation bytes of UTF-8.
+  std::uint64_t yo[2] = {0, 0};
 
+  // One bit per mask above, in their order, for the image byte.
+  enum Class : std::uint8_t {
+    kNotLetter = 1 << 0,
+    kNoBreakSpace = 1 << 1,
+    kLetterLead = 1 << 2,
+    kLower = 1 << 3,
+    kUpper = 1 << 4,
+    kVowel = 1 << 5,
+    kConsonant = 1 << 6,
+    kCannotBegin = 1 << 7,
+  };
+
+  static std::uint8_t ClassOf(Byte image) {
+    std::uint8_t c = 0;
+    if (!IsLetterAfterRepair(image)) c |= kNotLetter;
+    if (image == 0xA0) c |= kNoBreakSpace;
+    if (IsLetterLead(image)) c |= kLetterLead;
+    if (!IsRussianLetter(image)) return c;
+    if (IsLowerLetter(image)) c |= kLower;
+    if (IsUpperLetter(image)) c |= kUpper;
+    const Byte up = RusUpCase(image);
+    c |= IsVowel(up) ? kVowel : kConsonant;
+    if (CannotBeginWord(up)) c |= kCannotBegin;
+    return c;
+  }
+
+  static const std::array<std::uint8_t, 256>& Classes() {
+    static const std::array<std::uint8_t, 256> classes = [] {
+      std::array<std::uint8_t, 256> t{};
+      for (std::size_t b = 0; b < t.size(); ++b) t[b] = ClassOf(static_cast<Byte>(b));
+      return t;
+    }();
+    return classes;
+  }
+
+  // Built for every sweep: the class of each high byte's image, then each class bit
+  // gathered into its mask, sixteen bytes at a time.
   explicit SweepTables(const ByteTable& outer) {
-    HighMask bad;
-    HighMask space;
-    HighMask lead;
-    for (int b = 0x80; b < 0x100; ++b) {
-      const Byte image = outer[static_cast<std::size_t>(b)];
-      if (!IsLetterAfterRepair(image)) bad.Set(static_cast<Byte>(b));
-      if (image == 0xA0) space.Set(static_cast<Byte>(b));
-      if (IsLetterLead(image)) lead.Set(static_cast<Byte>(b));
+    const auto& classes = Classes();
+    alignas(16) std::uint8_t c[128];
+    for (std::size_t b = 0; b < 128; ++b) {
+      const Byte image = outer[0x80 + b];
+      c[b] = classes[image];
+      if ((image | 0x10) == 0xB8) yo[b / 64] |= std::uint64_t{1} << (b % 64);
     }
-    for (int i = 0; i < 2; ++i) {
-      not_letter[i] = bad.bits[i];
-      no_break_space[i] = space.bits[i];
-      letter_lead[i] = lead.bits[i];
+    std::uint64_t* masks[8] = {not_letter, no_break_space, letter_lead, lower,
+                               upper,      vowel,          consonant,   cannot_begin};
+    for (std::size_t chunk = 0; chunk < 8; ++chunk) {
+      const std::size_t half = chunk / 4;
+      const std::size_t shift = (chunk % 4) * 16;
+#ifdef __SSE2__
+      __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(c + 16 * chunk));
+      for (int k = 7; k >= 0; --k) {
+        // Bit k of every byte, in its top bit after the doublings of the rounds before.
+        masks[k][half] |= static_cast<std::uint64_t>(_mm_movemask_epi8(v)) << shift;
+        v = _mm_add_epi8(v, v);
+      }
+#else
+      for (std::size_t i = 0; i < 16; ++i) {
+        const std::uint8_t bits = c[16 * chunk + i];
+        for (int k = 0; k < 8; ++k)
+          masks[k][half] |= std::uint64_t{(bits >> k) & 1U} << (shift + i);
+      }
+#endif
     }
   }
 
@@ -136,6 +236,24 @@ struct MappedWord {
 };
 
 }  // namespace
+
+// False when the validator must reject the converted word: a byte that is no letter, and
+// for a word of three letters or more a small first letter before a capital, a first letter
+// that cannot begin a word, or no vowel or no consonant at all.
+bool ChainScorer::PlainMayPass(const WordForm& form, const SweepTables& tables) {
+  if (SweepTables::Meets(form.high_bits, tables.not_letter))
+    return SweepTables::Meets(form.high_bits, tables.no_break_space);
+  if ((form.ascii & kMasksDecide) == 0 || form.length < 3) return true;
+  if (SweepTables::Meets(form.first_bit, tables.cannot_begin)) return false;
+  const bool first_lower =
+      (form.ascii & kFirstLower) != 0 || SweepTables::Meets(form.first_bit, tables.lower);
+  if (first_lower &&
+      ((form.ascii & kRestUpper) != 0 || SweepTables::Meets(form.rest_bits, tables.upper)))
+    return false;
+  if ((form.ascii & kHasVowel) == 0 && !SweepTables::Meets(form.high_bits, tables.vowel))
+    return false;
+  return (form.ascii & kHasConsonant) != 0 || SweepTables::Meets(form.high_bits, tables.consonant);
+}
 
 bool ChainScorer::AcceptedPlain(const WordForm& form, const ByteTable& outer) const {
   MappedWord m;
@@ -230,11 +348,8 @@ bool ChainScorer::ScoreWords(const WordForm* forms, const ByteTable& outer,
     const WordForm& form = forms[w];
     const int remaining = n - w - 1;
     int plain_cache = -1;
-    const bool has_bad = SweepTables::Meets(form.high_bits, tables.not_letter);
-    const bool has_space = SweepTables::Meets(form.high_bits, tables.no_break_space);
-    const bool may_pass = !has_bad || has_space;
     if (plain_alive) {
-      plain_cache = (may_pass && AcceptedPlain(form, outer)) ? 1 : 0;
+      plain_cache = (PlainMayPass(form, tables) && AcceptedPlain(form, outer)) ? 1 : 0;
       plain += plain_cache;
       plain_alive = plain + remaining >= need;
     }
@@ -242,9 +357,23 @@ bool ChainScorer::ScoreWords(const WordForm* forms, const ByteTable& outer,
       // A rejected byte up front is no lead: it stays, and the decoded word fails with it.
       const bool bad_first = SweepTables::Meets(form.first_bit, tables.not_letter) &&
                              !SweepTables::Meets(form.first_bit, tables.no_break_space);
-      const bool may_decode =
-          may_pass || (!bad_first && SweepTables::Meets(form.high_bits, tables.letter_lead));
-      decoded += (may_decode && AcceptedUtf8(form, outer, plain_cache)) ? 1 : 0;
+      const bool all_letters = !SweepTables::Meets(form.high_bits, tables.not_letter);
+      const bool letters_only =
+          all_letters || SweepTables::Meets(form.high_bits, tables.no_break_space);
+      const bool has_lead = SweepTables::Meets(form.high_bits, tables.letter_lead);
+      bool accepted = false;
+      const bool has_yo = SweepTables::Meets(form.high_bits, tables.yo);
+      if (all_letters && (!has_lead || !has_yo)) {
+        // Letters only: a sequence needs Ё or ё as its continuation, and without a lead that
+        // can start a letter it decodes to something that is no letter. So the decoded word
+        // passes only as the plain word does, and only when it holds no sequence.
+        if (plain_cache < 0)
+          plain_cache = (PlainMayPass(form, tables) && AcceptedPlain(form, outer)) ? 1 : 0;
+        accepted = plain_cache == 1 && (!has_yo || AcceptedUtf8(form, outer, plain_cache));
+      } else if (letters_only || (!bad_first && has_lead)) {
+        accepted = AcceptedUtf8(form, outer, plain_cache);
+      }
+      decoded += accepted ? 1 : 0;
       decoded_alive = decoded + remaining >= need;
     }
   }

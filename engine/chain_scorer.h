@@ -55,8 +55,10 @@ class ChainScorer {
   struct WordForm {
     std::uint64_t high_bits[2] = {0, 0};  // which bytes 0x80..0xFF the word holds
     std::uint64_t first_bit[2] = {0, 0};  // its first byte, when that is one of them
+    std::uint64_t rest_bits[2] = {0, 0};  // which of them stand after the first byte
     std::array<Byte, 15> bytes{};
     std::uint8_t length = 0;
+    std::uint8_t ascii = 0;  // AsciiTraits of its bytes below 0x80, which no step changes
   };
   struct SweepTables;
 
@@ -66,6 +68,7 @@ class ChainScorer {
   bool ScoreWords(const WordForm* forms, const ByteTable& outer, const SweepTables& tables,
                   bool with_utf8, int need, ChainScore& score) const;
   bool AcceptedPlain(const WordForm& form, const ByteTable& outer) const;
+  static bool PlainMayPass(const WordForm& form, const SweepTables& tables);
   bool AcceptedUtf8(const WordForm& form, const ByteTable& outer, int& plain_cache) const;
 
   std::vector<std::string> words_;

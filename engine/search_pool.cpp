@@ -13,10 +13,9 @@ SearchPool::SearchPool(const ChainScorer& scorer, const std::vector<ChainBlock>&
                        std::size_t first, int threads, const BlockMerger& merger)
     : scorer_(scorer),
       blocks_(blocks),
-      window_(static_cast<std::size_t>(threads) * 32),
-      slots_(window_),
+      slots_(blocks.size()),
       next_(first),
-      merged_(first),
+      first_(first),
       shared_best_(merger.best),
       shared_utf8_(merger.utf8) {
   for (int t = 0; t < threads; ++t) threads_.emplace_back([this] { Work(); });
@@ -24,15 +23,13 @@ SearchPool::SearchPool(const ChainScorer& scorer, const std::vector<ChainBlock>&
 
 SearchPool::~SearchPool() {
   cancel_.store(true);
-  { std::lock_guard lock(mutex_); }
-  space_.notify_all();
   for (auto& t : threads_) t.join();
 }
 
 SearchEnd SearchPool::MergeAll(BlockMerger& merger) {
   SearchEnd end = SearchEnd::kExhausted;
-  for (std::size_t i = merged_.load(); i < blocks_.size(); ++i) {
-    Slot& slot = slots_[i % window_];
+  for (std::size_t i = first_; i < blocks_.size(); ++i) {
+    Slot& slot = slots_[i];
     while (!slot.ready.load()) {
       WaitForSlot(i, slot);
       if (merger.Poll(end)) return end;
@@ -40,9 +37,8 @@ SearchEnd SearchPool::MergeAll(BlockMerger& merger) {
     }
     if (slot.error) std::rethrow_exception(slot.error);
     if (merger.Merge(blocks_[i], slot.candidates, end)) return end;
-    slot.ready.store(false, std::memory_order_relaxed);
+    std::vector<ChainCandidate>().swap(slot.candidates);
     shared_best_.store(merger.best, std::memory_order_relaxed);
-    ReleaseSlot(i + 1);
     merger.ReadUtf8Option();
     if (merger.Poll(end)) return end;
     shared_utf8_.store(merger.utf8, std::memory_order_relaxed);
@@ -58,33 +54,11 @@ void SearchPool::WaitForSlot(std::size_t i, Slot& slot) {
   merge_waits_for_.store(kNobody);
 }
 
-// Workers far ahead sleep until the merge has moved on by a good part of the window;
-// waking them for every merged block would cost more than the blocks themselves.
-void SearchPool::ReleaseSlot(std::size_t merged) {
-  {
-    std::lock_guard lock(mutex_);
-    merged_.store(merged);
-  }
-  if (merged % (window_ / 4) == 0 && sleepers_.load() > 0) space_.notify_all();
-}
-
-void SearchPool::WaitForSpace(std::size_t i) {
-  if (i < merged_.load() + window_) return;
-  std::unique_lock lock(mutex_);
-  sleepers_.fetch_add(1);
-  space_.wait(lock, [&] { return cancel_.load() || i < merged_.load() + window_; });
-  sleepers_.fetch_sub(1);
-}
-
 void SearchPool::Work() {
   for (;;) {
     const std::size_t i = next_.fetch_add(1);
-    if (i >= blocks_.size()) return;
-    WaitForSpace(i);
-    if (cancel_.load()) return;
-    Slot& slot = slots_[i % window_];
-    slot.candidates.clear();
-    slot.error = nullptr;
+    if (i >= blocks_.size() || cancel_.load(std::memory_order_relaxed)) return;
+    Slot& slot = slots_[i];
     try {
       scorer_.ScoreBlock(blocks_[i], shared_utf8_.load(std::memory_order_relaxed),
                          shared_best_.load(std::memory_order_relaxed), slot.candidates);

@@ -1,7 +1,8 @@
 #pragma once
-// The search's thread pool: worker threads score blocks of chains ahead of the merge, at
-// most a window of blocks ahead, while the calling thread merges them strictly in order,
-// so the outcome is the sequential one.
+// The search's thread pool: worker threads take the blocks of chains one after the other and
+// score them as far ahead of the merge as they get, while the calling thread merges them
+// strictly in order, so the outcome is the sequential one. No worker ever waits for the
+// merge: each block has its own slot, and a slot holds only the block's few better chains.
 
 #include <atomic>
 #include <condition_variable>
@@ -41,24 +42,19 @@ class SearchPool {
   static constexpr std::size_t kNobody = static_cast<std::size_t>(-1);
 
   void WaitForSlot(std::size_t i, Slot& slot);
-  void ReleaseSlot(std::size_t merged);
-  void WaitForSpace(std::size_t i);
   void Work();
 
   const ChainScorer& scorer_;
   const std::vector<ChainBlock>& blocks_;
-  const std::size_t window_;
-  std::vector<Slot> slots_;
+  std::vector<Slot> slots_;  // one per block
   std::atomic<std::size_t> next_;
-  std::atomic<std::size_t> merged_;
+  const std::size_t first_;
   std::atomic<int> shared_best_;
   std::atomic<bool> shared_utf8_;
   std::atomic<bool> cancel_{false};
   std::atomic<std::size_t> merge_waits_for_{kNobody};
-  std::atomic<int> sleepers_{0};
   std::mutex mutex_;
   std::condition_variable ready_;
-  std::condition_variable space_;
   std::vector<std::thread> threads_;
 };
 
