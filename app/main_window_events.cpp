@@ -21,7 +21,7 @@
 #include "app/main_window.h"
 #include "app/main_window_elements.h"
 #include "app/text_pane.h"
-#include "engine/window_text.h"
+#include "engine/tool_button_states.h"
 #include "ui/cnvinfo.h"
 
 namespace lumar {

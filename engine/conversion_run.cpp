@@ -7,6 +7,8 @@
 #include "decoders/utf8.h"
 #include "engine/detection.h"
 #include "engine/detection_display.h"
+#include "engine/run_report.h"
+#include "engine/tool_button_states.h"
 #include "engine/window_text.h"
 #include "text/parallel_lines.h"
 #include "text/utf8_validation.h"
@@ -122,12 +124,6 @@ void RunConversion(EngineState& state, WindowElements& window) {
   window.SetStatus(CompletedText(state.cfg.English));
   window.RepaintStatus();
   guard.Finish();
-}
-
-void ReportUtf8(const EngineState& state, WindowElements& window) {
-  window.AddReportLine(state.cfg.English
-                           ? "UTF-8 converted."
-                           : "\xC4\xE5\xEA\xEE\xE4\xE8\xF0\xEE\xE2\xE0\xED\xEE UTF-8.");
 }
 
 }  // namespace lumar

@@ -10,6 +10,5 @@ namespace lumar {
 // The tool buttons always return to idle, also when a step throws (the exception then
 // goes on to the caller). A call while a run is busy does nothing.
 void RunConversion(EngineState& state, WindowElements& window);
-void ReportUtf8(const EngineState& state, WindowElements& window);
 
 }  // namespace lumar

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "engine/chain_tables.h"
+#include "engine/run_report.h"
 #include "engine/window_text.h"
 #include "text/code_pages.h"
 

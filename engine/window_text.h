@@ -1,6 +1,5 @@
 #pragma once
-// Moving the working text into and out of the text pane, the tool buttons' busy and idle
-// states, and the decoder lines of the report pane.
+// Moving the working text into and out of the text pane.
 
 #include "engine/engine_state.h"
 #include "engine/window_elements.h"
@@ -14,9 +13,5 @@ void ShowText(WindowElements& window, const TextLines& lines);
 void ShowText(WindowElements& window, TextLines&& lines);
 // The working text becomes the pane's lines.
 void ReadText(EngineState& state, WindowElements& window);
-void SetBusy(WindowElements& window);
-void SetIdle(const EngineState& state, WindowElements& window);
-// Empties the report pane, then the Base64 and quoted-printable lines of the last run.
-void ReportDecoders(const EngineState& state, WindowElements& window);
 
 }  // namespace lumar

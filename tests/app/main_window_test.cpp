@@ -18,6 +18,7 @@
 
 #include "app/text_pane.h"
 #include "app_test_support.h"
+#include "engine/tool_button_states.h"
 #include "engine/window_text.h"
 #include "ui/cnvinfo.h"
 

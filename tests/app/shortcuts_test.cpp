@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include "app_test_support.h"
+#include "engine/tool_button_states.h"
 #include "engine/window_text.h"
 
 using namespace lumar;

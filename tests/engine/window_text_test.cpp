@@ -54,49 +54,5 @@ TEST(ShowText, LineBreaksInsideALineMakeSeveralLines) {
   EXPECT_EQ(state.working_text, window.text_pane);
 }
 
-TEST(ToolButtons, BusyEnablesOnlyStopAndIdleFollowsTheTextChangedFlag) {
-  HeadlessWindow window;
-  EngineState state;
-  SetBusy(window);
-  for (const ToolButton b : kToolButtons)
-    EXPECT_EQ(window.tool_buttons[b], b == ToolButton::kStop) << static_cast<int>(b);
-  for (const bool changed : {false, true}) {
-    state.text_changed = changed;
-    SetIdle(state, window);
-    for (const ToolButton b : kToolButtons) {
-      if (b == ToolButton::kUndo) continue;
-      EXPECT_EQ(window.tool_buttons[b], b != ToolButton::kStop) << static_cast<int>(b);
-    }
-    EXPECT_EQ(window.tool_buttons[ToolButton::kUndo], changed);
-  }
-}
-
-TEST(ReportDecoders, WritesTheDecoderLinesInBothLanguages) {
-  struct Case {
-    bool english, base64, quoted;
-    TextLines expected;
-  };
-  const Case cases[] = {
-      {true, false, false, {}},
-      {true, true, true, {"Base64 converted.", "Quoted-printable converted."}},
-      {true, false, true, {"Quoted-printable converted."}},
-      {false,
-       true,
-       true,
-       {"\xC4\xE5\xEA\xEE\xE4\xE8\xF0\xEE\xE2\xE0\xED\xEE base64.",
-        "\xC4\xE5\xEA\xEE\xE4\xE8\xF0\xEE\xE2\xE0\xED\xEE quoted-printable."}},
-  };
-  for (const auto& c : cases) {
-    EngineState state;
-    state.cfg.English = c.english;
-    state.base64 = c.base64;
-    state.quoted_printable = c.quoted;
-    HeadlessWindow window;
-    window.report_pane = {"from before"};
-    ReportDecoders(state, window);
-    EXPECT_EQ(window.report_pane, c.expected);
-  }
-}
-
 }  // namespace
 }  // namespace lumar
