@@ -1,29 +1,43 @@
 #!/usr/bin/env bash
-# lumar-cli side by side with its peers on the same files, in one run:
-#   conversion KOI8-R -> CP1251 and KOI8-R -> UTF-8 against iconv,
-#   detection against enca -L russian and uchardet,
-# with wall time (best of RUNS) and peak memory (/usr/bin/time -v's maximum resident size).
+# lumar-cli side by side with its peers on the same inputs, in one run, as one table:
+#   KOI8-R -> CP1251 and KOI8-R -> UTF-8 (from a file and from standard input) against iconv,
+#   an auto-detected 8-bit text, correct UTF-8 and 1,000 small files against enca and uchardet,
+#   the full chain search (limit above 100, so nothing ends it early) against a reference
+#   build of lumar-cli, on random bytes and on Russian prose.
+# Every task runs with all cores and on one core (taskset -c 0, plus --threads 1 when the
+# program has it). Columns: CPU seconds (user + system) and wall seconds of the best of RUNS
+# runs, peak resident memory (/usr/bin/time -v), and lumar-cli's CPU and wall time as a
+# share of the peer's on the same task (below 1: lumar-cli is faster).
 #
-# Usage: bench/compare_peers.sh [path/to/lumar-cli]
-# Environment: SIZE_MB (default 100), RUNS (default 3), SMALL_RUNS (default 50).
+# Usage: bench/compare_peers.sh [path/to/lumar-cli] [path/to/reference/lumar-cli]
+# Environment: SIZE_MB (default 100), RUNS (default 3), SEARCH_RUNS (default 1),
+#              SMALL_FILES (default 1000), CORE (the one core, default 0).
 # Needs the Debian packages libc-bin (iconv), enca, uchardet and time.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-cli=${1:-${LUMAR_CLI:-$here/../build-cli/cli/lumar-cli}}
+cli=${1:-${LUMAR_CLI:-$here/../build/cli/lumar-cli}}
+ref=${2:-${LUMAR_REFERENCE_CLI:-}}
 size_mb=${SIZE_MB:-100}
 runs=${RUNS:-3}
-small_runs=${SMALL_RUNS:-50}
+search_runs=${SEARCH_RUNS:-1}
+small_files=${SMALL_FILES:-1000}
+core=${CORE:-0}
 corpus=$here/data/russian_prose.txt
 
-for tool in iconv enca uchardet /usr/bin/time; do
-  command -v "$tool" >/dev/null || { echo "missing $tool (apt-get install enca uchardet time)" >&2; exit 2; }
+for tool in iconv enca uchardet /usr/bin/time taskset; do
+  command -v "$tool" >/dev/null || {
+    echo "missing $tool (apt-get install enca uchardet time util-linux)" >&2
+    exit 2
+  }
 done
 [ -x "$cli" ] || { echo "no lumar-cli at $cli (pass its path)" >&2; exit 2; }
+[ -z "$ref" ] || [ -x "$ref" ] || { echo "no reference lumar-cli at $ref" >&2; exit 2; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+# --- inputs ---------------------------------------------------------------------------------
 # The corpus in KOI8-R, doubled until it is at least SIZE_MB, then cut to the size at a line
 # end, so that every tool sees whole lines and the outputs can be compared byte for byte.
 iconv -f UTF-8 -t KOI8-R "$corpus" >"$work/small.koi8"
@@ -35,80 +49,173 @@ while [ "$(stat -c %s "$work/grow")" -lt "$target" ]; do
 done
 head -c "$target" "$work/grow" | sed '$d' >"$work/big.koi8"
 rm "$work/grow"
-big_bytes=$(stat -c %s "$work/big.koi8")
-small_bytes=$(stat -c %s "$work/small.koi8")
+iconv -f KOI8-R -t UTF-8 "$work/big.koi8" >"$work/big.utf8"
+big_mb=$(($(stat -c %s "$work/big.koi8") / 1048576))
+utf8_mb=$(($(stat -c %s "$work/big.utf8") / 1048576))
 
-rows=()
-best_seconds=0
-best_rss_kb=0
-
-# measure LABEL TOOL REPEAT OUT CMD...: best wall time of RUNS runs (each running CMD REPEAT
-# times) and the largest peak memory seen.
-measure() {
-  local repeat=$1 out=$2
-  shift 2
-  local best="" rss=0
-  for _ in $(seq "$runs"); do
-    local start end t
-    start=$(date +%s%N)
-    for _ in $(seq "$repeat"); do
-      /usr/bin/time -v -o "$work/time.txt" "$@" >"$out" 2>"$work/stderr.txt" || true
-    done
-    end=$(date +%s%N)
-    t=$(((end - start) / repeat))
-    if [ -z "$best" ] || [ "$t" -lt "$best" ]; then best=$t; fi
-    local r
-    r=$(awk -F: '/Maximum resident set size/ {gsub(/ /, "", $2); print $2}' "$work/time.txt")
-    if [ "$r" -gt "$rss" ]; then rss=$r; fi
-  done
-  best_seconds=$(awk -v ns="$best" 'BEGIN {printf "%.4f", ns / 1e9}')
-  best_rss_kb=$rss
-}
-
-# row TASK TOOL BYTES ANSWER
-row() {
-  local mbs
-  mbs=$(awk -v b="$3" -v s="$best_seconds" 'BEGIN {if (s > 0) printf "%.0f", b / 1048576 / s; else print "-"}')
-  rows+=("$(printf '%-26s %-22s %9s %8s %9s  %s' "$1" "$2" "$best_seconds" "$mbs" \
-    "$((best_rss_kb / 1024))" "$4")")
-}
-
-lumar_answer() {
-  sed -n 's/.*"chain":\(\[[^]]*\]*\]\).*/\1/p' "$work/stderr.txt" | head -1
-}
-
-# Conversion with an explicit pair.
-measure 1 "$work/lumar.cp1251" "$cli" --from koi8 --to windows "$work/big.koi8"
-lumar_win=$best_seconds; row "KOI8-R -> CP1251" "lumar-cli" "$big_bytes" ""
-measure 1 "$work/iconv.cp1251" iconv -f KOI8-R -t CP1251 "$work/big.koi8"
-iconv_win=$best_seconds; row "KOI8-R -> CP1251" "iconv" "$big_bytes" ""
-cmp -s "$work/lumar.cp1251" "$work/iconv.cp1251" && same_win=same || same_win=DIFFERENT
-
-measure 1 "$work/lumar.utf8" "$cli" --from koi8 --to utf-8 "$work/big.koi8"
-lumar_utf=$best_seconds; row "KOI8-R -> UTF-8" "lumar-cli" "$big_bytes" ""
-measure 1 "$work/iconv.utf8" iconv -f KOI8-R -t UTF-8 "$work/big.koi8"
-iconv_utf=$best_seconds; row "KOI8-R -> UTF-8" "iconv" "$big_bytes" ""
-cmp -s "$work/lumar.utf8" "$work/iconv.utf8" && same_utf=same || same_utf=DIFFERENT
-rm -f "$work"/*.cp1251 "$work"/*.utf8
-
-# Detection on the same large file, then on a small one (a few kilobytes, many runs).
-for file in big small; do
-  bytes=$([ $file = big ] && echo "$big_bytes" || echo "$small_bytes")
-  repeat=$([ $file = big ] && echo 1 || echo "$small_runs")
-  label="detect ${file} ($((bytes / 1024)) KB)"
-  measure "$repeat" /dev/null "$cli" --report=json "$work/$file.koi8"
-  row "$label" "lumar-cli (+ convert)" "$bytes" "$(lumar_answer)"
-  measure "$repeat" "$work/answer.txt" enca -L russian "$work/$file.koi8"
-  row "$label" "enca -L russian" "$bytes" "$(head -1 "$work/answer.txt")"
-  measure "$repeat" "$work/answer.txt" uchardet "$work/$file.koi8"
-  row "$label" "uchardet" "$bytes" "$(head -1 "$work/answer.txt")"
+# Small files: pieces of the corpus of 2 to 6 KB, each in KOI8-R.
+mkdir "$work/small"
+corpus_lines=$(wc -l <"$work/small.koi8")
+for i in $(seq "$small_files"); do
+  start=$(((i * 7) % corpus_lines + 1))
+  tail -n +"$start" "$work/small.koi8" | head -n $((20 + i % 40)) >"$work/small/$i.txt"
 done
 
-printf '%-26s %-22s %9s %8s %9s  %s\n' "task" "tool" "seconds" "MB/s" "peak MB" "answer"
+# The full search: 25 words of random high bytes (hardly a word is ever Russian, so nothing
+# cuts the scoring short), and Russian prose in KOI8-R whose sample holds two words the
+# validator turns down (so no chain reaches 100 % and every depth is searched).
+LC_ALL=C awk 'BEGIN {srand(7); for (w = 0; w < 25; w++) {n = 3 + int(rand() * 6);
+  for (i = 0; i < n; i++) printf "%c", 128 + int(rand() * 128); printf " "} print ""}' \
+  >"$work/random.bin"
+iconv -f UTF-8 -t KOI8-R >"$work/prose.koi8" <<'EOF'
+Караван шёл через пустыню к далёкому оазису, и погонщики пели старую песню о доме.
+Учёный привёл контрпример, но спорщики не слушали его и продолжали кричать о своём.
+Вечером мы сидели у костра, смотрели на звёзды и говорили о будущем наших детей.
+EOF
+
+one_thread=()
+if "$cli" --help 2>&1 | grep -q -- '--threads'; then one_thread=(--threads 1); fi
+
+# --- measuring ------------------------------------------------------------------------------
+# measure TIMES OUT CMD...: the best wall time of TIMES runs of CMD (its output to OUT) with
+# that run's CPU time, and the largest peak memory seen.
+wall=0 cpu=0 rss_kb=0
+measure() {
+  local times=$1 out=$2
+  shift 2
+  local best_wall="" best_cpu=0 peak=0
+  for _ in $(seq "$times"); do
+    /usr/bin/time -f '%e %U %S %M' -o "$work/time.txt" "$@" >"$out" 2>"$work/stderr.txt" || true
+    # The last line: a failing command's status line comes first.
+    read -r w u s m < <(tail -n 1 "$work/time.txt")
+    local c
+    c=$(awk -v u="$u" -v s="$s" 'BEGIN {printf "%.3f", u + s}')
+    if [ -z "$best_wall" ] || awk -v a="$w" -v b="$best_wall" 'BEGIN {exit !(a < b)}'; then
+      best_wall=$w best_cpu=$c
+    fi
+    [ "$m" -gt "$peak" ] && peak=$m
+  done
+  wall=$best_wall cpu=$best_cpu rss_kb=$peak
+}
+
+# Both ways of running a task: all cores, then one core. Sets all_* and one_*.
+measure_both() {
+  local times=$1 out=$2
+  shift 2
+  measure "$times" "$out" "$@"
+  all_wall=$wall all_cpu=$cpu all_rss=$rss_kb
+  measure "$times" "$out" taskset -c "$core" "$@"
+  one_wall=$wall one_cpu=$cpu one_rss=$rss_kb
+}
+
+rows=()
+peer_all_cpu=1 peer_all_wall=1 peer_one_cpu=1 peer_one_wall=1
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {if (b > 0) printf "%.2f", a / b; else print "-"}'; }
+
+# row TASK TOOL [peer]: a peer's row sets the figures the next lumar-cli rows are compared to.
+row() {
+  local task=$1 tool=$2 kind=${3:-lumar}
+  local peak=$(((all_rss > one_rss ? all_rss : one_rss) / 1024))
+  local r1="" r2="" r3="" r4=""
+  if [ "$kind" = peer ]; then
+    peer_all_cpu=$all_cpu peer_all_wall=$all_wall peer_one_cpu=$one_cpu peer_one_wall=$one_wall
+  else
+    r1=$(ratio "$all_cpu" "$peer_all_cpu") r2=$(ratio "$all_wall" "$peer_all_wall")
+    r3=$(ratio "$one_cpu" "$peer_one_cpu") r4=$(ratio "$one_wall" "$peer_one_wall")
+  fi
+  rows+=("$(printf '%-30s %-24s %8s %8s %8s %8s %8s | %6s %6s %6s %6s' "$task" "$tool" \
+    "$all_cpu" "$all_wall" "$one_cpu" "$one_wall" "$peak" "$r1" "$r2" "$r3" "$r4")")
+}
+
+prefix=()  # what runs lumar-cli: nothing, or the standard input redirection below
+# lumar-cli runs with all cores; on one core it also gets --threads 1 when it has it.
+lumar_both() {
+  local times=$1 out=$2
+  shift 2
+  measure "$times" "$out" "${prefix[@]}" "$cli" "$@"
+  all_wall=$wall all_cpu=$cpu all_rss=$rss_kb
+  measure "$times" "$out" taskset -c "$core" "${prefix[@]}" "$cli" "${one_thread[@]}" "$@"
+  one_wall=$wall one_cpu=$cpu one_rss=$rss_kb
+}
+
+# --- conversion with an explicit pair ------------------------------------------------------
+task="KOI8-R -> CP1251 ($big_mb MB)"
+measure_both "$runs" "$work/iconv.out" iconv -f KOI8-R -t CP1251 "$work/big.koi8"
+row "$task" "iconv" peer
+lumar_both "$runs" "$work/lumar.out" --from koi8-r --to windows-1251 "$work/big.koi8"
+cmp -s "$work/lumar.out" "$work/iconv.out" && same="same bytes" || same="DIFFERENT bytes"
+row "$task" "lumar-cli ($same)"
+
+task="KOI8-R -> UTF-8 ($big_mb MB)"
+measure_both "$runs" "$work/iconv.out" iconv -f KOI8-R -t UTF-8 "$work/big.koi8"
+row "$task" "iconv" peer
+lumar_both "$runs" "$work/lumar.out" --from koi8-r --to utf-8 "$work/big.koi8"
+cmp -s "$work/lumar.out" "$work/iconv.out" && same="same bytes" || same="DIFFERENT bytes"
+row "$task" "lumar-cli ($same)"
+
+task="stdin KOI8-R -> UTF-8"
+# sh -c 'exec "$@" <"$0"' FILE CMD...: CMD reads FILE from its standard input.
+from_stdin=(sh -c 'exec "$@" <"$0"' "$work/big.koi8")
+measure_both "$runs" "$work/iconv.out" "${from_stdin[@]}" iconv -f KOI8-R -t UTF-8
+row "$task" "iconv" peer
+prefix=("${from_stdin[@]}")
+lumar_both "$runs" "$work/lumar.out" --from koi8-r --to utf-8
+prefix=()
+cmp -s "$work/lumar.out" "$work/iconv.out" && same="same bytes" || same="DIFFERENT bytes"
+row "$task" "lumar-cli ($same)"
+rm -f "$work"/*.out
+
+# --- detection ------------------------------------------------------------------------------
+task="auto-detected KOI8-R ($big_mb MB)"
+measure_both "$runs" /dev/null enca -L russian -x UTF-8 "$work/big.koi8"
+row "$task" "enca -x UTF-8 (converts)" peer
+lumar_both "$runs" /dev/null "$work/big.koi8"
+row "$task" "lumar-cli (converts)"
+measure_both "$runs" /dev/null uchardet "$work/big.koi8"
+row "$task" "uchardet (detects only)"
+
+task="correct UTF-8 ($utf8_mb MB)"
+measure_both "$runs" /dev/null iconv -f UTF-8 -t UTF-8 "$work/big.utf8"
+row "$task" "iconv UTF-8 -> UTF-8" peer
+lumar_both "$runs" "$work/lumar.out" "$work/big.utf8"
+cmp -s "$work/lumar.out" "$work/big.utf8" && same="same bytes" || same="DIFFERENT bytes"
+row "$task" "lumar-cli ($same)"
+rm -f "$work/lumar.out"
+measure_both "$runs" /dev/null enca -L russian "$work/big.utf8"
+row "$task" "enca (detects only)"
+measure_both "$runs" /dev/null uchardet "$work/big.utf8"
+row "$task" "uchardet (detects only)"
+
+task="$small_files small KOI8-R files"
+files=("$work"/small/*.txt)
+measure_both "$runs" /dev/null enca -L russian "${files[@]}"
+row "$task" "enca (detects only)" peer
+lumar_both "$runs" /dev/null "${files[@]}"
+row "$task" "lumar-cli (converts)"
+measure_both "$runs" /dev/null uchardet "${files[@]}"
+row "$task" "uchardet (detects only)"
+
+# --- the full search ------------------------------------------------------------------------
+search_answer() { sed -n 's/.*"percent":\([0-9]*\).*/\1 %/p' "$work/stderr.txt" | head -1; }
+for input in random.bin prose.koi8; do
+  task="full search, $input"
+  if [ -n "$ref" ]; then
+    measure_both "$search_runs" /dev/null "$ref" --limit 101 --report=json "$work/$input"
+    ref_answer=$(search_answer)
+    row "$task" "reference build" peer
+  fi
+  lumar_both "$search_runs" /dev/null --limit 101 --report=json "$work/$input"
+  row "$task" "lumar-cli (best $(search_answer))"
+  [ -z "$ref" ] || rows[-1]="${rows[-1]}  reference best $ref_answer"
+done
+
+# --- the table ------------------------------------------------------------------------------
+echo "lumar-cli: $cli"
+[ -z "$ref" ] || echo "reference: $ref"
+echo "$(nproc) cores; one core is taskset -c $core${one_thread:+ with --threads 1};" \
+  "best of $runs runs (search: $search_runs)"
+printf '%-30s %-24s %8s %8s %8s %8s %8s | %6s %6s %6s %6s\n' "" "" "all cores" "" "one core" "" \
+  "" "ratio" "to the" "peer" "above"
+printf '%-30s %-24s %8s %8s %8s %8s %8s | %6s %6s %6s %6s\n' "task" "tool" "CPU s" "wall s" \
+  "CPU s" "wall s" "peak MB" "CPU" "wall" "CPU 1" "wall 1"
 printf '%s\n' "${rows[@]}"
-echo
-echo "input: $((big_bytes / 1048576)) MB of KOI8-R prose; best of $runs runs; small file x $small_runs"
-awk -v l="$lumar_win" -v i="$iconv_win" -v s="$same_win" \
-  'BEGIN {printf "KOI8-R -> CP1251: lumar-cli %.1fx the speed of iconv, output %s\n", i / l, s}'
-awk -v l="$lumar_utf" -v i="$iconv_utf" -v s="$same_utf" \
-  'BEGIN {printf "KOI8-R -> UTF-8:  lumar-cli %.1fx the speed of iconv, output %s\n", i / l, s}'
