@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <thread>
@@ -34,6 +35,18 @@ std::string OutputNamingAnInput(const CliOptions& options) {
       return "-o " + options.output + " names an input; use -i to replace a file in place";
   }
   return {};
+}
+
+// A file named more than once (by another path, or through a link) is replaced once: a
+// second run over it would convert the converted text.
+void DropRepeatedFiles(CliOptions& options) {
+  if (!options.in_place) return;
+  std::vector<std::string> kept;
+  for (const auto& file : options.files) {
+    const auto same = [&](const std::string& earlier) { return SameFile(earlier, file); };
+    if (std::none_of(kept.begin(), kept.end(), same)) kept.push_back(file);
+  }
+  options.files = std::move(kept);
 }
 
 InputOutcome ConvertGuarded(const std::string& path, const RunContext& context) {
@@ -117,6 +130,7 @@ ExitStatus RunProgram(const std::vector<std::string>& args) {
   if (options.files.empty()) options.files.push_back("-");
   if (const std::string refusal = OutputNamingAnInput(options); !refusal.empty())
     return UsageError(refusal);
+  DropRepeatedFiles(options);
   return ConvertAll(options);
 }
 
