@@ -16,6 +16,7 @@ Python 3 standard library only.
 
 import os
 import re
+import subprocess
 import sys
 from collections import defaultdict
 
@@ -45,6 +46,16 @@ def is_build_dir(name):
 
 
 def source_files(root):
+    """The C++ files of the tree: in a git work tree those git does not ignore (so no build
+    folder, wherever it is), else every one outside the skipped folders."""
+    listed = git_files(root)
+    if listed is not None:
+        for path in listed:
+            top = path.split(os.sep)[0]
+            if (path.endswith(SOURCE_SUFFIXES) and os.sep in path and top not in SKIPPED_DIRS
+                    and os.path.isfile(os.path.join(root, path))):
+                yield path
+        return
     for top in sorted(os.listdir(root)):
         path = os.path.join(root, top)
         if not os.path.isdir(path) or top in SKIPPED_DIRS or is_build_dir(top):
@@ -56,6 +67,18 @@ def source_files(root):
             for name in sorted(files):
                 if name.endswith(SOURCE_SUFFIXES):
                     yield os.path.relpath(os.path.join(folder, name), root)
+
+
+def git_files(root):
+    if not os.path.exists(os.path.join(root, ".git")):
+        return None
+    try:
+        done = subprocess.run(["git", "-C", root, "ls-files", "--cached", "--others",
+                               "--exclude-standard", "-z"], capture_output=True, check=True)
+    except (OSError, subprocess.CalledProcessError):
+        return None
+    names = (n for n in done.stdout.decode("utf-8", "replace").split("\0") if n)
+    return sorted({os.path.normpath(n) for n in names})
 
 
 def resolve(root, including, target):
