@@ -22,7 +22,7 @@
 
 #include "app/fonts.h"
 #include "app/main_window_elements.h"
-#include "app/settings_store.h"
+#include "settings/settings_store.h"
 #include "app/text_pane.h"
 #include "ui/cnvinfo.h"
 #include "ui/qt_text.h"

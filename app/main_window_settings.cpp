@@ -12,7 +12,7 @@
 
 #include "app/main_window.h"
 #include "app/main_window_elements.h"
-#include "app/registry_file_store.h"
+#include "settings/registry_file_store.h"
 #include "app/settings_command.h"
 #include "app/settings_io.h"
 #include "app/text_pane.h"

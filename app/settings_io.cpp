@@ -4,91 +4,12 @@
 #include <cmath>
 #include <utility>
 
+#include "settings/settings_values.h"
 #include "ui/qt_text.h"
 
 namespace lumar {
 
 namespace {
-
-// Every value is read by its own step: open (or create) its key, read, close. A key that
-// can neither be opened nor created leaves the field as it was.
-class OpenedKey {
- public:
-  OpenedKey(SettingsStore& store, std::string_view key) : store_(store) {
-    open_ = store_.OpenKey(key);
-  }
-  ~OpenedKey() {
-    if (open_) store_.CloseKey();
-  }
-  OpenedKey(const OpenedKey&) = delete;
-  OpenedKey& operator=(const OpenedKey&) = delete;
-  bool open() const { return open_; }
-
- private:
-  SettingsStore& store_;
-  bool open_ = false;
-};
-
-// A number must be a REG_DWORD; anything else gives the default, written back at once.
-void ReadNumber(SettingsStore& store, std::string_view key, std::string_view name,
-                std::int32_t& field, std::int32_t fallback) {
-  OpenedKey opened(store, key);
-  if (!opened.open()) return;
-  std::uint32_t stored = 0;
-  if (store.ReadDword(name, stored) == ReadResult::kOk) {
-    field = static_cast<std::int32_t>(stored);
-    return;
-  }
-  field = fallback;
-  store.WriteDword(name, static_cast<std::uint32_t>(fallback));
-}
-
-void ReadBoolean(SettingsStore& store, std::string_view key, std::string_view name, bool& field,
-                 bool fallback) {
-  OpenedKey opened(store, key);
-  if (!opened.open()) return;
-  std::uint32_t stored = 0;
-  if (store.ReadDword(name, stored) == ReadResult::kOk) {
-    field = stored != 0;
-    return;
-  }
-  field = fallback;
-  store.WriteDword(name, fallback ? 1 : 0);
-}
-
-// An absent text reads as empty and writes nothing; only another type brings the default.
-void ReadTextValue(SettingsStore& store, std::string_view key, std::string_view name,
-                   std::string& field, const std::string& fallback) {
-  OpenedKey opened(store, key);
-  if (!opened.open()) return;
-  switch (store.ReadText(name, field)) {
-    case ReadResult::kOk:
-      return;
-    case ReadResult::kAbsent:
-      field.clear();
-      return;
-    case ReadResult::kWrongType:
-      field = fallback;
-      store.WriteText(name, fallback);
-      return;
-  }
-}
-
-// A style is one byte; an empty or absent one leaves the field as it was.
-void ReadStyle(SettingsStore& store, std::string_view key, std::string_view name,
-               std::uint8_t& field, std::uint8_t fallback) {
-  OpenedKey opened(store, key);
-  if (!opened.open()) return;
-  std::string bytes;
-  const ReadResult result = store.ReadBinary(name, bytes);
-  if (result == ReadResult::kAbsent) return;
-  if (result == ReadResult::kOk && bytes.size() <= 1) {
-    if (!bytes.empty()) field = static_cast<std::uint8_t>(bytes[0]);
-    return;
-  }
-  field = fallback;
-  store.WriteBinary(name, std::string(1, static_cast<char>(fallback)));
-}
 
 struct FontFields {
   std::string& name;
@@ -99,14 +20,14 @@ struct FontFields {
 
 void ReadFont(SettingsStore& store, std::string_view key, FontFields font,
               const FontAttributes& defaults) {
-  ReadTextValue(store, key, "Name", font.name, defaults.name);
-  ReadNumber(store, key, "CharSet", font.charset, defaults.charset);
-  ReadNumber(store, key, "Size", font.size, defaults.size);
-  ReadStyle(store, key, "Style", font.style, defaults.style);
+  ReadTextValue(store, {key, "Name"}, font.name, defaults.name);
+  ReadNumber(store, {key, "CharSet"}, font.charset, defaults.charset, kCharsetRange);
+  ReadNumber(store, {key, "Size"}, font.size, defaults.size, kFontSizeRange);
+  ReadStyle(store, {key, "Style"}, font.style, defaults.style);
 }
 
 void ReadLastPath(SettingsStore& store, std::string_view name, std::string& path) {
-  ReadTextValue(store, kProductKey, name, path, std::string());
+  ReadTextValue(store, {kProductKey, name}, path, std::string());
 }
 
 void GiveDialogFont(SettingsTargets& targets, FontDialogId dialog, const std::string& name,
@@ -157,16 +78,17 @@ void LoadSettings(SettingsStore& store, SettingsTargets& targets, TCfg& cfg, boo
   // Before any read: reading creates the keys.
   first_run = !store.KeyExists(kSettingsKey);
 
-  ReadBoolean(store, kSettingsKey, "Convert on start", cfg.ConvertOnStart, true);
-  ReadBoolean(store, kSettingsKey, "Convert base64", cfg.ConvertBase64, true);
-  ReadBoolean(store, kSettingsKey, "Convert QP", cfg.ConvertQP, true);
-  ReadBoolean(store, kSettingsKey, "Convert HTML", cfg.ConvertHTML, true);
-  ReadBoolean(store, kSettingsKey, "Convert UTF-8", cfg.ConvertUTF8, true);
-  ReadBoolean(store, kSettingsKey, "Tray Icon", cfg.TrayIcon, true);
-  ReadNumber(store, kSettingsKey, "Detection limit", cfg.DetectionLimit, 80);
-  ReadBoolean(store, kSettingsKey, "English", cfg.English, !IsRussianSystem(cfg));
-  ReadBoolean(store, kSettingsKey, "Convert file open", cfg.ConvertFileOpen, true);
-  ReadBoolean(store, kSettingsKey, "Thorough detection", cfg.ThoroughDetection, true);
+  ReadBoolean(store, {kSettingsKey, "Convert on start"}, cfg.ConvertOnStart, true);
+  ReadBoolean(store, {kSettingsKey, "Convert base64"}, cfg.ConvertBase64, true);
+  ReadBoolean(store, {kSettingsKey, "Convert QP"}, cfg.ConvertQP, true);
+  ReadBoolean(store, {kSettingsKey, "Convert HTML"}, cfg.ConvertHTML, true);
+  ReadBoolean(store, {kSettingsKey, "Convert UTF-8"}, cfg.ConvertUTF8, true);
+  ReadBoolean(store, {kSettingsKey, "Tray Icon"}, cfg.TrayIcon, true);
+  ReadNumber(store, {kSettingsKey, "Detection limit"}, cfg.DetectionLimit, 80,
+             kDetectionLimitRange);
+  ReadBoolean(store, {kSettingsKey, "English"}, cfg.English, !IsRussianSystem(cfg));
+  ReadBoolean(store, {kSettingsKey, "Convert file open"}, cfg.ConvertFileOpen, true);
+  ReadBoolean(store, {kSettingsKey, "Thorough detection"}, cfg.ThoroughDetection, true);
 
   const FontAttributes pane = targets.TextPaneFont();
   ReadFont(store, kTextFontKey, {cfg.FontName, cfg.FontCharset, cfg.FontSize, cfg.FontStyle}, pane);

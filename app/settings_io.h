@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/settings_store.h"
+#include "settings/settings_store.h"
 #include "engine/settings_record.h"
 #include "ui/font_attributes.h"
 

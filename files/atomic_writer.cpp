@@ -91,7 +91,7 @@ bool AtomicFileWriter::Fail(std::string& error, int code) {
   return false;
 }
 
-bool AtomicFileWriter::Begin(const std::string& path, std::string& error) {
+bool AtomicFileWriter::Begin(const std::string& path, std::string& error, mode_t new_file_mode) {
   Abandon();
   path_ = path;
   write_error_ = 0;
@@ -106,7 +106,7 @@ bool AtomicFileWriter::Begin(const std::string& path, std::string& error) {
   temp_ = TempNameBeside(target_.path);
   // A new file gets the usual mode, as the umask has it; a copy of an old one is the
   // user's alone until it has the old file's owner and mode.
-  const mode_t mode = target_.kind == TargetKind::kNewFile ? 0666 : 0600;
+  const mode_t mode = target_.kind == TargetKind::kNewFile ? new_file_mode : 0600;
   if (temps_ != nullptr) temps_->Add(temp_);
   fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
   if (fd_ < 0) {
@@ -185,9 +185,9 @@ void AtomicFileWriter::Abandon() {
 }
 
 bool ReplaceFile(const std::string& path, std::string_view bytes, std::string& error,
-                 TempFileRegistry* temps) {
+                 TempFileRegistry* temps, mode_t new_file_mode) {
   AtomicFileWriter writer(temps);
-  if (!writer.Begin(path, error)) return false;
+  if (!writer.Begin(path, error, new_file_mode)) return false;
   writer.Write(bytes);
   return writer.Commit(error);
 }

@@ -9,6 +9,8 @@
 // Other hard links to the old file keep the old text, as with `sed -i`: the name is given
 // a new file, the old one lives on under its other names.
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -28,7 +30,8 @@ class AtomicFileWriter {
 
   // Resolves the name (links by the rules of write_target.h) and opens the temporary file
   // beside the file it replaces. A device or pipe is opened to be written directly.
-  bool Begin(const std::string& path, std::string& error);
+  // A new file gets `new_file_mode` (less the umask); an existing one keeps its own.
+  bool Begin(const std::string& path, std::string& error, mode_t new_file_mode = 0666);
   // False once a write failed; Commit then says why.
   bool Write(std::string_view piece);
   // Flushes, gives owner, mode and attributes, and renames; false leaves the old file.
@@ -55,6 +58,6 @@ class AtomicFileWriter {
 
 // The whole of `bytes` through an AtomicFileWriter.
 bool ReplaceFile(const std::string& path, std::string_view bytes, std::string& error,
-                 TempFileRegistry* temps = nullptr);
+                 TempFileRegistry* temps = nullptr, mode_t new_file_mode = 0666);
 
 }  // namespace lumar::files

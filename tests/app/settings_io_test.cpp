@@ -6,7 +6,7 @@
 #include <QtTest>
 #include <functional>
 
-#include "app/registry_file_store.h"
+#include "settings/registry_file_store.h"
 #include "app/settings_io.h"
 #include "app_test_support.h"
 
@@ -319,9 +319,12 @@ class SettingsIoTest : public QObject {
     QVERIFY(ReadBytes(file()).find("\"Name\"=\"\"") != std::string::npos);
   }
 
-  void keysThatCannotBeOpenedLeaveTheFields() {
+  // A folder that cannot be made: the program runs on the defaults, with one note that
+  // settings will not be saved.
+  void aFolderThatCannotBeMadeGivesTheDefaultsAndANote() {
     QVERIFY(WriteBytes(dir_.path() + "/LUMAR", "a file where the folder should be"));
-    RegistryFileStore store(folder());
+    std::vector<std::string> notes;
+    RegistryFileStore store(folder(), [&](const std::string& n) { notes.push_back(n); });
     FakeTargets targets;
     TCfg cfg;
     cfg.DetectionLimit = 33;
@@ -329,11 +332,14 @@ class SettingsIoTest : public QObject {
     LastPaths paths{"/kept/", ""};
     LoadSettings(store, targets, cfg, first_run, paths);
     QVERIFY(first_run);
-    QCOMPARE(cfg.DetectionLimit, 33);
-    QCOMPARE(cfg.TrayIcon, false);
-    QCOMPARE(paths.open, std::string("/kept//"));
+    QCOMPARE(cfg.DetectionLimit, 80);
+    QCOMPARE(cfg.TrayIcon, true);
+    QCOMPARE(notes.size(), std::size_t{1});
+    QVERIFY(notes[0].find("settings will not be saved") != std::string::npos);
+    QCOMPARE(paths.open, std::string());
     QCOMPARE(targets.languages, 1);
-    SaveSettings(store, cfg);  // fails quietly
+    SaveSettings(store, cfg);  // fails, and says nothing new
+    QCOMPARE(notes.size(), std::size_t{1});
   }
 
   void folderOf_data() {

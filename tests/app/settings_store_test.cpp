@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "app/registry_file_store.h"
+#include "settings/registry_file_store.h"
 #include "app_test_support.h"
 
 using namespace lumar;
@@ -179,37 +179,62 @@ class SettingsStoreTest : public QObject {
     QCOMPARE(back, bytes);
   }
 
-  void brokenFileIsMovedAsideAndLoadGoesOn_data() {
-    QTest::addColumn<QByteArray>("content");
-    QTest::newRow("no header") << QByteArray("[HKEY_CURRENT_USER\\SOFTWARE\\LUMAR]\n");
-    QTest::newRow("garbage line") << QByteArray(
-        "Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\SOFTWARE\\LUMAR]\nxyz\n");
-    QTest::newRow("bad dword") << QByteArray(
-        "Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\SOFTWARE\\LUMAR]\n"
-        "\"A\"=dword:12345678Z\n");
-    QTest::newRow("value before a key")
-        << QByteArray("Windows Registry Editor Version 5.00\n\"A\"=dword:1\n");
-    QTest::newRow("odd UTF-16") << QByteArray(
-        "Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\SOFTWARE\\LUMAR]\n"
-        "\"A\"=hex(1):61\n");
-    QTest::newRow("unclosed text") << QByteArray(
-        "Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\SOFTWARE\\LUMAR]\n"
-        "\"A\"=\"abc\n");
-  }
-  void brokenFileIsMovedAsideAndLoadGoesOn() {
-    QFETCH(QByteArray, content);
+  void fileNotInTheFormatIsMovedAsideAndLoadGoesOn() {
+    const std::string content = "[HKEY_CURRENT_USER\\SOFTWARE\\LUMAR]\n";  // no header
     QDir().mkpath(folder());
-    QVERIFY(WriteBytes(file(), content.toStdString()));
+    QVERIFY(WriteBytes(file(), content));
     RegistryFileStore store = Store();
     QVERIFY(!store.KeyExists("SOFTWARE\\LUMAR"));  // as on a first start
     const QStringList copies = CorruptCopies(folder());
     QCOMPARE(copies.size(), 1);
-    QCOMPARE(ReadBytes(folder() + "/" + copies[0]), content.toStdString());
+    QCOMPARE(ReadBytes(folder() + "/" + copies[0]), content);
     QVERIFY(!QFile::exists(file()));
     QVERIFY(store.OpenKey("SOFTWARE\\LUMAR\\Settings"));
     QVERIFY(store.WriteDword("Tray Icon", 1));
     QVERIFY(ParseRegistryFile(ReadBytes(file())).has_value());
     QCOMPARE(CorruptCopies(folder()).size(), 1);
+  }
+
+  // A line that cannot be read is left out; the values around it are kept, and before the
+  // file is rewritten without it a copy keeps it.
+  void damagedLinesAreLeftOutAndTheRestKept_data() {
+    QTest::addColumn<QByteArray>("bad");
+    QTest::newRow("garbage line") << QByteArray("xyz");
+    QTest::newRow("bad dword") << QByteArray("\"A\"=dword:12345678Z");
+    QTest::newRow("odd UTF-16") << QByteArray("\"A\"=hex(1):61");
+    QTest::newRow("unclosed text") << QByteArray("\"A\"=\"abc");
+    QTest::newRow("unclosed key") << QByteArray("[HKEY_CURRENT_USER\\SOFTWARE");
+  }
+  void damagedLinesAreLeftOutAndTheRestKept() {
+    QFETCH(QByteArray, bad);
+    const std::string content = "Windows Registry Editor Version 5.00\n"
+                                "[HKEY_CURRENT_USER\\SOFTWARE\\LUMAR]\n"
+                                "\"Before\"=dword:00000001\n" +
+                                bad.toStdString() +
+                                "\n[HKEY_CURRENT_USER\\SOFTWARE\\LUMAR\\Settings]\n"
+                                "\"After\"=dword:00000002\n";
+    QDir().mkpath(folder());
+    QVERIFY(WriteBytes(file(), content));
+    QStringList notes;
+    RegistryFileStore store(folder().toStdString(),
+                            [&](const std::string& n) { notes << QString::fromStdString(n); });
+    std::uint32_t v = 0;
+    QVERIFY(store.OpenKey("SOFTWARE\\LUMAR"));
+    QCOMPARE(store.ReadDword("Before", v), ReadResult::kOk);
+    QCOMPARE(v, 1u);
+    store.CloseKey();
+    QVERIFY(store.OpenKey("SOFTWARE\\LUMAR\\Settings"));
+    QCOMPARE(store.ReadDword("After", v), ReadResult::kOk);
+    QCOMPARE(v, 2u);
+    QCOMPARE(notes.size(), 1);
+    QVERIFY2(notes[0].contains("line 4"), qPrintable(notes[0]));
+    QCOMPARE(ReadBytes(file()), content);  // reading changes nothing
+    QVERIFY(store.WriteDword("New", 3));
+    const QStringList copies =
+        QDir(folder()).entryList({"settings.reg.damaged-*"}, QDir::Files | QDir::Hidden);
+    QCOMPARE(copies.size(), 1);
+    QCOMPARE(ReadBytes(folder() + "/" + copies[0]), content);
+    QVERIFY(ParseRegistryFile(ReadBytes(file())).has_value());
   }
 
   void secondBrokenFileGetsANameOfItsOwn() {
@@ -238,15 +263,16 @@ class SettingsStoreTest : public QObject {
     QVERIFY(!store.WriteDword("A", 1));
   }
 
-  void folderAndFileAreTheUsersAlone() {
+  // The folder is the user's to set; the file is theirs alone.
+  void anExistingFolderKeepsItsModeAndTheFileIsTheUsersAlone() {
     const mode_t old_mask = ::umask(0);
     QDir().mkpath(folder());
-    QVERIFY(QFile::setPermissions(folder(), QFile::Permissions(0x7777)));
+    QVERIFY(QFile::setPermissions(folder(), QFile::Permissions(0x7755)));
     RegistryFileStore store = Store();
     QVERIFY(store.OpenKey("SOFTWARE\\LUMAR"));
     QVERIFY(store.WriteDword("A", 1));
     ::umask(old_mask);
-    QCOMPARE(ModeOf(folder()), mode_t{0700});
+    QCOMPARE(ModeOf(folder()), mode_t{0755});
     QCOMPARE(ModeOf(file()), mode_t{0600});
     // Nothing is left beside the file but its lock.
     QCOMPARE(QDir(folder()).entryList(QDir::Files | QDir::Hidden),
@@ -290,7 +316,7 @@ class SettingsStoreTest : public QObject {
     const auto keys = ParseRegistryFile(ReadBytes(file()));
     QVERIFY(keys.has_value());
     const RegistryKey& key = keys->at("HKEY_CURRENT_USER\\SOFTWARE\\LUMAR\\Settings");
-    QCOMPARE(key.values.size(), std::size_t{kWriters * kValues + 1});
+    QCOMPARE(key.values().size(), std::size_t{kWriters * kValues + 1});
     const RegistryValue* shared = key.Find("shared");
     QVERIFY(shared != nullptr && shared->type == ValueType::kDword);
     QCOMPARE(QDir(folder()).entryList(QDir::Files).size(), 2);  // no temporary file left

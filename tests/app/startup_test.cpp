@@ -16,7 +16,7 @@
 #include <cstring>
 #include <memory>
 
-#include "app/registry_file_store.h"
+#include "settings/registry_file_store.h"
 #include "app/single_instance.h"
 #include "app_test_support.h"
 #include "engine/exit_status.h"

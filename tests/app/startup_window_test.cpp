@@ -13,7 +13,7 @@
 #include <QToolButton>
 #include <QtTest>
 
-#include "app/registry_file_store.h"
+#include "settings/registry_file_store.h"
 #include "app/single_instance.h"
 #include "app/text_pane.h"
 #include "app_test_support.h"

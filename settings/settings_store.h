@@ -55,6 +55,29 @@ class SettingsStore {
   // many defaults saves once. A store that writes each value at once needs neither.
   virtual void BeginBatch() {}
   virtual bool EndBatch() { return true; }
+
+  // A problem the user should hear of (a value out of its range, settings that cannot be
+  // saved); each is said once. A store with nowhere to say it keeps quiet.
+  virtual void Note(const std::string&) {}
+};
+
+// A key open for the life of a scope; a key that can neither be opened nor created is
+// not open, and its values are skipped.
+class OpenedKey {
+ public:
+  OpenedKey(SettingsStore& store, std::string_view key) : store_(store) {
+    open_ = store_.OpenKey(key);
+  }
+  ~OpenedKey() {
+    if (open_) store_.CloseKey();
+  }
+  OpenedKey(const OpenedKey&) = delete;
+  OpenedKey& operator=(const OpenedKey&) = delete;
+  bool open() const { return open_; }
+
+ private:
+  SettingsStore& store_;
+  bool open_ = false;
 };
 
 // One batch for the life of a scope.
