@@ -2,28 +2,21 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include "files/atomic_writer.h"
+#include "files/file_reader.h"
 
 namespace lumar {
 
 bool ReadFileBytes(const QString& path, std::string& bytes) {
-  QFile file(path);
-  if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) return false;
-  const QByteArray data = file.readAll();
-  if (file.error() != QFileDevice::NoError) return false;
-  bytes.assign(data.constData(), static_cast<std::size_t>(data.size()));
-  return true;
+  std::string error;
+  // The text ends at its first NUL: a file of NUL bytes is not read whole.
+  return files::ReadWholeFile(QFile::encodeName(path).toStdString(), bytes, error, true);
 }
 
 bool WriteFileAtomically(const QString& path, std::string_view bytes) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  const auto size = static_cast<qint64>(bytes.size());
-  if (file.write(bytes.data(), size) != size) {
-    file.cancelWriting();
-    return false;
-  }
-  return file.commit();
+  std::string error;
+  return files::ReplaceFile(QFile::encodeName(path).toStdString(), bytes, error);
 }
 
 QString ContainingFolder(const QString& path) {

@@ -9,8 +9,9 @@ namespace lumar {
 
 bool ReadFileBytes(const QString& path, std::string& bytes);
 
-// Writes beside the file and renames over it only once everything is on disk, so a save
-// that fails leaves the old file whole; an existing file keeps its permissions.
+// Through the file module, as lumar-cli writes: beside the file, renamed over it only once
+// everything is on disk, with the old owner, mode and attributes; a link is replaced at its
+// target, a dangling one or one planted in a shared folder refused.
 bool WriteFileAtomically(const QString& path, std::string_view bytes);
 
 // The folder a file lies in, for the next file dialog.
