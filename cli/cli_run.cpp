@@ -8,12 +8,14 @@
 #include <sstream>
 
 #include "cli/json_report.h"
+#include "cli/mail_web_input.h"
 #include "cli/output_text.h"
 #include "cli/piecewise_run.h"
 #include "engine/chain_tables.h"
 #include "engine/conversion_run.h"
 #include "engine/engine_state.h"
 #include "engine/headless_window.h"
+#include "engine/mail_web_report.h"
 #include "engine/settings_record.h"
 #include "engine/unicode_choice.h"
 #include "engine/word_lists.h"
@@ -57,6 +59,25 @@ void SetUpState(const RunContext& context, EngineState& state) {
   state.cfg.English = context.options.english;
   state.cfg.ThoroughDetection = context.options.thorough;
   state.detection_threads = context.detection_threads;
+  state.mail_web = {EncodedWordChoice::kNone, false, false};  // done on the whole input
+}
+
+// The decodings done on the input before it was read come first in the report.
+std::vector<std::string> MailWebLines(const InputOutcome& outcome, bool english) {
+  std::vector<std::string> lines;
+  for (const auto& line : MailWebReportLines(outcome.mail_web, english))
+    lines.push_back(Windows1251ToUtf8(line));
+  return lines;
+}
+
+void AddMailWeb(const InputOutcome& outcome, bool english, InputReport& r) {
+  r.encoded_words = outcome.mail_web.encoded_words;
+  r.percent_escapes = outcome.mail_web.percent_escapes;
+  r.language_escapes = outcome.mail_web.language_escapes;
+  for (const EncodedWordEntry& entry : EncodedWordEntries(outcome.mail_web))
+    r.encoded_word_notes.push_back({entry.kind, entry.word, entry.label, entry.read_as});
+  const std::vector<std::string> lines = MailWebLines(outcome, english);
+  r.report.insert(r.report.begin(), lines.begin(), lines.end());
 }
 
 // Ctrl-C and --max-seconds press Stop; the progress display follows the status line and
@@ -141,9 +162,11 @@ InputReport BuildReport(const std::string& path, const CliOptions& options,
   return r;
 }
 
-std::string TextReport(const std::string& path, const HeadlessWindow& window, bool several_inputs) {
+std::string TextReport(const std::string& path, const HeadlessWindow& window, bool several_inputs,
+                       const std::vector<std::string>& first_lines) {
   std::string out;
   if (several_inputs) out += "==> " + DisplayName(path) + " <==\n";
+  for (const auto& line : first_lines) out += line + "\n";
   for (const auto& line : window.report_pane) out += Windows1251ToUtf8(line) + "\n";
   return out;
 }
@@ -194,10 +217,14 @@ void ReportRun(const std::string& path, const RunContext& context, const EngineS
     outcome.status = ExitStatus::kNotRecognised;
     outcome.messages.push_back(NotDetectedMessage(path, state, options.limit));
   }
-  if (options.report == ReportKind::kJson)
-    outcome.report = JsonReportLine(BuildReport(path, options, state, window)) + "\n";
-  else if (options.report == ReportKind::kText)
-    outcome.report = TextReport(path, window, options.files.size() > 1);
+  if (options.report == ReportKind::kJson) {
+    InputReport r = BuildReport(path, options, state, window);
+    AddMailWeb(outcome, options.english, r);
+    outcome.report = JsonReportLine(r) + "\n";
+  } else if (options.report == ReportKind::kText) {
+    outcome.report = TextReport(path, window, options.files.size() > 1,
+                                MailWebLines(outcome, options.english));
+  }
 }
 
 void Deliver(const std::string& path, const RunContext& context, const ContentProducer& produce,
@@ -317,8 +344,9 @@ InputReport BuildUnicodeReport(const std::string& path, const CliOptions& option
 // source is given or a transfer decoder is asked for. False leaves the input to the 8-bit
 // way: not UTF-8, or a short text without a Cyrillic letter that no Unicode reading
 // recognised (it may be 8-bit Russian that is UTF-8 by chance).
+// `as_it_came` is the input before its mail and web forms were decoded into `bytes`.
 bool ConvertUnicode(const std::string& path, const RunContext& context, std::string_view bytes,
-                    InputOutcome& outcome) {
+                    std::string_view as_it_came, InputOutcome& outcome) {
   const CliOptions& options = context.options;
   if (options.source != kAuto || options.base64 || options.quoted_printable || options.html)
     return false;
@@ -327,9 +355,12 @@ bool ConvertUnicode(const std::string& path, const RunContext& context, std::str
   if (!reading.recognised && EightBitReadingsMayCompete(bytes)) return false;
 
   if (options.report == ReportKind::kJson) {
-    outcome.report = JsonReportLine(BuildUnicodeReport(path, options, reading)) + "\n";
+    InputReport r = BuildUnicodeReport(path, options, reading);
+    AddMailWeb(outcome, options.english, r);
+    outcome.report = JsonReportLine(r) + "\n";
   } else if (options.report == ReportKind::kText) {
     if (options.files.size() > 1) outcome.report = "==> " + DisplayName(path) + " <==\n";
+    for (const auto& line : MailWebLines(outcome, options.english)) outcome.report += line + "\n";
     for (const auto& line : ReportLines(reading, options.english))
       outcome.report += Windows1251ToUtf8(line) + "\n";
   }
@@ -340,11 +371,11 @@ bool ConvertUnicode(const std::string& path, const RunContext& context, std::str
         ": not recognised as Russian; the text is written exactly as it "
         "came" +
         std::string(options.in_place ? " and the file is left untouched" : ""));
-    DeliverBytes(path, context, bytes, bytes, outcome);
+    DeliverBytes(path, context, as_it_came, as_it_came, outcome);
     return true;
   }
   if (options.utf8_output) {
-    DeliverBytes(path, context, bytes, reading.text, outcome);
+    DeliverBytes(path, context, as_it_came, reading.text, outcome);
     return true;
   }
   std::string encoded;
@@ -357,7 +388,7 @@ bool ConvertUnicode(const std::string& path, const RunContext& context, std::str
                       " cannot hold; nothing is written (--lossy writes \"?\" in its place)");
     return true;
   }
-  DeliverBytes(path, context, bytes, encoded, outcome);
+  DeliverBytes(path, context, as_it_came, encoded, outcome);
   return true;
 }
 
@@ -371,9 +402,14 @@ InputOutcome ConvertInput(const std::string& path, const RunContext& context) {
   InputOutcome outcome;
   InputBytes input;
   if (!LoadInput(path, context, outcome, input)) return outcome;
-  const std::string_view bytes = input.view();
-  if (ConvertUnicode(path, context, bytes, outcome)) return outcome;
-  if (ConvertInPieces(path, context, bytes.substr(0, bytes.find('\0')), input, outcome))
+  const std::string_view as_it_came = input.view();
+  DecodedInput decoded;
+  const bool mail_web = DecodeMailWebInput(as_it_came, context.options, decoded);
+  if (mail_web) outcome.mail_web = decoded.done;
+  const std::string_view bytes = mail_web ? std::string_view(decoded.bytes) : as_it_came;
+  if (ConvertUnicode(path, context, bytes, as_it_came, outcome)) return outcome;
+  if (!mail_web &&
+      ConvertInPieces(path, context, bytes.substr(0, bytes.find('\0')), input, outcome))
     return outcome;
 
   TextLines result;
@@ -404,7 +440,7 @@ InputOutcome ConvertInput(const std::string& path, const RunContext& context) {
   // What was not recognised goes out exactly as it came; -i leaves the file alone.
   if (!detected) {
     result = {};
-    DeliverBytes(path, context, bytes, bytes, outcome);
+    DeliverBytes(path, context, as_it_came, as_it_came, outcome);
     return outcome;
   }
   outcome.end_last_line = EndsWithLineBreak(bytes.substr(0, bytes.find('\0')));
@@ -418,7 +454,7 @@ InputOutcome ConvertInput(const std::string& path, const RunContext& context) {
         },
         outcome.end_last_line);
     result = {};
-    DeliverBytes(path, context, bytes, produced, outcome);
+    DeliverBytes(path, context, as_it_came, produced, outcome);
     return outcome;
   }
   input.Release();

@@ -10,6 +10,7 @@
 #include "cli/file_io.h"
 #include "cli/options.h"
 #include "cli/progress_display.h"
+#include "engine/mail_web_decoding.h"
 #include "engine/exit_status.h"
 #include "text/text_lines.h"
 
@@ -35,6 +36,7 @@ struct InputOutcome {
   std::string_view line_end = "\n";
   bool end_last_line = true;  // false: the input's last line had no line end, nor gets one
   bool to_standard_output = false;
+  MailWebDone mail_web;  // what was decoded from the input before it was read
 };
 
 // The name shown in messages: "standard input" for "-".

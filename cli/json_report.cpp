@@ -130,6 +130,22 @@ std::string JsonString(std::string_view text) {
   return out + "\"";
 }
 
+namespace {
+
+std::string JsonWordNotes(const std::vector<InputReport::EncodedWordNote>& notes) {
+  std::string out = "[";
+  for (const auto& note : notes) {
+    if (out.size() > 1) out += ",";
+    out += "{\"kind\":" + JsonString(note.kind) + ",\"word\":" + JsonString(note.word) +
+           ",\"label\":" + JsonString(note.label);
+    if (!note.read_as.empty()) out += ",\"read_as\":" + JsonString(note.read_as);
+    out += "}";
+  }
+  return out + "]";
+}
+
+}  // namespace
+
 std::string JsonReportLine(const InputReport& r) {
   std::string out = "{";
   out += "\"file\":" + JsonString(r.input);
@@ -152,6 +168,10 @@ std::string JsonReportLine(const InputReport& r) {
   out += ",\"utf8_lines\":" + std::string(JsonBool(r.utf8_lines));
   if (r.confidence) out += ",\"confidence\":" + JsonNumber(*r.confidence);
   if (r.confirmed_percent) out += ",\"confirmed_percent\":" + JsonNumber(*r.confirmed_percent);
+  out += ",\"encoded_words\":" + std::string(JsonBool(r.encoded_words));
+  out += ",\"percent_escapes\":" + std::string(JsonBool(r.percent_escapes));
+  out += ",\"escapes\":" + std::string(JsonBool(r.language_escapes));
+  out += ",\"encoded_word_notes\":" + JsonWordNotes(r.encoded_word_notes);
   out += ",\"sample_size\":" + std::to_string(r.sample_size);
   out += ",\"sample\":" + JsonStringList(r.sample);
   out += ",\"recognised\":" + JsonStringList(r.recognised);

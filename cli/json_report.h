@@ -39,6 +39,18 @@ struct InputReport {
   bool base64 = false;
   bool quoted_printable = false;
   bool utf8_lines = false;
+  // Decoded before the input was read: encoded-words, percent escapes, string escapes, and
+  // the encoded-words read in another charset than their label or left as they were.
+  bool encoded_words = false;
+  bool percent_escapes = false;
+  bool language_escapes = false;
+  struct EncodedWordNote {
+    std::string kind;
+    std::string word;
+    std::string label;
+    std::string read_as;
+  };
+  std::vector<EncodedWordNote> encoded_word_notes;
   int sample_size = 0;
   std::vector<std::string> sample;
   std::vector<std::string> recognised;

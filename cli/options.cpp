@@ -149,6 +149,12 @@ constexpr KnownOption kKnownOptions[] = {
     {"no-qp", 0, Value::kNone, SetFlag<&CliOptions::quoted_printable, false>},
     {"html", 0, Value::kNone, SetFlag<&CliOptions::html, true>},
     {"no-html", 0, Value::kNone, SetFlag<&CliOptions::html, false>},
+    {"mime", 0, Value::kNone, SetFlag<&CliOptions::mime, true>},
+    {"no-mime", 0, Value::kNone, SetFlag<&CliOptions::mime, false>},
+    {"percent", 0, Value::kNone, SetFlag<&CliOptions::percent_escapes, true>},
+    {"no-percent", 0, Value::kNone, SetFlag<&CliOptions::percent_escapes, false>},
+    {"escapes", 0, Value::kNone, SetFlag<&CliOptions::language_escapes, true>},
+    {"no-escapes", 0, Value::kNone, SetFlag<&CliOptions::language_escapes, false>},
     {"utf8", 0, Value::kNone, SetFlag<&CliOptions::utf8, true>},
     {"no-utf8", 0, Value::kNone, SetFlag<&CliOptions::utf8, false>},
     {"limit", 'l', Value::kRequired, ParseLimit},
@@ -278,6 +284,12 @@ input when there is none, or for "-") is converted and written to standard outpu
       --base64, --no-base64   decode Base64 lines (default off)
       --qp, --no-qp           decode quoted-printable (default off)
       --html, --no-html       turn HTML into text (default off)
+      --mime, --no-mime       decode the encoded-words of mail headers (=?koi8-r?B?...?=,
+                              =?windows-1251?Q?...?=) and file names (filename*=UTF-8''%D0...)
+                              (default on); a wrong charset label is found out by detection
+      --percent, --no-percent decode percent escapes, as in URLs (%D0%9F) (default off)
+      --escapes, --no-escapes decode string escapes: \u041f, \u{41f}, \xcf, \317
+                              (default off)
       --utf8, --no-utf8       decode UTF-8 (default on)
   -l, --limit N          detection limit in percent (default 80)
       --eol auto|lf|crlf line ends written; auto follows the input's first line end

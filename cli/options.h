@@ -19,6 +19,9 @@ struct CliOptions {
   bool base64 = false;
   bool quoted_printable = false;
   bool html = false;
+  bool mime = true;               // MIME encoded-words and parameter values of mail headers
+  bool percent_escapes = false;   // %D0%9F, as in URLs
+  bool language_escapes = false;  // \u041f, \u{41f}, \xcf, \317 in strings
   bool utf8 = true;
   int limit = 80;
   EolChoice eol = EolChoice::kAuto;

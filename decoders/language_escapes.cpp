@@ -35,24 +35,6 @@ bool IsLowSurrogate(char32_t c) {
   return c >= 0xDC00 && c <= 0xDFFF;
 }
 
-void AppendUtf8(char32_t c, std::string& out) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 struct Escape {
   std::size_t length = 0;  // 0: no escape at this backslash
   char32_t value = 0;
@@ -122,16 +104,16 @@ Escape EscapeAt(std::string_view line, std::size_t at) {
   }
 }
 
-void AppendEscape(const Escape& escape, std::string& out) {
-  if (escape.is_byte)
-    out += static_cast<char>(escape.value);
-  else
-    AppendUtf8(escape.value, out);
+// Appends what the escape stands for; false for a character the code page lacks.
+bool AppendEscaped(const Escape& escape, WrittenForm form, std::string& out) {
+  if (!escape.is_byte) return WriteCharacter(form, escape.value, out);
+  out += static_cast<char>(escape.value);
+  return true;
 }
 
 }  // namespace
 
-bool DecodeEscapesLine(std::string_view line, std::string& out) {
+bool DecodeEscapesLine(std::string_view line, WrittenForm form, std::string& out) {
   bool changed = false;
   std::string run;
   std::size_t copied = 0;  // line[copied, ...) is not yet in out
@@ -143,8 +125,8 @@ bool DecodeEscapesLine(std::string_view line, std::string& out) {
     const std::size_t run_begin = k;
     bool non_ascii = false;
     run.clear();
-    for (Escape escape = EscapeAt(line, k); escape.length != 0; escape = EscapeAt(line, k)) {
-      AppendEscape(escape, run);
+    for (Escape escape = EscapeAt(line, k); escape.length != 0 && AppendEscaped(escape, form, run);
+         escape = EscapeAt(line, k)) {
       non_ascii = non_ascii || escape.value >= 0x80;
       k += escape.length;
     }
@@ -163,11 +145,11 @@ bool DecodeEscapesLine(std::string_view line, std::string& out) {
   return changed;
 }
 
-bool DecodeLanguageEscapes(TextLines& text) {
+bool DecodeLanguageEscapes(TextLines& text, WrittenForm form) {
   bool any = false;
   std::string decoded;
   for (auto& line : text) {
-    if (!DecodeEscapesLine(line, decoded)) continue;
+    if (!DecodeEscapesLine(line, form, decoded)) continue;
     line.swap(decoded);
     any = true;
   }

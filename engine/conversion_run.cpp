@@ -1,15 +1,18 @@
 #include "engine/conversion_run.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "decoders/base64.h"
 #include "decoders/quoted_printable.h"
 #include "decoders/utf8.h"
 #include "engine/detection.h"
+#include "engine/mail_web_decoding.h"
 #include "engine/detection_display.h"
 #include "engine/run_report.h"
 #include "engine/tool_button_states.h"
 #include "engine/window_text.h"
+#include "text/charsets.h"
 #include "text/parallel_lines.h"
 #include "text/utf8_validation.h"
 
@@ -56,17 +59,43 @@ void ClearRunFlags(EngineState& state) {
   state.report = false;
   state.quoted_printable = false;
   state.base64 = false;
+  state.mail_web_done = {};
   state.utf8_source = false;
   state.utf8_lines = false;
   state.detected = false;
 }
 
+EncodedWordKinds ChosenKinds(const EngineState& state, const WindowElements& window) {
+  switch (state.mail_web.encoded_words) {
+    case EncodedWordChoice::kAll:
+      return {true, true};
+    case EncodedWordChoice::kNone:
+      return {false, false};
+    case EncodedWordChoice::kWithBoxes:
+      break;
+  }
+  return {window.OptionChecked(RunOption::kBase64),
+          window.OptionChecked(RunOption::kQuotedPrintable)};
+}
+
+// Before Base64 and quoted-printable, which would take an encoded-word's escapes for their
+// own. Decoded characters are written in the code page the text is read in.
+bool RunMailWebDecoders(EngineState& state, const WindowElements& window) {
+  const CodePageId source = CodePageFromName(window.SourceBoxText());
+  const WrittenForm form{false, CharsetOfCodePage(source == kAuto ? kWindows : source)};
+  const MailWebKinds kinds{ChosenKinds(state, window), state.mail_web.percent_escapes,
+                           state.mail_web.language_escapes};
+  state.mail_web_done = DecodeMailWeb(state.working_text, kinds, form);
+  return state.mail_web_done.decoded();
+}
+
 void RunDecoders(EngineState& state, WindowElements& window) {
+  const bool mail_web = RunMailWebDecoders(state, window);
   if (window.OptionChecked(RunOption::kBase64)) state.base64 = DecodeBase64(state.working_text);
   const bool quoted = window.OptionChecked(RunOption::kQuotedPrintable);
   const bool html = window.OptionChecked(RunOption::kHtml);
   if (quoted || html) state.quoted_printable = DecodeQuoted(state.working_text, quoted, html);
-  if (state.quoted_printable || state.base64) ShowText(window, state.working_text);
+  if (state.quoted_printable || state.base64 || mail_web) ShowText(window, state.working_text);
   ReportDecoders(state, window);
 }
 

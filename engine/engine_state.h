@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/mail_web_decoding.h"
 #include "engine/settings_record.h"
 #include "text/code_pages.h"
 #include "text/text_lines.h"
@@ -49,6 +50,18 @@ struct DetectionState {
   double confirmed_percent = 0;  // accepted words among confirmation words not used in choosing
 };
 
+// Encoded-words are decoded with the window's boxes (?B? words with the Base64 box, ?Q?
+// words and parameter values with the quoted-printable box), or all or none of them as the
+// command line asks.
+enum class EncodedWordChoice { kWithBoxes, kAll, kNone };
+
+// The decoders of mail and web text, which have no boxes of their own.
+struct MailWebChoice {
+  EncodedWordChoice encoded_words = EncodedWordChoice::kWithBoxes;
+  bool percent_escapes = false;
+  bool language_escapes = false;
+};
+
 struct EngineState {
   TCfg cfg;
 
@@ -61,8 +74,10 @@ struct EngineState {
   // Set by Stop (and by a minimize or a close, or Ctrl-C on the command line), possibly
   // from another thread on the command line; polled by detection.
   std::atomic<bool> stop{false};
+  MailWebChoice mail_web;
   bool base64 = false;
   bool quoted_printable = false;
+  MailWebDone mail_web_done;  // what the mail and web decoders did in the last run
   bool utf8_source = false;
   bool report = false;
   bool busy = false;        // a run is under way: no run inside a run

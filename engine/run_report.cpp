@@ -1,5 +1,7 @@
 #include "engine/run_report.h"
 
+#include "engine/mail_web_report.h"
+
 namespace lumar {
 namespace {
 
@@ -20,6 +22,8 @@ void ReportDecoders(const EngineState& state, WindowElements& window) {
   const bool english = state.cfg.English;
   if (state.base64) window.AddReportLine(InLanguage(kBase64Line, english));
   if (state.quoted_printable) window.AddReportLine(InLanguage(kQuotedLine, english));
+  for (const std::string& line : MailWebReportLines(state.mail_web_done, english))
+    window.AddReportLine(line);
 }
 
 void ReportUtf8(const EngineState& state, WindowElements& window) {

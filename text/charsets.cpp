@@ -218,4 +218,17 @@ std::string ClipboardTextToBytes(std::u32string_view text) {
   return out;
 }
 
+Charset CharsetOfCodePage(CodePageId page) {
+  switch (page) {
+    case kDos:
+      return Charset::kCp866;
+    case kKoi8:
+      return Charset::kKoi8R;
+    case kIso:
+      return Charset::kIso88595;
+    default:
+      return Charset::kWindows1251;
+  }
+}
+
 }  // namespace lumar

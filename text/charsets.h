@@ -24,6 +24,9 @@ inline constexpr Charset kClipboardCharsets[] = {Charset::kWindows1251, Charset:
                                                  Charset::kCp866, Charset::kIso88595,
                                                  Charset::kWindows1252};
 
+// The set of one of the four code pages (Windows-1251 for anything else).
+Charset CharsetOfCodePage(CodePageId page);
+
 // Bytes below 0x80 are ASCII in every set. Windows-1252's five unassigned bytes stand for
 // the C1 controls of the same number, as the system's own conversion has them; Latin-1 and
 // ISO 8859-5 have the C1 controls at 0x80..0x9F anyway. Mac Cyrillic is Apple's current

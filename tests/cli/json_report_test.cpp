@@ -49,7 +49,9 @@ TEST(JsonReportLine, ExplicitSourceGivesNullsAndOneLine) {
       "\"UTF-8\",\"source_charset\":\"KOI8-R\",\"target_charset\":\"UTF-8\",\"detected\":null,"
       "\"percent\":null,\"chain\":[[\"KOI-8\",\"Windows\"]],\"unicode_steps\":[],"
       "\"utf8_source\":false,"
-      "\"base64\":false,\"quoted_printable\":false,\"utf8_lines\":false,\"sample_size\":0,"
+      "\"base64\":false,\"quoted_printable\":false,\"utf8_lines\":false,"
+      "\"encoded_words\":false,\"percent_escapes\":false,\"escapes\":false,"
+      "\"encoded_word_notes\":[],\"sample_size\":0,"
       "\"sample\":[],\"recognised\":[],\"unknown\":[],\"report\":[\"UTF-8 converted.\"],"
       "\"status\":\"Completed.\"}");
 }

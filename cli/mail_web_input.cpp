@@ -1,0 +1,88 @@
+#include "cli/mail_web_input.h"
+
+#include "text/charsets.h"
+#include "text/utf8_validation.h"
+
+namespace lumar::cli {
+namespace {
+
+bool MayHoldForms(std::string_view input, const CliOptions& options) {
+  if (options.mime &&
+      (input.find("=?") != std::string_view::npos || input.find("*=") != std::string_view::npos)) {
+    return true;
+  }
+  if (options.percent_escapes && input.find('%') != std::string_view::npos) return true;
+  return options.language_escapes && input.find('\\') != std::string_view::npos;
+}
+
+// Lines without their ends; ends[k] is what followed line k ("\r\n", "\n", "\r" or "").
+void SplitKeepingEnds(std::string_view input, TextLines& lines, std::vector<std::string>& ends) {
+  std::size_t start = 0;
+  while (start <= input.size()) {
+    const std::size_t end = input.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) {
+      if (start < input.size()) {
+        lines.emplace_back(input.substr(start));
+        ends.emplace_back();
+      }
+      return;
+    }
+    const std::size_t width = input.substr(end, 2) == "\r\n" ? 2 : 1;
+    lines.emplace_back(input.substr(start, end - start));
+    ends.emplace_back(input.substr(end, width));
+    start = end + width;
+  }
+}
+
+const char* KindName(EncodedWordNoteKind kind) {
+  switch (kind) {
+    case EncodedWordNoteKind::kReadAsOther:
+      return "read-as-other";
+    case EncodedWordNoteKind::kMalformed:
+      return "malformed";
+    case EncodedWordNoteKind::kCut:
+      return "cut";
+    case EncodedWordNoteKind::kUnknownCharset:
+      return "unknown-charset";
+    case EncodedWordNoteKind::kUnreadable:
+      return "unreadable";
+    case EncodedWordNoteKind::kNotWritable:
+      return "not-writable";
+  }
+  return "";
+}
+
+}  // namespace
+
+bool DecodeMailWebInput(std::string_view input, const CliOptions& options, DecodedInput& out) {
+  if (!MayHoldForms(input, options)) return false;
+  TextLines lines;
+  std::vector<std::string> ends;
+  SplitKeepingEnds(input, lines, ends);
+  const CodePageId page = options.source == kAuto ? kWindows : options.source;
+  // Only an input read as Unicode takes UTF-8; the 8-bit way (a source given, or a transfer
+  // decoder asked for) reads every byte in the code page.
+  const bool read_as_unicode = options.source == kAuto && !options.base64 &&
+                               !options.quoted_printable && !options.html && ValidateUtf8(input);
+  const WrittenForm form{read_as_unicode, CharsetOfCodePage(page)};
+  const MailWebKinds kinds{
+      {options.mime, options.mime}, options.percent_escapes, options.language_escapes};
+  out.done = DecodeMailWeb(lines, kinds, form, &ends);
+  if (!out.done.decoded() && out.done.notes.empty()) return false;
+  out.bytes.clear();
+  out.bytes.reserve(input.size());
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    out.bytes += lines[k];
+    out.bytes += ends[k];
+  }
+  return true;
+}
+
+std::vector<EncodedWordEntry> EncodedWordEntries(const MailWebDone& done) {
+  std::vector<EncodedWordEntry> entries;
+  for (const EncodedWordNote& note : done.notes)
+    entries.push_back({KindName(note.kind), note.word, note.label, note.read_as});
+  return entries;
+}
+
+}  // namespace lumar::cli

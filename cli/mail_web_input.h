@@ -1,0 +1,35 @@
+#pragma once
+// The mail and web forms of a whole input, decoded before the input is read: encoded-words
+// (on unless --no-mime), percent escapes (--percent) and language escapes (--escapes). The
+// result is then read like any other input. Decoded characters are written as UTF-8 in an
+// input that will be read as Unicode (well-formed UTF-8, plain ASCII included, with no source
+// or transfer decoder given), and in the source code page otherwise (Windows-1251 when it is
+// to be detected).
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/options.h"
+#include "engine/mail_web_decoding.h"
+
+namespace lumar::cli {
+
+struct DecodedInput {
+  std::string bytes;  // the input with its forms decoded, line ends kept
+  MailWebDone done;
+};
+
+// False when there was nothing to decode or to report: the input is read as it came.
+bool DecodeMailWebInput(std::string_view input, const CliOptions& options, DecodedInput& out);
+
+// The JSON report's list of the encoded-words that were read otherwise or left alone.
+struct EncodedWordEntry {
+  std::string kind;  // "read-as-other", "malformed", "cut", "unknown-charset", ...
+  std::string word;
+  std::string label;
+  std::string read_as;  // "read-as-other" only
+};
+std::vector<EncodedWordEntry> EncodedWordEntries(const MailWebDone& done);
+
+}  // namespace lumar::cli

@@ -1,0 +1,209 @@
+// lumar-cli on mail headers, URLs and escaped strings: encoded-words are decoded by default
+// (and read in the charset the letter model confirms when the label is wrong), percent and
+// string escapes only when asked, and text without such forms goes through byte for byte.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "temp_folder.h"
+
+namespace lumar::cli::test {
+namespace {
+
+struct Result {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string Quoted(const std::string& arg) {
+  std::string out = "'";
+  for (const char c : arg) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+class MailWebCli : public ::testing::Test {
+ protected:
+  Result Run(const std::vector<std::string>& args, const std::string& input) {
+    const std::string in = folder_.Write(".stdin", input);
+    std::string command = Quoted(LUMAR_CLI_PATH);
+    for (const auto& arg : args) command += " " + Quoted(arg);
+    command += " <" + Quoted(in) + " >" + Quoted(folder_ / ".stdout") + " 2>" +
+               Quoted(folder_ / ".stderr");
+    Result r;
+    const int raw = std::system(command.c_str());
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = ReadBytes(folder_ / ".stdout");
+    r.err = ReadBytes(folder_ / ".stderr");
+    return r;
+  }
+
+  TempFolder folder_;
+};
+
+const std::string kKoi8Question = "\xF0\xD2\xC9\xD7\xC5\xD4, \xCB\xC1\xCB \xC4\xC5\xCC\xC1?";
+
+struct Case {
+  const char* name;
+  std::vector<std::string> args;
+  std::string input;
+  std::string output;  // UTF-8 unless a target says otherwise
+  int status;
+  std::string report_holds;  // with --report added: a line the report must hold
+};
+
+TEST_F(MailWebCli, EachCaseGivesItsOutputStatusAndReport) {
+  const std::vector<Case> cases = {
+      {"koi8_header",
+       {},
+       "Subject: =?koi8-r?B?8NLJ18XULCDLwcsgxMXMwT8=?=\n",
+       "Subject: Привет, как дела?\n",
+       0,
+       "MIME encoded-words converted."},
+      {"windows1251_quoted_header",
+       {},
+       "Subject: =?windows-1251?Q?=CF=F0=E8=E2=E5=F2,=20=EA=E0=EA=20=E4=E5=EB=E0=3F?=\n",
+       "Subject: Привет, как дела?\n",
+       0,
+       "MIME encoded-words converted."},
+      {"wrong_label",
+       {},
+       "Subject: =?windows-1251?B?8NLJ18XULCDLwcsgxMXMwT8=?=\n",
+       "Subject: Привет, как дела?\n",
+       0,
+       "Read as KOI8-R, not as labelled (windows-1251)"},
+      {"folded_and_joined",
+       {},
+       "Subject: =?utf-8?B?0J/RgNC40LLQtdGCLA==?=\r\n =?utf-8?Q?_=D0=BA=D0=B0=D0=BA_?=\r\n"
+       " =?koi8-r?Q?=C4=C5=CC=C1=3F?=\r\n",
+       "Subject: Привет, как дела?\r\n",
+       0,
+       "MIME encoded-words converted."},
+      {"file_name",
+       {"-f", "windows-1251"},
+       "Content-Disposition: attachment;\n filename*=UTF-8''"
+       "%D0%9E%D1%82%D1%87%D1%91%D1%82%20%D0%BE%20%D0%BF%D1%80%D0%BE%D0%B4%D0%B0%D0%B6%D0%B0%D1%85%"
+       "20%D0%B7%D0%B0%20%D0%B2%D1%82%D0%BE%D1%80%D0%BE%D0%B9%20%D0%BA%D0%B2%D0%B0%D1%80%D1%82%D0%"
+       "B0%D0%BB.pdf\n",
+       "Content-Disposition: attachment;\n filename=\"Отчёт о продажах за второй квартал.pdf\"\n",
+       0,
+       "MIME encoded-words converted."},
+      {"explicit_source_page",
+       {"-f", "koi8-r"},
+       "Subject: =?utf-8?B?0JTQvtCx0YDRi9C5INC00LXQvdGM?=\n" + kKoi8Question + "\n",
+       "Subject: Добрый день\nПривет, как дела?\n",
+       0,
+       "MIME encoded-words converted."},
+      {"koi8_target",
+       {"-t", "koi8-r"},
+       "=?utf-8?B?0JTQvtCx0YDRi9C5INC00LXQvdGM?=\n",
+       "\xE4\xCF\xC2\xD2\xD9\xCA \xC4\xC5\xCE\xD8\n",
+       0,
+       "MIME encoded-words converted."},
+      {"no_mime",
+       {"--no-mime"},
+       "Subject: =?koi8-r?B?8NLJ18XULCDLwcsgxMXMwT8=?=\n",
+       "Subject: =?koi8-r?B?8NLJ18XULCDLwcsgxMXMwT8=?=\n",
+       1,
+       ""},
+      {"malformed_left_and_named",
+       {},
+       "Subject: =?koi8-r?B?8NLJ!8XU?=\n",
+       "Subject: =?koi8-r?B?8NLJ!8XU?=\n",
+       1,
+       "Malformed encoded-word, left as it is: =?koi8-r?B?8NLJ!8XU?="},
+      {"cut_left_and_named",
+       {},
+       "Subject: =?koi8-r?B?8NLJ18XU\n",
+       "Subject: =?koi8-r?B?8NLJ18XU\n",
+       1,
+       "Cut encoded-word, left as it is: =?koi8-r?B?8NLJ18XU"},
+      {"percent",
+       {"--percent"},
+       "q=%D0%9F%D1%80%D0%B8%D0%B2%D0%B5%D1%82%2C%20%D0%BA%D0%B0%D0%BA%20%D0%B4%D0%B5%D0%BB%D0%B0%"
+       "3F\n",
+       "q=Привет, как дела?\n",
+       0,
+       "Percent escapes converted."},
+      {"percent_off_by_default",
+       {},
+       "q=%D0%9F%D1%80%D0%B8%D0%B2%D0%B5%D1%82\n",
+       "q=%D0%9F%D1%80%D0%B8%D0%B2%D0%B5%D1%82\n",
+       1,
+       ""},
+      {"escapes",
+       {"--escapes"},
+       R"({"text": "\u041f\u0440\u0438\u0432\u0435\u0442, \u043a\u0430\u043a \u0434\u0435\u043b\u0430?"})"
+       "\n",
+       "{\"text\": \"Привет, как дела?\"}\n",
+       0,
+       "Escapes converted."},
+      {"byte_escapes_of_koi8",
+       {"--escapes"},
+       R"(s = "\xf0\xd2\xc9\xd7\xc5\xd4, \xcb\xc1\xcb \xc4\xc5\xcc\xc1?")"
+       "\n",
+       "s = \"Привет, как дела?\"\n",
+       0,
+       "Escapes converted."},
+      {"escapes_off_by_default",
+       {},
+       R"("\u041f\u0440\u0438")"
+       "\n",
+       R"("\u041f\u0440\u0438")"
+       "\n",
+       1,
+       ""},
+      {"correct_text_untouched",
+       {"--percent", "--escapes"},
+       "Съешь же ещё этих мягких французских булок — да выпей чаю: 100% «вкусно», a=?b, "
+       "C:\\new, 5*=2.\n",
+       "Съешь же ещё этих мягких французских булок — да выпей чаю: 100% «вкусно», a=?b, "
+       "C:\\new, 5*=2.\n",
+       0,
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Result plain = Run(c.args, c.input);
+    EXPECT_EQ(plain.out, c.output);
+    EXPECT_EQ(plain.status, c.status) << plain.err;
+    std::vector<std::string> with_report = c.args;
+    with_report.push_back("--report");
+    const Result reported = Run(with_report, c.input);
+    EXPECT_EQ(reported.out, c.output);
+    if (!c.report_holds.empty()) {
+      EXPECT_NE(reported.err.find(c.report_holds), std::string::npos) << reported.err;
+    }
+  }
+}
+
+TEST_F(MailWebCli, JsonReportNamesTheDecodings) {
+  const Result r = Run({"--report=json", "--percent"},
+                       "Subject: =?windows-1251?B?8NLJ18XULCDLwcsgxMXMwT8=?= =?utf-8?B?!?=\n");
+  EXPECT_NE(r.err.find("\"encoded_words\":true"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("\"percent_escapes\":false"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("{\"kind\":\"read-as-other\",\"word\":\"=?windows-1251?B?"
+                       "8NLJ18XULCDLwcsgxMXMwT8=?=\",\"label\":\"windows-1251\","
+                       "\"read_as\":\"KOI8-R\"}"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("{\"kind\":\"malformed\",\"word\":\"=?utf-8?B?!?=\",\"label\":\"utf-8\"}"),
+            std::string::npos)
+      << r.err;
+}
+
+TEST_F(MailWebCli, InPlaceWritesTheDecodedHeaderAndLeavesPlainFilesAlone) {
+  const std::string header =
+      folder_.Write("header.txt", "Subject: =?koi8-r?B?8NLJ18XULCDLwcsgxMXMwT8=?=\n");
+  const std::string plain = folder_.Write("plain.txt", "Subject: =?koi8-r?B?8NLJ!8XU?=\n");
+  const Result r = Run({"-i", header, plain}, "");
+  EXPECT_EQ(ReadBytes(header), "Subject: Привет, как дела?\n");
+  EXPECT_EQ(ReadBytes(plain), "Subject: =?koi8-r?B?8NLJ!8XU?=\n");
+  EXPECT_EQ(r.status, 1) << r.err;
+}
+
+}  // namespace
+}  // namespace lumar::cli::test
