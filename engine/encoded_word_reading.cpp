@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "engine/reading_choice.h"
+#include "text/charsets.h"
 #include "text/code_page_names.h"
 #include "text/system_charsets.h"
+#include "text/utf8_text.h"
 #include "text/windows1251.h"
 
 namespace lumar {
@@ -52,10 +54,16 @@ std::vector<std::string> SampleOf(std::u32string_view text) {
   return words;
 }
 
-std::optional<std::u32string> ReadIn(std::string_view charset, std::string_view bytes) {
+// The program's own tables: the system's converter costs tens of microseconds to open.
+std::optional<std::u32string> ReadIn(NamedCharset charset, std::string_view bytes) {
   std::u32string text;
-  if (DecodeWithSystemCharset(charset, bytes, text) != SystemDecoding::kDecoded)
-    return std::nullopt;
+  if (charset.utf8) {
+    if (!DecodeUtf8(bytes, text)) return std::nullopt;
+    return text;
+  }
+  const Charset page = CharsetOfCodePage(charset.code_page);
+  text.reserve(bytes.size());
+  for (const char c : bytes) text += CharsetToUnicode(page, static_cast<Byte>(c));
   return text;
 }
 
@@ -88,12 +96,12 @@ WordReading AmongOwnCharsets(std::string_view bytes, std::string_view label,
                              std::optional<NamedCharset> labelled) {
   std::vector<Reading> readings;
   std::optional<std::u32string> as_labelled;
-  if (labelled) as_labelled = ReadIn(IconvName(*labelled), bytes);
+  if (labelled) as_labelled = ReadIn(*labelled, bytes);
   if (as_labelled) readings.push_back({std::string(label), *as_labelled});
   if (as_labelled && AllAscii(bytes)) return Chosen(readings.front(), false);
   for (const NamedCharset charset : kOwnCharsets) {
     if (labelled && charset == *labelled) continue;
-    if (auto text = ReadIn(IconvName(charset), bytes))
+    if (auto text = ReadIn(charset, bytes))
       readings.push_back({std::string(IconvName(charset)), std::move(*text)});
   }
   const std::optional<std::size_t> winner = ConfirmedAmong(readings, as_labelled.has_value());

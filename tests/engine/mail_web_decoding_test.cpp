@@ -260,5 +260,35 @@ TEST(MailWebDecoding, PercentEscapesGiveBytesNotCharacters) {
             (TextLines{"https://ru.wikipedia.org/wiki/\xD0\x9F\xD1\x80\xD0\xB8", W("Привет")}));
 }
 
+TEST(MailWebDecoding, ReportInRussian) {
+  EngineState state;
+  test::UseEnglishDefaults(state);
+  state.cfg.English = false;
+  state.mail_web = {EncodedWordChoice::kAll, true, true};
+  HeadlessWindow window;
+  window.text_pane = {"=?windows-1251?B?8NLJ18XU?= =?utf-8?B?!?= =?x-none?B?8A==?= %D0%9F \\u041f"};
+  window.source_box = "Windows";
+  window.target_box = "Windows";
+  RunConversion(state, window);
+  EXPECT_EQ(window.report_pane,
+            (TextLines{W("Декодированы слова MIME."), W("Декодированы %-последовательности."),
+                       W("Декодированы escape-последовательности."),
+                       W("Прочитано как KOI8-R, а не windows-1251: =?windows-1251?B?8NLJ18XU?="),
+                       W("Неверное слово MIME, оставлено как есть: =?utf-8?B?!?="),
+                       W("Неизвестная кодировка x-none, оставлено как есть: =?x-none?B?8A==?=")}));
+}
+
+TEST(MailWebDecoding, ManyNotesEndWithACount) {
+  EngineState state;
+  test::UseEnglishDefaults(state);
+  state.mail_web.encoded_words = EncodedWordChoice::kAll;
+  HeadlessWindow window;
+  window.text_pane = TextLines(7, "=?utf-8?B?!?=");
+  window.source_box = "Windows";
+  RunConversion(state, window);
+  ASSERT_EQ(window.report_pane.size(), 5u);
+  EXPECT_EQ(window.report_pane.back(), "... and 3 more.");
+}
+
 }  // namespace
 }  // namespace lumar
