@@ -46,14 +46,23 @@ std::u32string Decoded(std::string_view utf8) {
 }
 
 // Collects the non-ASCII words of the lines from `from` onwards, up to `limit` words.
+// The words the readings are weighed on end at ASCII signs, digits and spaces, which stay
+// themselves in every reading: "NULL-массивы" is weighed as "NULL" and "массивы" in all of
+// them. Latin letters belong to the word ("café" stays whole), and so does "?", which may
+// stand for a byte the misreading lost.
+constexpr bool SeparatesWords(char32_t c) {
+  if (c >= 0x80 || c == '?') return false;
+  return !((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'));
+}
+
 void CollectWords(std::string_view text, std::size_t from, std::size_t to, std::size_t limit,
                   std::vector<std::u32string>& words) {
   std::size_t taken = 0;
   std::size_t i = from;
   while (i < to && taken < limit) {
-    while (i < to && IsAsciiSpaceByte(text[i])) ++i;
+    while (i < to && SeparatesWords(static_cast<unsigned char>(text[i]))) ++i;
     std::size_t end = i;
-    while (end < to && !IsAsciiSpaceByte(text[end])) ++end;
+    while (end < to && !SeparatesWords(static_cast<unsigned char>(text[end]))) ++end;
     const std::string_view word = text.substr(i, end - i);
     if (HasNonAsciiByte(word)) {
       words.push_back(Decoded(word));
@@ -87,9 +96,12 @@ std::vector<std::u32string> DrawWords(std::string_view text) {
 }
 
 // A reading of the sample: its words after the steps.
+// A text misread several times over went through every misreading as a whole: a word
+// that one step back does not undo takes no further steps.
 struct SampleReading {
   UnicodeSteps steps;
   std::vector<std::u32string> words;
+  std::vector<bool> open;  // the word took every step so far
   double first_look = 0;
 };
 
@@ -97,16 +109,24 @@ constexpr char kNoLetter = '\x98';
 
 // A word that is mere punctuation in another reading, a byte Windows-1251 has no character for:
 // never a letter, never cut off as punctuation.
-std::string SampleWord(std::u32string_view word) {
-  std::string w = ScoringWord(word);
+std::string SampleWord(std::u32string_view word, std::u32string_view as_is = {}) {
+  std::string w = ScoringWord(word, as_is);
   return w.empty() ? std::string(1, kNoLetter) : w;
 }
 
-double MeanScore(const std::vector<std::u32string>& words, std::size_t count) {
+// The model's bits for one word, its letter case counted: what puts a lost letter back.
+double WordBits(std::string_view word1251) {
+  ReadingCandidate candidate;
+  candidate.sample.emplace_back(word1251);
+  return ScoreReading(candidate).bits;
+}
+
+double MeanScore(const std::vector<std::u32string>& words, const std::vector<std::u32string>& as_is,
+                 std::size_t count) {
   count = std::min(count, words.size());
   if (count == 0) return -std::numeric_limits<double>::infinity();
   double sum = 0;
-  for (std::size_t k = 0; k < count; ++k) sum += RussianWordScore(SampleWord(words[k]));
+  for (std::size_t k = 0; k < count; ++k) sum += WordBits(SampleWord(words[k], as_is[k]));
   return sum / static_cast<double>(count);
 }
 
@@ -123,11 +143,13 @@ std::optional<SampleReading> Step(const SampleReading& from, const UnicodeStep& 
   next.steps.push_back(step);
   count = std::min(count, from.words.size());
   next.words.reserve(count);
+  next.open.reserve(count);
   StepTally tally;
   std::u32string out;
   for (std::size_t k = 0; k < count; ++k) {
     const WordUndo undo =
-        UndoStepOnWord(step, from.words[k], &RussianWordScore, LostLetters::kLikeliest, out);
+        from.open[k] ? UndoStepOnWord(step, from.words[k], &WordBits, LostLetters::kLikeliest, out)
+                     : WordUndo::kInvalid;
     if (undo == WordUndo::kUndone) {
       ++tally.undone;
       next.words.push_back(out);
@@ -135,8 +157,13 @@ std::optional<SampleReading> Step(const SampleReading& from, const UnicodeStep& 
       if (undo == WordUndo::kInvalid) ++tally.invalid;
       next.words.push_back(from.words[k]);
     }
+    next.open.push_back(undo == WordUndo::kUndone || undo == WordUndo::kUnchanged);
   }
-  if (!UndoesEnough(tally, count)) return std::nullopt;
+  // A code page read as another changes only the letters the two place apart (Mac Cyrillic
+  // and Windows-1251 share the small letters): one changed word is enough to weigh it.
+  const bool enough =
+      step.kind == UnicodeStepKind::kCodePageReadAs ? tally.undone > 0 : UndoesEnough(tally, count);
+  if (!enough) return std::nullopt;
   return next;
 }
 
@@ -174,13 +201,14 @@ void ExtendUtf8(const SampleReading& from, int depth, std::size_t count,
 std::vector<SampleReading> FirstLook(const std::vector<std::u32string>& words) {
   SampleReading as_is;
   as_is.words.assign(words.begin(), words.begin() + std::min(words.size(), kFirstLookWords));
+  as_is.open.assign(as_is.words.size(), true);
   const std::size_t count = as_is.words.size();
   std::vector<SampleReading> found;
   ExtendUtf8(as_is, 0, count, found);
   for (const UnicodeStep& step : CodePageSteps()) {
     if (std::optional<SampleReading> next = Step(as_is, step, count)) found.push_back(*next);
   }
-  for (SampleReading& r : found) r.first_look = MeanScore(r.words, count);
+  for (SampleReading& r : found) r.first_look = MeanScore(r.words, as_is.words, count);
   std::stable_sort(found.begin(), found.end(), [](const SampleReading& a, const SampleReading& b) {
     return a.first_look > b.first_look;
   });
@@ -192,48 +220,116 @@ std::vector<SampleReading> FirstLook(const std::vector<std::u32string>& words) {
 SampleReading WholeSample(const UnicodeSteps& steps, const std::vector<std::u32string>& words) {
   SampleReading r;
   r.words = words;
+  r.open.assign(words.size(), true);
   std::u32string out;
   for (const UnicodeStep& step : steps) {
-    for (auto& word : r.words) {
-      if (UndoStepOnWord(step, word, &RussianWordScore, LostLetters::kLikeliest, out) ==
-          WordUndo::kUndone)
-        word = out;
+    for (std::size_t k = 0; k < r.words.size(); ++k) {
+      if (!r.open[k]) continue;
+      const WordUndo undo =
+          UndoStepOnWord(step, r.words[k], &WordBits, LostLetters::kLikeliest, out);
+      if (undo == WordUndo::kUndone) r.words[k] = out;
+      r.open[k] = undo == WordUndo::kUndone || undo == WordUndo::kUnchanged;
     }
   }
   r.steps = steps;
   return r;
 }
 
-ReadingCandidate ToCandidate(const SampleReading& r) {
-  ReadingCandidate c;
-  c.steps = r.steps.size();
-  c.sample.reserve(r.words.size());
-  for (const auto& w : r.words) c.sample.push_back(SampleWord(w));
-  return c;
+// A word that one reading reads as mere punctuation ("«") and another as letters ("З") is
+// weighed in neither: the letters would be charged as a word and the sign as a foreign
+// character, which says nothing about which reading is right.
+// Only the text as it stands and the two best-looking readings count here: among many
+// readings of garbled text some always turn a word into signs.
+void DropPunctuationPositions(std::vector<SampleReading>& readings) {
+  const std::vector<std::u32string> as_is = readings.front().words;
+  const std::size_t rivals = std::min<std::size_t>(readings.size(), 3);
+  std::vector<bool> drop(as_is.size(), false);
+  for (std::size_t k = 0; k < as_is.size(); ++k) {
+    for (std::size_t r = 0; r < rivals; ++r) {
+      const std::u32string& word = readings[r].words[k];
+      if (word.size() == as_is[k].size() && ScoringWord(word).empty()) drop[k] = true;
+    }
+  }
+  for (SampleReading& r : readings) {
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < r.words.size(); ++k) {
+      if (drop[k]) continue;
+      if (kept != k) r.words[kept] = std::move(r.words[k]);
+      ++kept;
+    }
+    r.words.resize(kept);
+  }
 }
 
-// The mean score of a line's words; none when it has no word.
-std::optional<double> LineScore(std::u32string_view line) {
-  double sum = 0;
-  std::size_t count = 0;
+// The sample of every reading, in Windows-1251. Readings that map character for character
+// (the text as it stands, a code page read as another) cut a word's edge only where all of
+// them have punctuation there: a letter that one of them turns into a dash ("Ф" into "”")
+// must cost that reading, not shorten the word for another.
+std::vector<ReadingCandidate> ToCandidates(const std::vector<SampleReading>& readings) {
+  std::vector<ReadingCandidate> candidates(readings.size());
+  for (std::size_t r = 0; r < readings.size(); ++r) {
+    candidates[r].steps = readings[r].steps.size();
+    candidates[r].sample.reserve(readings[r].words.size());
+  }
+  const std::vector<std::u32string>& as_is = readings.front().words;
+  std::vector<std::string> bytes(readings.size());
+  for (std::size_t k = 0; k < as_is.size(); ++k) {
+    std::vector<bool> aligned(readings.size());
+    for (std::size_t r = 0; r < readings.size(); ++r) {
+      aligned[r] = readings[r].words[k].size() == as_is[k].size();
+      bytes[r] = aligned[r] ? WindowsBytes(readings[r].words[k]) : std::string();
+    }
+    const auto edge = [&](std::size_t at) {
+      for (std::size_t r = 0; r < readings.size(); ++r) {
+        if (aligned[r] && !IsEdgePunctuation(static_cast<unsigned char>(bytes[r][at])))
+          return false;
+      }
+      return true;
+    };
+    std::size_t begin = 0;
+    std::size_t end = as_is[k].size();
+    while (begin < end && edge(begin)) ++begin;
+    while (end > begin && edge(end - 1)) --end;
+    for (std::size_t r = 0; r < readings.size(); ++r) {
+      std::string word =
+          aligned[r] ? bytes[r].substr(begin, end - begin) : ScoringWord(readings[r].words[k]);
+      candidates[r].sample.push_back(word.empty() ? std::string(1, kNoLetter) : std::move(word));
+    }
+  }
+  return candidates;
+}
+
+// A line cut into its words as the sample cuts them.
+std::vector<std::u32string_view> LineWords(std::u32string_view line) {
+  std::vector<std::u32string_view> words;
   std::size_t i = 0;
   while (i < line.size()) {
-    while (i < line.size() && line[i] < 0x80 && IsAsciiSpaceByte(static_cast<char>(line[i]))) ++i;
+    while (i < line.size() && SeparatesWords(line[i])) ++i;
     std::size_t end = i;
-    while (end < line.size() &&
-           !(line[end] < 0x80 && IsAsciiSpaceByte(static_cast<char>(line[end]))))
-      ++end;
-    if (end > i) {
-      const std::string word = ScoringWord(line.substr(i, end - i));
-      if (!word.empty()) {
-        sum += RussianWordScore(word);
-        ++count;
-      }
-    }
+    while (end < line.size() && !SeparatesWords(line[end])) ++end;
+    if (end > i) words.push_back(line.substr(i, end - i));
     i = end;
   }
-  if (count == 0) return std::nullopt;
-  return sum / static_cast<double>(count);
+  return words;
+}
+
+// The model's bits for a line's words, case included, each cut as in `reference` (the line
+// before the steps) where the two align; none when it has no word.
+std::optional<double> LineScore(std::u32string_view line, std::u32string_view reference) {
+  const std::vector<std::u32string_view> words = LineWords(line);
+  const std::vector<std::u32string_view> others = LineWords(reference);
+  const bool aligned = words.size() == others.size();
+  ReadingCandidate candidate;
+  for (std::size_t k = 0; k < words.size(); ++k) {
+    // Signs in one reading and letters in the other weigh in neither (as in the sample).
+    if (aligned && words[k].size() == others[k].size() &&
+        ScoringWord(words[k]).empty() != ScoringWord(others[k]).empty())
+      continue;
+    std::string word = ScoringWord(words[k], aligned ? others[k] : std::u32string_view{});
+    if (!word.empty()) candidate.sample.push_back(std::move(word));
+  }
+  if (candidate.sample.empty()) return std::nullopt;
+  return ScoreReading(candidate).bits;
 }
 
 bool LineStepApplies(const UnicodeStep& step, const StepTally& t) {
@@ -244,29 +340,33 @@ bool LineStepApplies(const UnicodeStep& step, const StepTally& t) {
 
 // The steps back on one line, as far as they go; the line is taken only when it then
 // reads at least as well (strictly better after a code page step, which any text allows).
-bool RepairLine(std::string_view line, const UnicodeSteps& steps, std::string& out) {
+bool RepairLine(std::string_view line, const UnicodeSteps& steps, std::string& out,
+                std::size_t& left_misread) {
   const std::u32string original = Decoded(line);
   std::u32string current = original;
   std::u32string next;
   std::size_t applied = 0;
+  std::size_t left = 0;
   bool code_page_step = false;
   for (const UnicodeStep& step : steps) {
-    const StepTally t =
-        UndoStepOnLine(step, current, &RussianWordScore, LostLetters::kKeepUnsure, next);
+    const StepTally t = UndoStepOnLine(step, current, &WordBits, LostLetters::kKeepUnsure, next);
     if (!LineStepApplies(step, t)) break;
     current.swap(next);
+    // Words the step could not read stay misread inside a line it repaired.
+    left += t.left_misread + t.invalid + t.kept;
     ++applied;
     code_page_step = code_page_step || step.kind == UnicodeStepKind::kCodePageReadAs;
   }
   if (applied == 0 || current == original) return false;
-  const std::optional<double> before = LineScore(original);
-  const std::optional<double> after = LineScore(current);
+  const std::optional<double> before = LineScore(original, current);
+  const std::optional<double> after = LineScore(current, original);
   if (after && before) {
     if (code_page_step ? !(*after > *before) : !(*after >= *before)) return false;
   } else if (!after && code_page_step) {
     return false;
   }
   out = EncodeUtf8(current);
+  left_misread += left;
   return true;
 }
 
@@ -274,12 +374,13 @@ void ApplySteps(std::string_view text, const UnicodeSteps& steps, UnicodeReading
   std::string result;
   result.reserve(text.size());
   std::string repaired;
+  std::size_t left_misread = 0;
   std::size_t start = 0;
   while (start <= text.size()) {
     std::size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
     const std::string_view line = text.substr(start, end - start);
-    if (HasNonAsciiByte(line) && RepairLine(line, steps, repaired)) {
+    if (HasNonAsciiByte(line) && RepairLine(line, steps, repaired, left_misread)) {
       result += repaired;
       ++reading.lines_repaired;
     } else {
@@ -289,8 +390,22 @@ void ApplySteps(std::string_view text, const UnicodeSteps& steps, UnicodeReading
     result.push_back('\n');
     start = end + 1;
   }
-  reading.changed = reading.lines_repaired > 0;
-  if (reading.changed) reading.text = std::move(result);
+  // Lost bytes that could not be told apart would leave the text half repaired: that is no
+  // repair to claim, so the text stays as it came.
+  if (left_misread > 0) {
+    reading.recognised = false;
+    reading.steps.clear();
+    reading.lines_repaired = 0;
+    return;
+  }
+  // Steps that no line took are no reading of this text.
+  if (reading.lines_repaired == 0) {
+    reading.recognised = false;
+    reading.steps.clear();
+    return;
+  }
+  reading.changed = true;
+  reading.text = std::move(result);
 }
 
 bool IsCyrillicLetter(char32_t c) {
@@ -312,8 +427,8 @@ UnicodeReading ReadUnicodeText(std::string_view utf8) {
   std::vector<SampleReading> readings;
   readings.push_back(WholeSample({}, words));
   for (const SampleReading& f : finalists) readings.push_back(WholeSample(f.steps, words));
-  std::vector<ReadingCandidate> candidates;
-  for (const SampleReading& r : readings) candidates.push_back(ToCandidate(r));
+  DropPunctuationPositions(readings);
+  const std::vector<ReadingCandidate> candidates = ToCandidates(readings);
   const ReadingChoice choice = ChooseReading(candidates);
   reading.confidence = choice.confidence;
   reading.confirmed_percent = choice.confirmed_percent;

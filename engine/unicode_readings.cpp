@@ -212,10 +212,11 @@ double ScoreOf(std::u32string_view word, WordScorer score) {
   return score(ScoringWord(word));
 }
 
-// A lost letter is put back only where the scorer clearly prefers one choice; two
-// letters that both make a word ("этих" and "стих" lose the same byte) are left as the
-// misreading had them.
-constexpr double kLostLetterMargin = 1.0;
+// A lost letter is put back only where the scorer clearly prefers one choice (by this many
+// bits over the whole word); two letters that both make a word ("этих" and "стих" lose the
+// same byte) are left as the misreading had them.
+// Eight bits (256 times likelier) leave no wrong letter in the tuning lines.
+constexpr double kLostLetterMarginBits = 8.0;
 
 // Each lost letter in turn takes the choice the scorer likes best with the others fixed;
 // two rounds settle words with several lost letters. Returns the lost letters it could not
@@ -242,7 +243,7 @@ std::vector<std::size_t> ChooseLostLetters(Utf8Decoding& d, WordScorer score) {
         }
       }
       d.text[lost.position] = best;
-      if (best_score - second < kLostLetterMargin) unsure.push_back(k);
+      if (best_score - second < kLostLetterMarginBits) unsure.push_back(k);
     }
   }
   return unsure;
@@ -257,7 +258,8 @@ void KeepUnsureLetters(Utf8Decoding& d, const std::vector<std::size_t>& unsure) 
 }
 
 WordUndo UndoUtf8Misreading(Charset charset, std::u32string_view word, WordScorer score,
-                            LostLetters lost_letters, std::u32string& out) {
+                            LostLetters lost_letters, std::u32string& out,
+                            std::size_t& left_misread) {
   std::vector<std::uint16_t> units;
   if (!EncodeWord(charset, word, units)) return WordUndo::kInvalid;
   Utf8Decoding d = DecodeMisreadBytes(charset, units);
@@ -265,8 +267,15 @@ WordUndo UndoUtf8Misreading(Charset charset, std::u32string_view word, WordScore
   const std::size_t damaged = d.lost.size() + d.kept;
   // A well-formed sequence is the evidence that the word was UTF-8; where the lost bytes
   // outnumber it, the word could as well be anything.
-  if (d.sequences == 0) return damaged == 0 ? WordUndo::kUnchanged : WordUndo::kInvalid;
-  if (damaged > 2 * d.sequences + 1) return WordUndo::kKept;
+  // One lone lead byte that lost its partner ("Ñ" for "с") is a one-letter word to tell.
+  const bool lone_letter = d.sequences == 0 && d.kept == 0 && d.lost.size() == 1;
+  if (d.sequences == 0 && !lone_letter)
+    return damaged == 0 ? WordUndo::kUnchanged : WordUndo::kInvalid;
+  if (damaged > 2 * d.sequences + 1) {
+    left_misread += damaged;
+    return WordUndo::kKept;
+  }
+  left_misread += d.kept;
   if (!d.lost.empty()) {
     std::vector<std::size_t> unsure;
     if (score != nullptr) {
@@ -276,7 +285,10 @@ WordUndo UndoUtf8Misreading(Charset charset, std::u32string_view word, WordScore
         if (d.lost[k].letters.size() > 1) unsure.push_back(k);
       }
     }
-    if (lost_letters == LostLetters::kKeepUnsure) KeepUnsureLetters(d, unsure);
+    if (lost_letters == LostLetters::kKeepUnsure) {
+      KeepUnsureLetters(d, unsure);
+      left_misread += unsure.size();
+    }
   }
   if (d.text == word) return WordUndo::kUnchanged;
   out = std::move(d.text);
@@ -304,7 +316,7 @@ constexpr bool IsAsciiSpace(char32_t c) {
 
 // Punctuation around a word is not part of it: ASCII signs and digits, and the dashes,
 // quotes, dots, "№" and the like of Windows-1251.
-bool IsEdgePunctuation(Byte b) {
+bool EdgePunctuation(Byte b) {
   if (b < 0x80) return !((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z'));
   switch (b) {
     case 0x82:
@@ -353,13 +365,15 @@ std::vector<Charset> CyrillicCodePages() {
 }
 
 WordUndo UndoStepOnWord(const UnicodeStep& step, std::u32string_view word, WordScorer score,
-                        LostLetters lost_letters, std::u32string& out) {
+                        LostLetters lost_letters, std::u32string& out, std::size_t* left_misread) {
   bool ascii = true;
   for (const char32_t c : word) ascii = ascii && c < 0x80;
   if (ascii) return WordUndo::kUnchanged;
-  if (step.kind == UnicodeStepKind::kUtf8ReadAs)
-    return UndoUtf8Misreading(step.read_as, word, score, lost_letters, out);
-  return UndoCodePageMisreading(step, word, out);
+  if (step.kind == UnicodeStepKind::kCodePageReadAs) return UndoCodePageMisreading(step, word, out);
+  std::size_t left = 0;
+  const WordUndo undo = UndoUtf8Misreading(step.read_as, word, score, lost_letters, out, left);
+  if (left_misread != nullptr) *left_misread += left;
+  return undo;
 }
 
 StepTally UndoStepOnLine(const UnicodeStep& step, std::u32string_view line, WordScorer score,
@@ -377,7 +391,7 @@ StepTally UndoStepOnLine(const UnicodeStep& step, std::u32string_view line, Word
     std::size_t end = i;
     while (end < line.size() && !IsAsciiSpace(line[end])) ++end;
     const std::u32string_view word = line.substr(i, end - i);
-    switch (UndoStepOnWord(step, word, score, lost_letters, undone)) {
+    switch (UndoStepOnWord(step, word, score, lost_letters, undone, &tally.left_misread)) {
       case WordUndo::kUndone:
         ++tally.undone;
         out += undone;
@@ -400,17 +414,35 @@ StepTally UndoStepOnLine(const UnicodeStep& step, std::u32string_view line, Word
   return tally;
 }
 
-std::string ScoringWord(std::u32string_view word) {
+bool IsEdgePunctuation(unsigned char b) {
+  return EdgePunctuation(b);
+}
+
+std::string WindowsBytes(std::u32string_view word) {
   std::string bytes;
   bytes.reserve(word.size());
   for (const char32_t c : word) {
     Byte b = 0;
     bytes.push_back(static_cast<char>(UnicodeToWindows1251(c, b) ? b : kNoWindowsByte));
   }
+  return bytes;
+}
+
+std::string ScoringWord(std::u32string_view word, std::u32string_view reference) {
+  const auto to_bytes = [](std::u32string_view w) { return WindowsBytes(w); };
+  const std::string bytes = to_bytes(word);
+  // Character for character with the reference, an edge is cut only where both have
+  // punctuation: a letter that a reading turns into a dash stays in the word and costs.
+  const bool aligned = !reference.empty() && reference.size() == word.size();
+  const std::string other = aligned ? to_bytes(reference) : bytes;
+  const auto edge = [&](std::size_t k) {
+    return EdgePunctuation(static_cast<Byte>(bytes[k])) &&
+           EdgePunctuation(static_cast<Byte>(other[k]));
+  };
   std::size_t begin = 0;
   std::size_t end = bytes.size();
-  while (begin < end && IsEdgePunctuation(static_cast<Byte>(bytes[begin]))) ++begin;
-  while (end > begin && IsEdgePunctuation(static_cast<Byte>(bytes[end - 1]))) --end;
+  while (begin < end && edge(begin)) ++begin;
+  while (end > begin && edge(end - 1)) --end;
   return bytes.substr(begin, end - begin);
 }
 

@@ -46,7 +46,8 @@ enum class WordUndo {
   kInvalid,    // the word cannot have come from this misreading
 };
 
-// Scores a Windows-1251 word as Russian; higher is better. Lost bytes are put back by it.
+// The log2 likelihood of a whole Windows-1251 word as Russian (higher is better); lost
+// bytes are put back by it.
 using WordScorer = double (*)(std::string_view word1251);
 
 // Where a lost byte leaves a choice of letters that the scorer cannot tell apart ("этих"
@@ -55,9 +56,11 @@ using WordScorer = double (*)(std::string_view word1251);
 enum class LostLetters { kLikeliest, kKeepUnsure };
 
 // One step back on one word. `out` is the word after the step (the word itself unless
-// kUndone).
+// kUndone). `left_misread`, when given, gets the damaged places left as the misreading had
+// them (lost letters the scorer could not tell, and sequences too damaged to read).
 WordUndo UndoStepOnWord(const UnicodeStep& step, std::u32string_view word, WordScorer score,
-                        LostLetters lost_letters, std::u32string& out);
+                        LostLetters lost_letters, std::u32string& out,
+                        std::size_t* left_misread = nullptr);
 
 // Counts of one step back over many words.
 struct StepTally {
@@ -65,6 +68,7 @@ struct StepTally {
   std::size_t kept = 0;
   std::size_t invalid = 0;
   std::size_t unchanged = 0;
+  std::size_t left_misread = 0;  // damaged places left as they stood (kKeepUnsure)
 };
 
 // One step back on a line, word by word; white space stays as it is. A word that is not
@@ -73,7 +77,14 @@ StepTally UndoStepOnLine(const UnicodeStep& step, std::u32string_view line, Word
                          LostLetters lost_letters, std::u32string& out);
 
 // The Windows-1251 form of a word for the scorer: characters Windows-1251 lacks become the
-// byte 0x98 (no character, never a letter), and punctuation at either end is cut off.
-std::string ScoringWord(std::u32string_view word);
+// byte 0x98 (no character, never a letter), and punctuation at either end is cut off. Given
+// the same word in another reading of equal length (a code page read as another maps
+// character for character), only what is punctuation in both is cut.
+std::string ScoringWord(std::u32string_view word, std::u32string_view reference = {});
+
+// The pieces of ScoringWord: the Windows-1251 bytes of a word (0x98 for what it lacks), and
+// whether a byte is punctuation that may be cut from a word's edge.
+std::string WindowsBytes(std::u32string_view word);
+bool IsEdgePunctuation(unsigned char b);
 
 }  // namespace lumar

@@ -352,8 +352,12 @@ const InPlaceCase kInPlaceCases[] = {
     {"GermanLatin1", "B\xE4r", "B\xE4r", 1},
     {"EnglishWithoutFinalLineEnd", "An English file\nwithout a final line end",
      "An English file\nwithout a final line end", 1},
-    {"Latin1WithCrLineEnds", "Gr\xFC\xDFe aus K\xF6ln\rsch\xF6n\r",
-     "Gr\xFC\xDFe aus K\xF6ln\rsch\xF6n\r", 1},
+    {"Latin1WithCrLineEnds",
+     "Gr\xFC\xDF"
+     "e aus K\xF6ln\rsch\xF6n\r",
+     "Gr\xFC\xDF"
+     "e aus K\xF6ln\rsch\xF6n\r",
+     1},
     {"UkrainianUtf8", "Нехай живе вільна Україна, і ґанок їхній є гарний.",
      "Нехай живе вільна Україна, і ґанок їхній є гарний.", 1},
     {"Utf8ReadAsWindows1251", "РџСЂРёРІРµС‚, РјРёСЂ! Р­С‚Рѕ РїСЂРѕРІРµСЂРєР° СЃРІСЏР·Рё.",
@@ -384,10 +388,10 @@ TEST_P(CliInPlace, ChangesTheFileOnlyForARepair) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CliInPlace, ::testing::ValuesIn(kInPlaceCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(CliTest, UnrecognisedTextGoesToStandardOutputByteForByte) {
-  for (const std::string input :
+  for (const std::string& input :
        {std::string("B\xE4r"), std::string("Le café"), std::string("An English line\r\n")}) {
     const Result r = Run({}, input);
     EXPECT_EQ(r.status, kNotRecognised) << r.err;

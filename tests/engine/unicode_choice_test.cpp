@@ -50,7 +50,9 @@ class UnicodeReadingTable : public ::testing::TestWithParam<ReadingCase> {};
 TEST_P(UnicodeReadingTable, GivesTheExpectedText) {
   const ReadingCase& c = GetParam();
   const UnicodeReading r = ReadUnicodeText(c.input);
-  if (c.claim != Claim::kEither) EXPECT_EQ(r.recognised, c.claim == kYes);
+  if (c.claim != Claim::kEither) {
+    EXPECT_EQ(r.recognised, c.claim == kYes);
+  }
   EXPECT_EQ(r.text, c.output);
   EXPECT_EQ(r.steps.size(), c.steps);
   EXPECT_EQ(r.changed, c.output != c.input);
@@ -107,7 +109,7 @@ const ReadingCase kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Forms, UnicodeReadingTable, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(UnicodeReading, NamesTheStepsUndoneInTheReport) {
   const UnicodeReading r = ReadUnicodeText(forms::Utf8ReadAs(kPlain, Charset::kKoi8R));

@@ -24,7 +24,9 @@ TEST_P(Utf8Form, IsTold) {
   EXPECT_EQ(ValidateUtf8(c.bytes), c.well_formed);
   std::u32string decoded;
   EXPECT_EQ(DecodeUtf8(c.bytes, decoded), c.well_formed);
-  if (c.well_formed) EXPECT_EQ(EncodeUtf8(decoded), c.bytes);
+  if (c.well_formed) {
+    EXPECT_EQ(EncodeUtf8(decoded), c.bytes);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -44,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FormCase{"AboveUnicode", "\xF4\x90\x80\x80", false},
                       FormCase{"LeadF5", "\xF5\x80\x80\x80", false},
                       FormCase{"TwoByteRunBrokenLate", "ПриветПриветПривет\xD0", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(HasNonAscii, FindsTheFirstHighByteAnywhere) {
   EXPECT_FALSE(HasNonAscii(std::string(100, 'x')));

@@ -1,0 +1,243 @@
+// How well the Unicode reading puts right each misreading of the UTF-8 era, and how well it
+// leaves right text alone: a table per form of right %, unchanged % and wrong-but-claimed %,
+// at four lengths (a catalogue line, a sentence, a paragraph, a page).
+//
+// The texts are the held-out Russian catalogue lines of bench/data/corpus (never used to
+// train or tune the model) and sentences written for this benchmark with the typography of
+// running text (— « » … №). Other languages' held-out lines are the right text that must
+// come back unchanged.
+//
+//   build/bench/bench_unicode_forms_accuracy [--quick]
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bench/unicode_forms.h"
+#include "engine/unicode_choice.h"
+
+namespace {
+
+using namespace lumar;
+using Form = std::function<bool(const std::string& right, std::string& misread)>;
+
+const std::filesystem::path kData = std::filesystem::path(__FILE__).parent_path() / "data";
+
+std::vector<std::string> ReadLines(const std::filesystem::path& file) {
+  std::vector<std::string> lines;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty()) lines.push_back(line);
+  }
+  return lines;
+}
+
+std::size_t Words(const std::string& text) {
+  std::size_t words = 0;
+  bool in_word = false;
+  for (const char c : text) {
+    const bool space = c == ' ' || c == '\n';
+    if (!space && !in_word) ++words;
+    in_word = !space;
+  }
+  return words;
+}
+
+struct Lengths {
+  std::vector<std::string> line, sentence, paragraph, page;
+};
+
+// A sentence: lines joined until eight words; a paragraph: five sentences on one line; a
+// page: forty lines, one under the other.
+Lengths BuildLengths(const std::vector<std::string>& lines) {
+  Lengths l;
+  for (const auto& line : lines) {
+    if (Words(line) >= 2) l.line.push_back(line);
+  }
+  std::string sentence;
+  for (const auto& line : lines) {
+    sentence += (sentence.empty() ? "" : " ") + line;
+    if (Words(sentence) >= 8) {
+      l.sentence.push_back(sentence);
+      sentence.clear();
+    }
+  }
+  for (std::size_t k = 0; k + 5 <= l.sentence.size(); k += 5) {
+    std::string p;
+    for (std::size_t j = k; j < k + 5; ++j) p += (p.empty() ? "" : " ") + l.sentence[j];
+    l.paragraph.push_back(p);
+  }
+  for (std::size_t k = 0; k + 40 <= lines.size(); k += 20) {
+    std::string p;
+    for (std::size_t j = k; j < k + 40; ++j) p += lines[j] + "\n";
+    l.page.push_back(p);
+  }
+  return l;
+}
+
+struct Tally {
+  std::size_t total = 0, right = 0, unchanged = 0, wrong_claimed = 0, skipped = 0;
+};
+
+Tally Measure(const std::vector<std::string>& texts, const Form& form) {
+  Tally t;
+  for (const auto& right : texts) {
+    std::string input;
+    if (!form(right, input)) {
+      ++t.skipped;
+      continue;
+    }
+    ++t.total;
+    const UnicodeReading r = ReadUnicodeText(input);
+    if (r.text == right) {
+      ++t.right;
+    } else if (r.recognised) {
+      ++t.wrong_claimed;
+    } else {
+      ++t.unchanged;
+    }
+  }
+  return t;
+}
+
+std::string Percent(std::size_t part, std::size_t whole) {
+  if (whole == 0) return "   -  ";
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%6.2f",
+                100.0 * static_cast<double>(part) / static_cast<double>(whole));
+  return buffer;
+}
+
+void PrintRow(const std::string& name, const Lengths& lengths, const Form& form) {
+  std::printf("| %-34s", name.c_str());
+  for (const auto* texts : {&lengths.line, &lengths.sentence, &lengths.paragraph, &lengths.page}) {
+    const Tally t = Measure(*texts, form);
+    std::printf("| %s %s %s (%4zu) ", Percent(t.right, t.total).c_str(),
+                Percent(t.unchanged, t.total).c_str(), Percent(t.wrong_claimed, t.total).c_str(),
+                t.total);
+  }
+  std::printf("|\n");
+  std::fflush(stdout);
+}
+
+void PrintHeader(const char* title) {
+  std::printf("\n%s\n\n", title);
+  std::printf("| %-34s| %-29s| %-29s| %-29s| %-29s|\n", "form", "line", "sentence", "paragraph",
+              "page");
+  std::printf("| %-34s", "");
+  for (int k = 0; k < 4; ++k) std::printf("| right  unch.  wrong  (n)    ");
+  std::printf("|\n|%s", std::string(35, '-').c_str());
+  for (int k = 0; k < 4; ++k) std::printf("|%s", std::string(30, '-').c_str());
+  std::printf("|\n");
+}
+
+Form Utf8As(Charset c, int times, forms::Lost lost = forms::Lost::kRawCodePoint) {
+  return [=](const std::string& right, std::string& out) {
+    out = forms::Utf8ReadAs(right, c, times, lost);
+    return true;
+  };
+}
+
+Form CodePageAs(Charset written, Charset read) {
+  return [=](const std::string& right, std::string& out) {
+    return forms::CodePageReadAs(right, written, read, out);
+  };
+}
+
+// Every other line misread as Windows-1251 (the first one stays right).
+Form MixedLines(Charset c) {
+  return [=](const std::string& right, std::string& out) {
+    out.clear();
+    std::size_t start = 0;
+    bool misread = false;
+    bool any = false;
+    while (start < right.size()) {
+      std::size_t end = right.find('\n', start);
+      if (end == std::string::npos) end = right.size();
+      const std::string line = right.substr(start, end - start);
+      out += misread ? forms::Utf8ReadAs(line, c) : line;
+      any = any || misread;
+      if (end < right.size()) out += '\n';
+      misread = !misread;
+      start = end + 1;
+    }
+    return any;
+  };
+}
+
+}  // namespace
+
+int main() {
+  const auto started = std::chrono::steady_clock::now();
+  // LUMAR_BENCH_CORPUS=tune measures on the tuning lines instead of the held-out ones.
+  const char* corpus = std::getenv("LUMAR_BENCH_CORPUS");
+  const std::string part = corpus != nullptr ? corpus : "bench";
+  std::vector<std::string> russian = ReadLines(kData / "corpus" / (part + "_ru.txt"));
+  for (auto& line : ReadLines(kData / "unicode_typography_ru.txt")) russian.push_back(line);
+  const Lengths ru = BuildLengths(russian);
+  std::printf("Russian texts: %zu lines, %zu sentences, %zu paragraphs, %zu pages\n",
+              ru.line.size(), ru.sentence.size(), ru.paragraph.size(), ru.page.size());
+  std::printf("Each cell: right %%, unchanged %%, wrong-but-claimed %% (number of texts)\n");
+
+  const Form same = [](const std::string& right, std::string& out) {
+    out = right;
+    return true;
+  };
+  PrintHeader("Right text (must come back byte for byte)");
+  PrintRow("Russian", ru, same);
+  for (const char* language : {"uk", "be", "bg", "sr", "mk", "kk", "en", "fr", "de"}) {
+    const Lengths other =
+        BuildLengths(ReadLines(kData / "corpus" / (part + "_" + language + ".txt")));
+    // Right is "unchanged" here: the text must come back as it is.
+    PrintRow(std::string(language) + " (right = unchanged)", other, same);
+  }
+
+  const Charset utf8_misreadings[] = {
+      Charset::kWindows1251, Charset::kWindows1252, Charset::kLatin1,     Charset::kKoi8R,
+      Charset::kCp866,       Charset::kIso88595,    Charset::kMacCyrillic};
+  PrintHeader("UTF-8 read as an 8-bit set, once, twice and three times");
+  for (const Charset c : utf8_misreadings) {
+    for (int times = 1; times <= 3; ++times) {
+      PrintRow("UTF-8 as " + std::string(CharsetName(c)) + " x" + std::to_string(times), ru,
+               Utf8As(c, times));
+    }
+  }
+
+  PrintHeader("Careless misreadings: the bytes the set lacks dropped, or \"?\" / U+FFFD");
+  for (const Charset c :
+       {Charset::kWindows1251, Charset::kWindows1252, Charset::kLatin1, Charset::kIso88595}) {
+    PrintRow("UTF-8 as " + std::string(CharsetName(c)) + ", dropped", ru,
+             Utf8As(c, 1, forms::Lost::kDropped));
+    PrintRow("UTF-8 as " + std::string(CharsetName(c)) + ", \"?\"", ru,
+             Utf8As(c, 1, forms::Lost::kQuestionMark));
+    PrintRow("UTF-8 as " + std::string(CharsetName(c)) + ", U+FFFD", ru,
+             Utf8As(c, 1, forms::Lost::kReplacementChar));
+  }
+
+  PrintHeader("An 8-bit text read in the wrong code page, saved as UTF-8");
+  std::vector<Charset> read_as = CyrillicCodePages();
+  read_as.push_back(Charset::kWindows1252);
+  for (const Charset written : CyrillicCodePages()) {
+    for (const Charset read : read_as) {
+      if (read == written) continue;
+      PrintRow(std::string(CharsetName(written)) + " read as " + std::string(CharsetName(read)), ru,
+               CodePageAs(written, read));
+    }
+  }
+
+  PrintHeader("Right lines and misread lines, line by line (pages only)");
+  Lengths pages;
+  pages.page = ru.page;
+  for (const Charset c : utf8_misreadings)
+    PrintRow("every other line UTF-8 as " + std::string(CharsetName(c)), pages, MixedLines(c));
+
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  std::printf("\n%.1f s\n", seconds);
+  return 0;
+}
