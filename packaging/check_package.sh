@@ -157,6 +157,8 @@ fi
 step "dependencies"
 depends="$(dpkg-deb -f "$deb" Depends)"
 echo "Depends: $depends"
+twice="$(printf '%s\n' "$depends" | tr ',' '\n' | sed 's/^ *//; s/[ (].*//' | sort | uniq -d)"
+[ -z "$twice" ] && pass "each package is named once" || fail "named twice in Depends: $twice"
 if [ -e "$scratch/usr/bin/lumar" ]; then
   for package in libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 libqt6svg6 qt6-qpa-plugins; do
     printf '%s\n' "$depends" | tr ',' '\n' | grep -Eq "^ *$package( |$)" &&

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages LUMAR needs, when they are missing. As root it runs apt-get;
-# otherwise it prints the exact apt-get line and stops.
+# otherwise it prints the very commands root would run, to be run as root through sudo or
+# su (whichever the system has; a minimal Debian has no sudo), and stops.
 # Usage: scripts/deps.sh run|test|ci|model (model: what scripts/train_russian_model.py needs)
 set -euo pipefail
 
@@ -25,13 +26,17 @@ for pkg in "${wanted[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
+install="DEBIAN_FRONTEND=noninteractive apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends ${missing[*]}"
+
 if [ "$(id -u)" -eq 0 ]; then
   echo "Installing: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -q
-  apt-get install -y -q --no-install-recommends "${missing[@]}"
+  sh -c "$install"
 else
-  echo "LUMAR needs these Debian packages. Install them with:" >&2
-  echo "  sudo apt-get install -y ${missing[*]}" >&2
+  echo "LUMAR needs these Debian packages. Install them as root with:" >&2
+  if command -v sudo >/dev/null; then
+    echo "  sudo sh -c '$install'" >&2
+  else
+    echo "  su -c '$install'" >&2
+  fi
   exit 1
 fi
