@@ -3,6 +3,7 @@
 // frame. It owns the one EngineState and keeps its controls to itself; the engine sees the
 // window through MainWindowElements.
 
+#include <QByteArray>
 #include <QFont>
 #include <QList>
 #include <QPointer>
@@ -157,6 +158,7 @@ class TForm1 : public QWidget {
   QPointer<TForm3> form3_;
   bool activate_pending_ = false;
   QString pending_file_;
+  QByteArray geometry_in_tray_;
 };
 
 }  // namespace lumar

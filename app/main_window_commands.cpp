@@ -89,6 +89,11 @@ void TForm1::LoadFile(const QString& path) {
   }
   state.working_text = SplitIntoLines(bytes);
   ShowText(*elements_, state.working_text);
+  // The report and the status told of the text that was there before.
+  state.report = false;
+  elements_->ClearReport();
+  elements_->SetStatus(std::string());
+  CloseWordListPopup();
   if (!state.cfg.ConvertFileOpen) return;
   ChooseAutoToWindows();
   Start();

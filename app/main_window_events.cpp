@@ -135,7 +135,15 @@ void TForm1::changeEvent(QEvent* event) {
 
 void TForm1::AppEvents1Minimize() {
   if (state.cfg.ConvertOnStart) state.stop = true;
-  if (TrayIconActive()) QTimer::singleShot(0, this, &QWidget::hide);
+  if (!TrayIconActive()) return;
+  // A window hidden while minimized comes back a few pixels smaller under some window
+  // managers each time; the place and size it had are kept and given back.
+  geometry_in_tray_ = saveGeometry();
+  // Unless the window came back up in the meantime (a show request right behind the
+  // minimize).
+  QTimer::singleShot(0, this, [this] {
+    if (isMinimized()) hide();
+  });
 }
 
 void TForm1::AppEvents1Restore() {
@@ -156,6 +164,8 @@ void TForm1::FormPaint() {
 
 void TForm1::RxTrayIcon1Click() {
   window_requested = true;
+  if (!isVisible() && !geometry_in_tray_.isEmpty()) restoreGeometry(geometry_in_tray_);
+  geometry_in_tray_.clear();
   show();
   showNormal();
   raise();

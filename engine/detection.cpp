@@ -8,6 +8,7 @@
 #include "engine/detection_report.h"
 #include "engine/detection_sample.h"
 #include "engine/thorough_detection.h"
+#include "engine/window_text.h"
 #include "engine/word_reader.h"
 #include "text/parallel_lines.h"
 
@@ -85,15 +86,28 @@ void ResetSearchState(DetectionState& detection, WindowElements& window) {
   detection.position_shown = 0;
 }
 
+// No reading reached the limit: say so, and show the text as it was, not the best of the
+// readings that failed.
+void ReportBelowLimit(EngineState& state, WindowElements& window) {
+  state.detection.end = DetectionEnd::kBelowLimit;
+  window.SetStatus(NotRecognisedText(state.cfg.English));
+  WriteDetectionReport(state, window);
+  window.ScrollReportToTop();
+  ShowText(window, state.working_text);
+}
+
 bool EndDetection(EngineState& state, WindowElements& window) {
   const DetectionState& detection = state.detection;
   const int percentage = DetectionPercentage(detection.best_count, detection.sample.size());
   const bool success =
       detection.weighed ? detection.confirmed : percentage >= state.cfg.DetectionLimit;
   if (success) {
+    state.detection.end = DetectionEnd::kFound;
     BuildChainTable(state, true);
-  } else if (!state.stop.load()) {
-    window.SetStatus("");
+  } else if (state.stop.load()) {
+    state.detection.end = DetectionEnd::kStopped;
+  } else {
+    ReportBelowLimit(state, window);
   }
   window.RepaintStatus();
   window.SetProgressPosition(0);
@@ -115,12 +129,17 @@ bool AutoDetect(EngineState& state, WindowElements& window) {
   reader.ResetWordReader(state.working_text);
   state.report = true;
 
+  detection.end = DetectionEnd::kSearching;
+
   detection.sample = DrawSample(reader);
   if (detection.sample.empty()) {
     detection.best_chain = Chain{};
     detection.best_count = 0;
     detection.best_percentage = 0;
+    detection.end = DetectionEnd::kNoWords;
     FinishDetection(state, window);
+    window.SetStatus(NotFoundText(state.cfg.English));
+    window.RepaintStatus();
     state.detected = false;
     return false;
   }

@@ -14,16 +14,14 @@ const char* Pick(bool english, const char* english_text, const char* russian_tex
   return english ? english_text : russian_text;
 }
 
-std::string NotFoundLine(bool english) {
-  return Pick(english, "Russian text not found.",
+// "Russian text not recognised: no reading reached 80%."
+std::string BelowLimitLine(bool english, int limit) {
+  return Pick(english, "Russian text not recognised: no reading reached ",
               "\xD0\xF3\xF1\xF1\xEA\xE8\xE9 \xF2\xE5\xEA\xF1\xF2 \xED\xE5 "
-              "\xED\xE0\xE9\xE4\xE5\xED.");
-}
-
-std::string NotRecognisedLine(bool english) {
-  return Pick(english, "Russian text not recognised.",
-              "\xD0\xF3\xF1\xF1\xEA\xE8\xE9 \xF2\xE5\xEA\xF1\xF2 \xED\xE5 "
-              "\xF0\xE0\xF1\xEF\xEE\xE7\xED\xE0\xED.");
+              "\xF0\xE0\xF1\xEF\xEE\xE7\xED\xE0\xED: \xED\xE8 \xEE\xE4\xED\xEE "
+              "\xEF\xF0\xEE\xF7\xF2\xE5\xED\xE8\xE5 \xED\xE5 "
+              "\xE4\xEE\xF1\xF2\xE8\xE3\xEB\xEE ") +
+         std::to_string(limit) + "%.";
 }
 
 std::string DetectedPrefix(bool english, int percentage) {
@@ -65,6 +63,18 @@ std::uint16_t DetectionPercentage(int count, std::size_t sample_size) {
   return static_cast<std::uint16_t>((count * 100LL + size / 2) / size);
 }
 
+std::string NotFoundText(bool english) {
+  return Pick(english, "Russian text not found.",
+              "\xD0\xF3\xF1\xF1\xEA\xE8\xE9 \xF2\xE5\xEA\xF1\xF2 \xED\xE5 "
+              "\xED\xE0\xE9\xE4\xE5\xED.");
+}
+
+std::string NotRecognisedText(bool english) {
+  return Pick(english, "Russian text not recognised.",
+              "\xD0\xF3\xF1\xF1\xEA\xE8\xE9 \xF2\xE5\xEA\xF1\xF2 \xED\xE5 "
+              "\xF0\xE0\xF1\xEF\xEE\xE7\xED\xE0\xED.");
+}
+
 std::string UserBreakText(bool english) {
   return Pick(english, "User break.", "\xCF\xF0\xE5\xF0\xE2\xE0\xED\xEE.");
 }
@@ -81,14 +91,17 @@ void WriteDetectionReport(const EngineState& state, WindowElements& window) {
   const bool english = state.cfg.English;
   const DetectionState& detection = state.detection;
   if (detection.sample.empty()) {
-    window.AddReportLine(NotFoundLine(english));
+    window.AddReportLine(NotFoundText(english));
     window.SetReportVerticalScrollBar(false);
     return;
   }
   if (detection.weighed && !detection.confirmed) {
-    window.AddReportLine(NotRecognisedLine(english));
+    window.AddReportLine(NotRecognisedText(english));
     window.SetReportVerticalScrollBar(false);
     return;
+  }
+  if (detection.end == DetectionEnd::kBelowLimit) {
+    window.AddReportLine(BelowLimitLine(english, state.cfg.DetectionLimit));
   }
   const int percentage = detection.best_percentage;
   bool header_written = false;

@@ -14,9 +14,13 @@ namespace lumar {
 std::uint16_t DetectionPercentage(int count, std::size_t sample_size);
 
 std::string UserBreakText(bool english);
+// The status line after a detection that found nothing to sample, or no good reading.
+std::string NotFoundText(bool english);
+std::string NotRecognisedText(bool english);
 std::string CheckingDepthText(int depth, bool english);
 
-// The report pane's lines for the best chain: the decoders that ran, then the steps.
+// The report pane's lines for the best chain: the decoders that ran, then, after a failed
+// detection, the line that says so, then the steps.
 void WriteDetectionReport(const EngineState& state, WindowElements& window);
 
 }  // namespace lumar

@@ -32,6 +32,15 @@ struct ThoroughCandidate {
   bool operator==(const ThoroughCandidate&) const = default;
 };
 
+// How the last detection ended, so the status line and the report can say so.
+enum class DetectionEnd {
+  kSearching,   // under way, or none ran
+  kFound,       // a reading reached the limit
+  kNoWords,     // the text held no word to sample
+  kBelowLimit,  // no reading reached the limit
+  kStopped,     // Stop, a minimize or a close ended it
+};
+
 struct DetectionState {
   std::vector<std::string> sample;  // at most 25 words of at most 15 characters
   Chain current_chain{};
@@ -40,6 +49,7 @@ struct DetectionState {
   std::uint16_t best_percentage = 0;
   int depth_shown = 0;
   int position_shown = 0;
+  DetectionEnd end = DetectionEnd::kSearching;
   // The thorough mode's other candidates, best first, at most five; empty otherwise.
   std::vector<ThoroughCandidate> thorough_runners_up;
   // The thorough mode's verdict: a reading is claimed only when the letter model confirms

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "engine/detection_report.h"
+
 namespace lumar {
 
 namespace {
@@ -83,11 +85,18 @@ void Write(InterfaceTexts& texts, const std::array<TextRow, N>& rows, bool russi
   for (const TextRow& row : rows) texts.SetText(row.place, russian ? row.russian : row.english);
 }
 
-// Only the two final texts of a run are translated; any other status stays as it is.
+// Only the final texts of a run are translated; any other status stays as it is.
 void TranslateStatus(InterfaceTexts& texts, const char* completed_from, const char* completed_to,
                      const char* break_from, const char* break_to) {
   if (texts.StatusText() == completed_from) texts.SetStatusText(completed_to);
   if (texts.StatusText() == break_from) texts.SetStatusText(break_to);
+}
+
+// The texts of a detection that failed, towards the language `english` gives.
+void TranslateFailureStatus(InterfaceTexts& texts, bool english) {
+  const std::string status = texts.StatusText();
+  if (status == NotFoundText(!english)) texts.SetStatusText(NotFoundText(english));
+  if (status == NotRecognisedText(!english)) texts.SetStatusText(NotRecognisedText(english));
 }
 
 }  // namespace
@@ -104,6 +113,7 @@ void SetEnglishTexts(InterfaceTexts& texts) {
   Write(texts, kDialogRows, false);
   texts.SetOverwriteQuestion(OverwriteQuestion(true));
   TranslateStatus(texts, kCompletedRussian, kCompletedEnglish, kBreakRussian, kBreakEnglish);
+  TranslateFailureStatus(texts, true);
 }
 
 void SetRussianTexts(InterfaceTexts& texts, bool russian_system) {
@@ -111,6 +121,7 @@ void SetRussianTexts(InterfaceTexts& texts, bool russian_system) {
   Write(texts, kDialogRows, true);
   texts.SetOverwriteQuestion(OverwriteQuestion(false));
   TranslateStatus(texts, kCompletedEnglish, kCompletedRussian, kBreakEnglish, kBreakRussian);
+  TranslateFailureStatus(texts, false);
   Write(texts, kSystemRows, russian_system);
   // On another system the Convert button keeps whatever caption it has.
   if (russian_system) texts.SetText(kConvertRow.place, kConvertRow.russian);

@@ -284,8 +284,17 @@ void TForm2::FormActivate() {
 }
 
 void TForm2::ClickOK() {
+  // OK takes no focus, so the field may never have been left: the limit is checked here
+  // too, and a wrong one keeps the dialog open.
+  if (!LimitAllowed()) return RejectLimit();
   OKPressed = true;
   accept();
+}
+
+bool TForm2::LimitAllowed() const {
+  std::int32_t limit = 0;
+  const bool valid = ReadWholeNumber(Edit1->text().toStdString(), limit);
+  return valid && limit >= kLowestDetectionLimit && limit <= kHighestDetectionLimit;
 }
 
 void TForm2::ClickCancel() {
@@ -301,9 +310,7 @@ void TForm2::OnFocusChanged(QWidget* old, QWidget* now) {
 
 void TForm2::Edit1Exit(QWidget* receiver) {
   if (receiver->property("tag") == Button2->property("tag")) return;  // Cancel is never blocked
-  std::int32_t limit = 0;
-  const bool valid = ReadWholeNumber(Edit1->text().toStdString(), limit);
-  if (valid && limit >= kLowestDetectionLimit && limit <= kHighestDetectionLimit) return;
+  if (LimitAllowed()) return;
   // Not from inside the focus change itself: the message box takes the focus in turn.
   QMetaObject::invokeMethod(this, &TForm2::RejectLimit, Qt::QueuedConnection);
 }

@@ -128,6 +128,7 @@ class TForm2 : public QDialog {
   // The focus left the limit field for `receiver`.
   void Edit1Exit(QWidget* receiver);
   void RejectLimit();
+  bool LimitAllowed() const;
   void BuildControls();
   void BuildFontDialogs();
 

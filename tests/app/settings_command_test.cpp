@@ -81,11 +81,11 @@ class SettingsCommandTest : public QObject {
       dlg.CheckBox3->setChecked(false);
       dlg.CheckBox8->setChecked(true);
       dlg.RadioButton2->setChecked(true);
-      dlg.Edit1->setText(QStringLiteral("150"));  // OK at once: the field is never left
+      dlg.Edit1->setText(QStringLiteral("95"));  // OK at once: the field is never left
       dlg.Button1->click();
     });
     QVERIFY(host.saved.has_value());
-    QCOMPARE(host.saved->DetectionLimit, 150);
+    QCOMPARE(host.saved->DetectionLimit, 95);
     QVERIFY(host.saved->ConvertQP);
     QVERIFY(!host.saved->ConvertBase64);
     QVERIFY(host.saved->ThoroughDetection);
@@ -99,16 +99,49 @@ class SettingsCommandTest : public QObject {
     QVERIFY(std::abs(d.frameGeometry().center().y() - QRect(100, 50, 600, 500).center().y()) <= 16);
   }
 
-  void okWithALimitThatIsNoNumberGives80() {
+  // OK takes no focus, so a limit typed and confirmed at once is checked by OK itself: a
+  // wrong one gives the message and keeps the dialog open with nothing saved.
+  void okChecksTheLimit_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("saved");  // 0: refused
+    QTest::newRow("150") << "150" << 0;
+    QTest::newRow("59") << "59" << 0;
+    QTest::newRow("101") << "101" << 0;
+    QTest::newRow("no number") << "ab" << 0;
+    QTest::newRow("empty") << "" << 0;
+    QTest::newRow("60") << "60" << 60;
+    QTest::newRow("100") << "100" << 100;
+    QTest::newRow("leading blank") << " 75" << 75;
+  }
+
+  void okChecksTheLimit() {
+    QFETCH(QString, typed);
+    QFETCH(int, saved);
     TCfg cfg;
     TForm2 d(cfg);
+    QStringList messages;
+    d.ShowLimitMessage = [&](const QString& m) { messages << m; };
     FakeHost host(cfg);
-    host.stored.DetectionLimit = 95;
-    RunSetConfig(host, d, cfg, [](TForm2& dlg) {
-      dlg.Edit1->setText(QStringLiteral("ab"));
+    bool open_after_ok = false;
+    QWidget* focus_after_ok = nullptr;
+    RunSetConfig(host, d, cfg, [&](TForm2& dlg) {
+      dlg.Edit1->setText(typed);
       dlg.Button1->click();
+      open_after_ok = dlg.isVisible();
+      focus_after_ok = dlg.focusWidget();
+      if (open_after_ok) dlg.Button2->click();
     });
-    QCOMPARE(host.saved->DetectionLimit, 80);
+    if (saved == 0) {
+      QVERIFY(open_after_ok);
+      QCOMPARE(messages, QStringList{QStringLiteral("\n\rAllowed values from 60 to 100")});
+      QVERIFY(!host.saved.has_value());
+      QCOMPARE(focus_after_ok, d.Edit1);
+      QCOMPARE(d.Edit1->text(), typed);  // left as typed
+    } else {
+      QVERIFY(messages.isEmpty());
+      QVERIFY(host.saved.has_value());
+      QCOMPARE(host.saved->DetectionLimit, saved);
+    }
   }
 
   void cancelKeepsTheLoadedValuesAndSavesNothing() {

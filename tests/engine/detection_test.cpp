@@ -166,8 +166,11 @@ TEST_F(Detection, AnEqualCountKeepsTheEarlierChain) {
 TEST_F(Detection, EmptyOrAsciiTextHasNoSample) {
   for (const TextLines& text : {TextLines{}, TextLines{"plain ASCII text 123"}}) {
     state.base64 = true;
+    window.status = "100%";
     EXPECT_FALSE(Detect(text));
     EXPECT_EQ(window.report_pane, (TextLines{"Base64 converted.", "Russian text not found."}));
+    EXPECT_EQ(window.status, "Russian text not found.");
+    EXPECT_EQ(state.detection.end, DetectionEnd::kNoWords);
     EXPECT_FALSE(window.report_scroll_bar);
     EXPECT_EQ(window.text_pane, text);
     EXPECT_TRUE(state.report);
@@ -226,15 +229,36 @@ TEST_F(Detection, ANegativeLimitSucceedsEvenWithNothingRecognised) {
   EXPECT_EQ(window.report_pane, TextLines{"Russian text detected 0% without convertion"});
 }
 
-TEST_F(Detection, ASearchThatRunsOutFailsWithAnEmptyStatusLine) {
+TEST_F(Detection, ASearchThatRunsOutFailsAndSaysSo) {
   // Every word is recognised at once, so no later chain can beat it: the search runs
   // through all 469,070,941 chains without Stop.
   state.cfg.DetectionLimit = 101;
   window.status = "Checking 8-x coding...";
   EXPECT_FALSE(Detect({W("дом")}));
-  EXPECT_EQ(window.status, "");
+  EXPECT_EQ(window.status, "Russian text not recognised.");
   EXPECT_EQ(window.progress_position, 0);
   EXPECT_EQ(state.detection.best_percentage, 100);
+  EXPECT_EQ(state.detection.end, DetectionEnd::kBelowLimit);
+}
+
+// The best reading fell short of the limit: the status and the first report line say so,
+// and the pane shows the text as it was, not the reading that failed.
+TEST_F(Detection, AFailedDetectionSaysSoAndLeavesTheTextAsItWas) {
+  state.cfg.DetectionLimit = 101;
+  const TextLines koi8 = {ConvertText(W("дом"), kWindows, kKoi8)};
+  EXPECT_FALSE(Detect(koi8));
+  EXPECT_EQ(window.text_pane, koi8);
+  EXPECT_EQ(window.status, "Russian text not recognised.");
+  ASSERT_EQ(window.report_pane.size(), 3u);
+  EXPECT_EQ(window.report_pane[0], "Russian text not recognised: no reading reached 101%.");
+  EXPECT_EQ(window.report_pane[1], "Russian text detected 100% when converted:");
+
+  state.cfg.English = false;
+  EXPECT_FALSE(Detect(koi8));
+  EXPECT_EQ(window.status, W("Русский текст не распознан."));
+  ASSERT_FALSE(window.report_pane.empty());
+  EXPECT_EQ(window.report_pane[0],
+            W("Русский текст не распознан: ни одно прочтение не достигло 101%."));
 }
 
 TEST_F(Detection, Utf8WordsAreScoredOnlyWithTheUtf8Box) {
