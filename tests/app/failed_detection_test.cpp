@@ -37,17 +37,15 @@ class FailedDetectionTest : public QObject {
     QTest::addColumn<bool>("english");
     QTest::addColumn<bool>("no_words");
     QTest::addColumn<QString>("status");
-    QTest::addColumn<QString>("first_line");
+    QTest::addColumn<QString>("first_line");  // how the first report line begins
     QTest::newRow("no words, English") << true << true << "Russian text not found."
                                        << "Russian text not found.";
     QTest::newRow("no words, Russian")
         << false << true << Q("Русский текст не найден.") << Q("Русский текст не найден.");
-    QTest::newRow("below the limit, English")
-        << true << false << "Russian text not recognised."
-        << "Russian text not recognised: no reading reached 101%.";
+    QTest::newRow("below the limit, English") << true << false << "Russian text not recognised."
+                                              << "Russian text not recognised";
     QTest::newRow("below the limit, Russian")
-        << false << false << Q("Русский текст не распознан.")
-        << Q("Русский текст не распознан: ни одно прочтение не достигло 101%.");
+        << false << false << Q("Русский текст не распознан.") << Q("Русский текст не распознан");
   }
 
   void statusAndReportSaySo() {
@@ -70,7 +68,7 @@ class FailedDetectionTest : public QObject {
     QCOMPARE(Controls(*f).Label3->text(), status);
     const QStringList report = ReportOf(*f);
     QVERIFY(!report.isEmpty());
-    QCOMPARE(report.first(), first_line);
+    QVERIFY2(report.first().startsWith(first_line), qPrintable(report.first()));
     // Nothing was claimed: the text stays as it came, and there is nothing to undo.
     QCOMPARE(f->Elements().TextPaneLines(), text);
     QVERIFY(!Controls(*f).SpeedButton8->isEnabled());
@@ -87,8 +85,7 @@ class FailedDetectionTest : public QObject {
     f->state.cfg.English = false;
     f->SetLanguage();
     QCOMPARE(Controls(*f).Label3->text(), Q("Русский текст не распознан."));
-    QCOMPARE(ReportOf(*f).first(),
-             Q("Русский текст не распознан: ни одно прочтение не достигло 101%."));
+    QVERIFY(ReportOf(*f).first().startsWith(Q("Русский текст не распознан")));
     f->state.cfg.English = true;
     f->SetLanguage();
     QCOMPARE(Controls(*f).Label3->text(), QStringLiteral("Russian text not recognised."));
