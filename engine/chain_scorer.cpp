@@ -107,9 +107,12 @@ void ChainScorer::PrepareForms() const {
           form.rest_bits[0] = rest.bits[0];
           form.rest_bits[1] = rest.bits[1];
           form.ascii = AsciiTraitsOf(word, form.bytes.size());
+          // The letter rules that the masks decide are those of words of three letters or more.
+          if (form.length < 3) form.ascii = static_cast<std::uint8_t>(form.ascii & ~kMasksDecide);
         }
       }
     }
+    PutOftenRejectedWordsFirst();
   });
 }
 
@@ -150,6 +153,8 @@ struct ChainScorer::SweepTables {
   std::uint64_t cannot_begin[2] = {0, 0};
   // Ё and ё, the only letters that are continuation bytes of UTF-8.
   std::uint64_t yo[2] = {0, 0};
+  // No letter and no no-break space: rejects the word wherever it stands.
+  std::uint64_t rejects_first[2] = {0, 0};
 
   // One bit per mask above, in their order, for the image byte.
   enum Class : std::uint8_t {
@@ -216,6 +221,7 @@ struct ChainScorer::SweepTables {
       }
 #endif
     }
+    for (int i = 0; i < 2; ++i) rejects_first[i] = not_letter[i] & ~no_break_space[i];
   }
 
   static bool IsLetterLead(Byte b) {
@@ -240,19 +246,22 @@ struct MappedWord {
 // False when the validator must reject the converted word: a byte that is no letter, and
 // for a word of three letters or more a small first letter before a capital, a first letter
 // that cannot begin a word, or no vowel or no consonant at all.
-bool ChainScorer::PlainMayPass(const WordForm& form, const SweepTables& tables) {
-  if (SweepTables::Meets(form.high_bits, tables.not_letter))
-    return SweepTables::Meets(form.high_bits, tables.no_break_space);
-  if ((form.ascii & kMasksDecide) == 0 || form.length < 3) return true;
-  if (SweepTables::Meets(form.first_bit, tables.cannot_begin)) return false;
+// Without a branch: every test is a few bit operations, and on words of random bytes no
+// branch on them could be foreseen.
+inline bool ChainScorer::PlainMayPass(const WordForm& form, const SweepTables& tables) {
+  using T = SweepTables;
+  const bool bad = T::Meets(form.high_bits, tables.not_letter);
+  const bool space = T::Meets(form.high_bits, tables.no_break_space);
+  const bool decide = (form.ascii & kMasksDecide) != 0;
   const bool first_lower =
-      (form.ascii & kFirstLower) != 0 || SweepTables::Meets(form.first_bit, tables.lower);
-  if (first_lower &&
-      ((form.ascii & kRestUpper) != 0 || SweepTables::Meets(form.rest_bits, tables.upper)))
-    return false;
-  if ((form.ascii & kHasVowel) == 0 && !SweepTables::Meets(form.high_bits, tables.vowel))
-    return false;
-  return (form.ascii & kHasConsonant) != 0 || SweepTables::Meets(form.high_bits, tables.consonant);
+      ((form.ascii & kFirstLower) != 0) | T::Meets(form.first_bit, tables.lower);
+  const bool rest_upper = ((form.ascii & kRestUpper) != 0) | T::Meets(form.rest_bits, tables.upper);
+  const bool vowel = ((form.ascii & kHasVowel) != 0) | T::Meets(form.high_bits, tables.vowel);
+  const bool consonant =
+      ((form.ascii & kHasConsonant) != 0) | T::Meets(form.high_bits, tables.consonant);
+  const bool rules_hold = !T::Meets(form.first_bit, tables.cannot_begin) &
+                          !(first_lower & rest_upper) & vowel & consonant;
+  return bad ? space : (!decide | rules_hold);
 }
 
 bool ChainScorer::AcceptedPlain(const WordForm& form, const ByteTable& outer) const {
@@ -334,50 +343,114 @@ void ChainScorer::ScoreLowSteps(const ByteTable& outer, Chain chain, bool with_u
   }
 }
 
-// Scores one chain's words with the cut-off: false as soon as neither the plain nor the
-// decoded count can reach `need` any more.
+namespace {
+
+// What the masks say about one word under one chain, before the word is converted.
+enum WordVerdictKind : std::uint8_t {
+  kPlainMay = 1 << 0,      // the validator may accept the converted word
+  kDecodedWalk = 1 << 1,   // its UTF-8 reading may pass: walk the decoding to know
+  kDecodedPlain = 1 << 2,  // its UTF-8 reading passes only as the plain word does...
+  kDecodedYo = 1 << 3,     // ...and only when it holds no sequence (Ё or ё may form one)
+  kDecodedMay = 1 << 4,    // the UTF-8 reading may pass
+};
+
+}  // namespace
+
+// What the masks leave open of one word under the sweep's chains.
+inline std::uint8_t ChainScorer::OpenSides(const WordForm& form, const SweepTables& tables,
+                                           bool with_utf8) {
+  using T = SweepTables;
+  if (T::Meets(form.high_bits, tables.not_letter)) {
+    // A byte that is no letter, as nearly every word of a wrong chain has: the validator
+    // rejects the word unless a no-break space cuts it first, and its UTF-8 reading may pass
+    // only with a lead that can start a letter and a first byte that does not reject it.
+    const bool space = T::Meets(form.high_bits, tables.no_break_space);
+    const bool walk = with_utf8 & (space | (T::Meets(form.high_bits, tables.letter_lead) &
+                                            !T::Meets(form.first_bit, tables.rejects_first)));
+    return static_cast<std::uint8_t>((space ? kPlainMay : 0) |
+                                     (walk ? kDecodedWalk | kDecodedMay : 0));
+  }
+  const bool plain_may = PlainMayPass(form, tables);
+  std::uint8_t kind = plain_may ? kPlainMay : 0;
+  if (!with_utf8) return kind;
+  // Letters only: a sequence needs Ё or ё as its continuation, and without a lead that can
+  // start a letter it decodes to something that is no letter. So the decoded word then
+  // passes only as the plain word does, and only when it holds no sequence.
+  const bool has_lead = T::Meets(form.high_bits, tables.letter_lead);
+  const bool has_yo = T::Meets(form.high_bits, tables.yo);
+  const bool walk = has_lead & has_yo;
+  kind |=
+      static_cast<std::uint8_t>(walk ? kDecodedWalk : kDecodedPlain | (has_yo ? kDecodedYo : 0));
+  if (walk | plain_may) kind |= kDecodedMay;
+  return kind;
+}
+
+// Scores one chain's words in two rounds. The first counts on each side (the plain words,
+// their UTF-8 reading) the words that the masks leave open: a count that cannot reach `need`
+// ends the chain before a single word is converted, which is the fate of nearly every chain.
+// The second converts and checks the open words, each side only while its count can still
+// reach `need`. False when neither does; otherwise `score` is exact.
 bool ChainScorer::ScoreWords(const WordForm* forms, const ByteTable& outer,
                              const SweepTables& tables, bool with_utf8, int need,
                              ChainScore& score) const {
   const int n = WordCount();
   int plain = 0;
   int decoded = 0;
-  bool plain_alive = true;
-  bool decoded_alive = with_utf8;
-  for (int w = 0; w < n && (plain_alive || decoded_alive); ++w) {
-    const WordForm& form = forms[w];
-    const int remaining = n - w - 1;
-    int plain_cache = -1;
-    if (plain_alive) {
-      plain_cache = (PlainMayPass(form, tables) && AcceptedPlain(form, outer)) ? 1 : 0;
-      plain += plain_cache;
-      plain_alive = plain + remaining >= need;
-    }
-    if (decoded_alive) {
-      // A rejected byte up front is no lead: it stays, and the decoded word fails with it.
-      const bool bad_first = SweepTables::Meets(form.first_bit, tables.not_letter) &&
-                             !SweepTables::Meets(form.first_bit, tables.no_break_space);
-      const bool all_letters = !SweepTables::Meets(form.high_bits, tables.not_letter);
-      const bool letters_only =
-          all_letters || SweepTables::Meets(form.high_bits, tables.no_break_space);
-      const bool has_lead = SweepTables::Meets(form.high_bits, tables.letter_lead);
-      bool accepted = false;
-      const bool has_yo = SweepTables::Meets(form.high_bits, tables.yo);
-      if (all_letters && (!has_lead || !has_yo)) {
-        // Letters only: a sequence needs Ё or ё as its continuation, and without a lead that
-        // can start a letter it decodes to something that is no letter. So the decoded word
-        // passes only as the plain word does, and only when it holds no sequence.
-        if (plain_cache < 0)
-          plain_cache = (PlainMayPass(form, tables) && AcceptedPlain(form, outer)) ? 1 : 0;
-        accepted = plain_cache == 1 && (!has_yo || AcceptedUtf8(form, outer, plain_cache));
-      } else if (letters_only || (!bad_first && has_lead)) {
-        accepted = AcceptedUtf8(form, outer, plain_cache);
-      }
-      decoded += accepted ? 1 : 0;
-      decoded_alive = decoded + remaining >= need;
-    }
+  for (int w = 0; w < n; ++w) {
+    const int left = n - w;
+    if (plain + left < need && (!with_utf8 || decoded + left < need)) return false;
+    const std::uint8_t kind = OpenSides(forms[w], tables, with_utf8);
+    plain += kind & kPlainMay;
+    decoded += (kind & kDecodedMay) != 0 ? 1 : 0;
   }
-  // A side that fell behind ended below `need`, so the other one is the count.
+  if (plain < need && decoded < need) return false;
+  return CheckOpenWords(forms, outer, tables, with_utf8, need, plain, decoded, score);
+}
+
+// The second round of ScoreWords, apart so that the first, which nearly every chain ends in,
+// stays small.
+bool ChainScorer::CheckOpenWords(const WordForm* forms, const ByteTable& outer,
+                                 const SweepTables& tables, bool with_utf8, int need, int plain,
+                                 int decoded, ChainScore& score) const {
+  const int n = WordCount();
+  // On the stack for a sample of the usual size: this runs for thousands of chains a second.
+  std::uint8_t few_kinds[32];
+  int few_plain[32];
+  std::vector<std::uint8_t> many_kinds;
+  std::vector<int> many_plain;
+  std::uint8_t* kinds = few_kinds;
+  int* plain_verdict = few_plain;  // -1: not known yet
+  if (n > 32) {
+    many_kinds.resize(static_cast<std::size_t>(n));
+    many_plain.resize(static_cast<std::size_t>(n));
+    kinds = many_kinds.data();
+    plain_verdict = many_plain.data();
+  }
+  for (int w = 0; w < n; ++w) kinds[w] = OpenSides(forms[w], tables, with_utf8);
+  for (int w = 0; w < n; ++w) plain_verdict[w] = (kinds[w] & kPlainMay) != 0 ? -1 : 0;
+  auto plain_of = [&](int w) {
+    if (plain_verdict[w] < 0) plain_verdict[w] = AcceptedPlain(forms[w], outer) ? 1 : 0;
+    return plain_verdict[w] == 1;
+  };
+  for (int w = 0; w < n && plain >= need; ++w) {
+    if ((kinds[w] & kPlainMay) != 0 && !plain_of(w)) --plain;
+  }
+  for (int w = 0; w < n && with_utf8 && decoded >= need; ++w) {
+    const std::uint8_t kind = kinds[w];
+    bool accepted = true;
+    if ((kind & kDecodedWalk) != 0) {
+      accepted = AcceptedUtf8(forms[w], outer, plain_verdict[w]);
+    } else if ((kind & kDecodedPlain) != 0 && (kind & kPlainMay) != 0) {
+      accepted = plain_of(w) &&
+                 ((kind & kDecodedYo) == 0 || AcceptedUtf8(forms[w], outer, plain_verdict[w]));
+    } else {
+      continue;  // not counted in the first round
+    }
+    if (!accepted) --decoded;
+  }
+  // A side below `need` is out, so the other one is the count.
+  const bool plain_alive = plain >= need;
+  const bool decoded_alive = with_utf8 && decoded >= need;
   if (plain_alive && (!decoded_alive || plain >= decoded)) {
     score = {plain, false};
   } else if (decoded_alive) {
@@ -385,7 +458,34 @@ bool ChainScorer::ScoreWords(const WordForm* forms, const ByteTable& outer,
   } else {
     return false;
   }
-  return score.count >= need;
+  return true;
+}
+
+// A chain gives up once too few words are left open, so the words that the masks turn down
+// most often go first: counted over the chains of three steps, which behave like the deeper
+// ones. Ties keep the longer word first.
+void ChainScorer::PutOftenRejectedWordsFirst() const {
+  const std::size_t n = words_.size();
+  std::vector<int> open(n, 0);
+  const auto& pairs = PairTables();
+  for (std::size_t s3 = 1; s3 < kPairCount; ++s3) {
+    const SweepTables tables(pairs[s3]);
+    for (std::size_t combo = 0; combo < kPairCount * kPairCount; ++combo) {
+      for (std::size_t w = 0; w < n; ++w) {
+        if ((OpenSides(forms_[combo * n + w], tables, true) & (kPlainMay | kDecodedMay)) != 0)
+          ++open[w];
+      }
+    }
+  }
+  std::vector<std::size_t> order(n);
+  for (std::size_t w = 0; w < n; ++w) order[w] = w;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return open[a] < open[b]; });
+  std::vector<WordForm> sorted(forms_.size());
+  for (std::size_t combo = 0; combo < kPairCount * kPairCount; ++combo) {
+    for (std::size_t w = 0; w < n; ++w) sorted[combo * n + w] = forms_[combo * n + order[w]];
+  }
+  forms_ = std::move(sorted);
 }
 
 void ChainScorer::ScoreBlock(const ChainBlock& block, bool with_utf8, int known_best,

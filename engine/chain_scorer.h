@@ -63,12 +63,16 @@ class ChainScorer {
   struct SweepTables;
 
   void PrepareForms() const;
+  void PutOftenRejectedWordsFirst() const;
   void ScoreLowSteps(const ByteTable& outer, Chain chain, bool with_utf8, int& best,
                      std::vector<ChainCandidate>& out) const;
   bool ScoreWords(const WordForm* forms, const ByteTable& outer, const SweepTables& tables,
                   bool with_utf8, int need, ChainScore& score) const;
+  bool CheckOpenWords(const WordForm* forms, const ByteTable& outer, const SweepTables& tables,
+                      bool with_utf8, int need, int plain, int decoded, ChainScore& score) const;
   bool AcceptedPlain(const WordForm& form, const ByteTable& outer) const;
   static bool PlainMayPass(const WordForm& form, const SweepTables& tables);
+  static std::uint8_t OpenSides(const WordForm& form, const SweepTables& tables, bool with_utf8);
   bool AcceptedUtf8(const WordForm& form, const ByteTable& outer, int& plain_cache) const;
 
   std::vector<std::string> words_;
