@@ -1,5 +1,6 @@
 // The LUMAR desktop program: one instance per user, started into the tray or with its
-// window, ended by the tray menu's Exit, a close, the end of the session or SIGTERM.
+// window, ended by the tray menu's Exit, a close, the end of the session, or SIGTERM,
+// SIGHUP or SIGINT.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -35,11 +36,15 @@ int CatchTermination() {
   action.sa_handler = OnTermination;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  ::sigaction(SIGTERM, &action, nullptr);
+  // A hang-up and Ctrl-C in the terminal that started us end the program the same way:
+  // never in the middle of a save, so no temporary file is left beside the saved one.
+  for (const int signal_number : {SIGTERM, SIGHUP, SIGINT}) {
+    ::sigaction(signal_number, &action, nullptr);
+  }
   return fds[0];
 }
 
-// SIGTERM ends the program as the tray menu's Exit does: the last folders are saved.
+// These signals end the program as the tray menu's Exit does: the last folders are saved.
 void EndOnTermination(lumar::TForm1& form, int termination) {
   if (termination < 0) return;
   auto* notifier = new QSocketNotifier(termination, QSocketNotifier::Read, &form);

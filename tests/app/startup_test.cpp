@@ -82,8 +82,8 @@ class StartupTest : public QObject {
     return QTest::qWaitFor(loaded, kPatienceMs);
   }
 
-  static bool Terminate(QProcess& process) {
-    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+  static bool Terminate(QProcess& process, int signal_number = SIGTERM) {
+    ::kill(static_cast<pid_t>(process.processId()), signal_number);
     return process.waitForFinished(kPatienceMs) && process.exitStatus() == QProcess::NormalExit &&
            process.exitCode() == lumar::ExitCode(lumar::ExitStatus::kSuccess);
   }
@@ -154,7 +154,14 @@ class StartupTest : public QObject {
     QVERIFY(Terminate(next));
   }
 
-  void sigtermEndsCleanlyWithTheLastFoldersSaved() {
+  void signalsEndCleanlyWithTheLastFoldersSaved_data() {
+    QTest::addColumn<int>("signal_number");
+    QTest::newRow("SIGTERM") << int{SIGTERM};
+    QTest::newRow("SIGHUP") << int{SIGHUP};
+    QTest::newRow("SIGINT") << int{SIGINT};
+  }
+  void signalsEndCleanlyWithTheLastFoldersSaved() {
+    QFETCH(int, signal_number);
     // Stored as an expandable text: only a save writes it back as a plain one.
     QDir().mkpath(dir_->path() + "/config/LUMAR");
     QVERIFY(WriteBytes(SettingsFile(),
@@ -165,7 +172,7 @@ class StartupTest : public QObject {
                        "\"Tray Icon\"=dword:00000000\r\n"));
     QProcess& program = Launch({});
     QVERIFY(WaitListening(SocketPath()));
-    QVERIFY(Terminate(program));
+    QVERIFY(Terminate(program, signal_number));
     const std::string after = ReadBytes(SettingsFile());
     QVERIFY2(after.find("\"LastOpenPath\"=\"/srv\"") != std::string::npos, after.c_str());
     QVERIFY(after.find("LastSavePath") == std::string::npos);
