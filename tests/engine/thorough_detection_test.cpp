@@ -322,7 +322,9 @@ TEST_F(ThoroughDetection, FailedDetectionLeavesTheTextAsItWas) {
     EXPECT_TRUE(on.runners_up.empty());
     EXPECT_EQ(on.text_pane, text);
     EXPECT_EQ(on.best, Chain{});
-    if (state->detection.sample.empty()) EXPECT_EQ(on, off);
+    if (state->detection.sample.empty()) {
+      EXPECT_EQ(on, off);
+    }
   }
 }
 
