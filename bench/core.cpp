@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "text/code_pages.h"
 #include "engine/russian_word.h"
+#include "text/code_pages.h"
 #include "text/windows1251.h"
 
 namespace {

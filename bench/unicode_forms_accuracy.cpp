@@ -94,7 +94,7 @@ Tally Measure(const std::vector<std::string>& texts, const Form& form) {
     }
     ++t.total;
     const UnicodeReading r = ReadUnicodeText(input);
-    if (r.text == right) {
+    if (r.Result(input) == right) {
       ++t.right;
     } else if (r.recognised) {
       ++t.wrong_claimed;

@@ -222,8 +222,8 @@ void ReportRun(const std::string& path, const RunContext& context, const EngineS
     AddMailWeb(outcome, options.english, r);
     outcome.report = JsonReportLine(r) + "\n";
   } else if (options.report == ReportKind::kText) {
-    outcome.report = TextReport(path, window, options.files.size() > 1,
-                                MailWebLines(outcome, options.english));
+    outcome.report =
+        TextReport(path, window, options.files.size() > 1, MailWebLines(outcome, options.english));
   }
 }
 
@@ -375,12 +375,12 @@ bool ConvertUnicode(const std::string& path, const RunContext& context, std::str
     return true;
   }
   if (options.utf8_output) {
-    DeliverBytes(path, context, as_it_came, reading.text, outcome);
+    DeliverBytes(path, context, as_it_came, reading.Result(bytes), outcome);
     return true;
   }
   std::string encoded;
-  const std::optional<UnencodableChar> missing =
-      EncodeForCodePage(reading.text, TargetCharset(options.target), options.lossy, encoded);
+  const std::optional<UnencodableChar> missing = EncodeForCodePage(
+      reading.Result(bytes), TargetCharset(options.target), options.lossy, encoded);
   if (missing) {
     Fail(outcome, DisplayName(path) + ": line " + std::to_string(missing->line) + " holds " +
                       DescribeCodePoint(missing->code_point) + ", which " +

@@ -19,8 +19,11 @@ namespace {
 constexpr std::size_t kSampleWords = 300;
 constexpr std::size_t kPartWords = kSampleWords / 3;  // beginning, middle and end
 // The readings are first tried on a few words; only the best few go on to the whole sample.
-constexpr std::size_t kFirstLookWords = 40;
-constexpr std::size_t kFinalists = 6;
+constexpr std::size_t kFirstLookWords = 16;
+constexpr std::size_t kFinalists = 4;
+// A reading this far (mean bits a word) behind the best on the first words is not weighed
+// further: it cannot come near on the whole sample.
+constexpr double kFirstLookMarginBits = 4.0;
 constexpr int kMaxUtf8Depth = 3;
 // A step back is followed only when it undoes at least this share of the words that hold
 // non-ASCII characters (lines mixing right and misread text undo fewer).
@@ -116,8 +119,8 @@ std::string SampleWord(std::u32string_view word, std::u32string_view as_is = {})
 
 // The model's bits for one word, its letter case counted: what puts a lost letter back.
 double WordBits(std::string_view word1251) {
-  ReadingCandidate candidate;
-  candidate.sample.emplace_back(word1251);
+  thread_local ReadingCandidate candidate{0, {std::string()}, 0};
+  candidate.sample.front().assign(word1251);
   return ScoreReading(candidate).bits;
 }
 
@@ -125,9 +128,11 @@ double MeanScore(const std::vector<std::u32string>& words, const std::vector<std
                  std::size_t count) {
   count = std::min(count, words.size());
   if (count == 0) return -std::numeric_limits<double>::infinity();
-  double sum = 0;
-  for (std::size_t k = 0; k < count; ++k) sum += WordBits(SampleWord(words[k], as_is[k]));
-  return sum / static_cast<double>(count);
+  ReadingCandidate candidate;
+  candidate.sample.reserve(count);
+  for (std::size_t k = 0; k < count; ++k)
+    candidate.sample.push_back(SampleWord(words[k], as_is[k]));
+  return ScoreReading(candidate).bits / static_cast<double>(count);
 }
 
 bool UndoesEnough(const StepTally& t, std::size_t words) {
@@ -197,6 +202,27 @@ void ExtendUtf8(const SampleReading& from, int depth, std::size_t count,
   }
 }
 
+// Words that read as Russian prose as they stand (the model's mean per trigram): a code
+// page read as another that moves the small letters would turn them into garbage, so only
+// the pairs that share the small letters are weighed then.
+constexpr double kRussianProseBitsPerTrigram = -4.0;
+
+bool ReadsAsRussian(const std::vector<std::u32string>& words, std::size_t count) {
+  ReadingCandidate candidate;
+  for (std::size_t k = 0; k < std::min(count, words.size()); ++k)
+    candidate.sample.push_back(SampleWord(words[k]));
+  return !candidate.sample.empty() &&
+         ScoreReading(candidate).bits_per_trigram >= kRussianProseBitsPerTrigram;
+}
+
+// Mac Cyrillic and Windows-1251 place the small letters а..ю alike.
+bool KeepsSmallLetters(const UnicodeStep& step) {
+  const auto shares = [](Charset c) {
+    return c == Charset::kWindows1251 || c == Charset::kMacCyrillic;
+  };
+  return shares(step.read_as) && shares(step.written_in);
+}
+
 // Every reading worth weighing, tried on the first words of the sample.
 std::vector<SampleReading> FirstLook(const std::vector<std::u32string>& words) {
   SampleReading as_is;
@@ -205,10 +231,18 @@ std::vector<SampleReading> FirstLook(const std::vector<std::u32string>& words) {
   const std::size_t count = as_is.words.size();
   std::vector<SampleReading> found;
   ExtendUtf8(as_is, 0, count, found);
+  const bool reads_as_russian = ReadsAsRussian(as_is.words, count);
   for (const UnicodeStep& step : CodePageSteps()) {
+    if (reads_as_russian && !KeepsSmallLetters(step)) continue;
     if (std::optional<SampleReading> next = Step(as_is, step, count)) found.push_back(*next);
   }
-  for (SampleReading& r : found) r.first_look = MeanScore(r.words, as_is.words, count);
+  double best = MeanScore(as_is.words, as_is.words, count);
+  for (SampleReading& r : found) {
+    r.first_look = MeanScore(r.words, as_is.words, count);
+    best = std::max(best, r.first_look);
+  }
+  std::erase_if(found,
+                [&](const SampleReading& r) { return r.first_look < best - kFirstLookMarginBits; });
   std::stable_sort(found.begin(), found.end(), [](const SampleReading& a, const SampleReading& b) {
     return a.first_look > b.first_look;
   });
@@ -247,7 +281,7 @@ void DropPunctuationPositions(std::vector<SampleReading>& readings) {
   for (std::size_t k = 0; k < as_is.size(); ++k) {
     for (std::size_t r = 0; r < rivals; ++r) {
       const std::u32string& word = readings[r].words[k];
-      if (word.size() == as_is[k].size() && ScoringWord(word).empty()) drop[k] = true;
+      if (word.size() == as_is[k].size() && IsOnlyPunctuation(word)) drop[k] = true;
     }
   }
   for (SampleReading& r : readings) {
@@ -323,7 +357,7 @@ std::optional<double> LineScore(std::u32string_view line, std::u32string_view re
   for (std::size_t k = 0; k < words.size(); ++k) {
     // Signs in one reading and letters in the other weigh in neither (as in the sample).
     if (aligned && words[k].size() == others[k].size() &&
-        ScoringWord(words[k]).empty() != ScoringWord(others[k]).empty())
+        IsOnlyPunctuation(words[k]) != IsOnlyPunctuation(others[k]))
       continue;
     std::string word = ScoringWord(words[k], aligned ? others[k] : std::u32string_view{});
     if (!word.empty()) candidate.sample.push_back(std::move(word));
@@ -412,14 +446,66 @@ bool IsCyrillicLetter(char32_t c) {
   return c >= 0x0400 && c <= 0x04FF;
 }
 
+// Windows-1251 and Mac Cyrillic place the small letters alike and differ in the capitals,
+// "я" and "ё", which the other one holds signs for. Two readings that differ only there
+// (the text as it stands against a reading between the two, or one code page read as
+// another against the same from the twin) score alike under a letter model that charges a
+// sign little more than an unlikely letter; the one with letters where its twin has signs
+// ("Идентификаторы", not "»дентификаторы") is the right one.
+bool AreTwins(const UnicodeSteps& a, const UnicodeSteps& b) {
+  const auto shares = [](const UnicodeSteps& s) {
+    return s.empty() || (s.size() == 1 && KeepsSmallLetters(s[0]));
+  };
+  if (shares(a) && shares(b)) return true;
+  if (a.size() != 1 || b.size() != 1) return false;
+  const UnicodeStep& x = a[0];
+  const UnicodeStep& y = b[0];
+  const auto mac_or_1251 = [](Charset c) {
+    return c == Charset::kWindows1251 || c == Charset::kMacCyrillic;
+  };
+  return x.kind == UnicodeStepKind::kCodePageReadAs && y.kind == UnicodeStepKind::kCodePageReadAs &&
+         x.read_as == y.read_as && mac_or_1251(x.written_in) && mac_or_1251(y.written_in);
+}
+
+std::size_t RussianLetters(const ReadingCandidate& c) {
+  std::size_t letters = 0;
+  for (const std::string& word : c.sample) {
+    for (const char ch : word) {
+      const auto b = static_cast<unsigned char>(ch);
+      letters += (b >= 0xC0 || b == 0xA8 || b == 0xB8) ? 1 : 0;
+    }
+  }
+  return letters;
+}
+
+// How near (in bits) a twin must score to be weighed against the winner.
+constexpr double kTwinMarginBits = 24.0;
+
+std::size_t PreferLetters(const std::vector<SampleReading>& readings,
+                          const std::vector<ReadingCandidate>& candidates,
+                          const ReadingChoice& choice, std::size_t winner) {
+  std::size_t best = winner;
+  std::size_t best_letters = RussianLetters(candidates[winner]);
+  for (std::size_t k = 0; k < readings.size(); ++k) {
+    if (k == winner || !AreTwins(readings[k].steps, readings[winner].steps)) continue;
+    if (choice.scores[k].choice_bits < choice.scores[winner].choice_bits - kTwinMarginBits)
+      continue;
+    const std::size_t letters = RussianLetters(candidates[k]);
+    if (letters > best_letters) {
+      best = k;
+      best_letters = letters;
+    }
+  }
+  return best;
+}
+
 }  // namespace
 
 UnicodeReading ReadUnicodeText(std::string_view utf8) {
   UnicodeReading reading;
-  reading.text = std::string(utf8);
   std::vector<std::u32string> words = DrawWords(utf8);
   // Every reading is weighed on the same words: those that are words as the text stands.
-  std::erase_if(words, [](const std::u32string& w) { return ScoringWord(w).empty(); });
+  std::erase_if(words, [](const std::u32string& w) { return IsOnlyPunctuation(w); });
   reading.sample_size = words.size();
   if (words.empty()) return reading;
 
@@ -434,7 +520,7 @@ UnicodeReading ReadUnicodeText(std::string_view utf8) {
   reading.confirmed_percent = choice.confirmed_percent;
   if (!choice.winner) return reading;
   reading.recognised = true;
-  reading.steps = readings[*choice.winner].steps;
+  reading.steps = readings[PreferLetters(readings, candidates, choice, *choice.winner)].steps;
   if (!reading.steps.empty()) ApplySteps(utf8, reading.steps, reading);
   return reading;
 }

@@ -27,13 +27,17 @@ struct UnicodeReading {
   // false the text stays exactly as it came.
   bool recognised = false;
   UnicodeSteps steps;  // the steps undone, the last misreading first; empty: as it stands
-  // The resulting text, UTF-8; the input byte for byte unless some line was repaired.
+  // The repaired text, UTF-8, when some line was repaired (changed); otherwise empty, and
+  // the input stands byte for byte (a large right text is not copied).
   std::string text;
   bool changed = false;
   std::size_t lines_repaired = 0;
   std::size_t sample_size = 0;
   double confidence = 0;         // 0..1, from the choice
   double confirmed_percent = 0;  // accepted words among the words not used in choosing
+
+  // What goes out for `input`, the text this reading was made of.
+  std::string_view Result(std::string_view input) const { return changed ? text : input; }
 };
 
 // `utf8` must be well-formed UTF-8 (ValidateUtf8). Lines end at LF; every byte that

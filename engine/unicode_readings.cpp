@@ -148,8 +148,12 @@ std::vector<char32_t> LettersForLostByte(Charset charset, std::uint16_t lead) {
 
 // The misread bytes as UTF-8. Where the program lost bytes, a Cyrillic letter is put back
 // (its choice is left to the caller) and any other damaged sequence is kept as it stood.
-Utf8Decoding DecodeMisreadBytes(Charset charset, const std::vector<std::uint16_t>& units) {
-  Utf8Decoding d;
+void DecodeMisreadBytes(Charset charset, const std::vector<std::uint16_t>& units, Utf8Decoding& d) {
+  d.text.clear();
+  d.lost.clear();
+  d.sequences = 0;
+  d.kept = 0;
+  d.invalid = false;
   const bool loses = LosesBytes(charset);
   std::size_t i = 0;
   while (i < units.size() && !d.invalid) {
@@ -164,13 +168,14 @@ Utf8Decoding DecodeMisreadBytes(Charset charset, const std::vector<std::uint16_t
       d.invalid = true;
       break;
     }
-    std::string bytes(1, static_cast<char>(lead));
+    char bytes_buffer[4] = {static_cast<char>(lead), 0, 0, 0};
+    std::size_t byte_count = 1;
     std::size_t end = i + 1;
     bool damaged = false;
     for (std::size_t k = 1; k < length; ++k) {
       bool consumed = false;
       if (end < units.size() && IsContinuation(units[end])) {
-        bytes.push_back(static_cast<char>(units[end]));
+        bytes_buffer[byte_count++] = static_cast<char>(units[end]);
         ++end;
       } else if (loses && IsLostPlace(units, end, consumed)) {
         damaged = true;
@@ -182,7 +187,7 @@ Utf8Decoding DecodeMisreadBytes(Charset charset, const std::vector<std::uint16_t
     }
     if (d.invalid) break;
     if (!damaged) {
-      const Utf8Char c = ReadUtf8Char(bytes, 0);
+      const Utf8Char c = ReadUtf8Char(std::string_view(bytes_buffer, byte_count), 0);
       if (c.length != length) {
         d.invalid = true;
         break;
@@ -193,7 +198,7 @@ Utf8Decoding DecodeMisreadBytes(Charset charset, const std::vector<std::uint16_t
       continue;
     }
     std::vector<char32_t> letters;
-    if (length == 2 && bytes.size() == 1) letters = LettersForLostByte(charset, lead);
+    if (length == 2 && byte_count == 1) letters = LettersForLostByte(charset, lead);
     if (!letters.empty()) {
       std::u32string misread;
       for (std::size_t k = i; k < end; ++k) misread.push_back(OriginalChar(charset, units[k]));
@@ -205,7 +210,6 @@ Utf8Decoding DecodeMisreadBytes(Charset charset, const std::vector<std::uint16_t
     }
     i = end;
   }
-  return d;
 }
 
 double ScoreOf(std::u32string_view word, WordScorer score) {
@@ -260,9 +264,11 @@ void KeepUnsureLetters(Utf8Decoding& d, const std::vector<std::size_t>& unsure) 
 WordUndo UndoUtf8Misreading(Charset charset, std::u32string_view word, WordScorer score,
                             LostLetters lost_letters, std::u32string& out,
                             std::size_t& left_misread) {
-  std::vector<std::uint16_t> units;
+  // Scratch kept per thread: this runs for every word of every reading weighed.
+  thread_local std::vector<std::uint16_t> units;
+  thread_local Utf8Decoding d;
   if (!EncodeWord(charset, word, units)) return WordUndo::kInvalid;
-  Utf8Decoding d = DecodeMisreadBytes(charset, units);
+  DecodeMisreadBytes(charset, units, d);
   if (d.invalid) return WordUndo::kInvalid;
   const std::size_t damaged = d.lost.size() + d.kept;
   // A well-formed sequence is the evidence that the word was UTF-8; where the lost bytes
@@ -291,22 +297,45 @@ WordUndo UndoUtf8Misreading(Charset charset, std::u32string_view word, WordScore
     }
   }
   if (d.text == word) return WordUndo::kUnchanged;
-  out = std::move(d.text);
+  out.assign(d.text);
   return WordUndo::kUndone;
+}
+
+constexpr bool IsRussianCapital(char32_t c) {
+  return (c >= 0x0410 && c <= 0x042F) || c == 0x0401;
+}
+constexpr bool IsRussianSmall(char32_t c) {
+  return (c >= 0x0430 && c <= 0x044F) || c == 0x0451;
+}
+
+bool HasCapitalAfterSmall(std::u32string_view word) {
+  bool small = false;
+  for (const char32_t c : word) {
+    if (IsRussianSmall(c)) small = true;
+    if (small && IsRussianCapital(c)) return true;
+  }
+  return false;
 }
 
 WordUndo UndoCodePageMisreading(const UnicodeStep& step, std::u32string_view word,
                                 std::u32string& out) {
-  std::vector<std::uint16_t> units;
+  thread_local std::vector<std::uint16_t> units;
   if (!EncodeWord(step.read_as, word, units)) return WordUndo::kInvalid;
-  std::u32string text;
-  text.reserve(word.size());
-  for (const std::uint16_t u : units) {
-    if (u == kLostMark) return WordUndo::kInvalid;
-    text.push_back(CharsetToUnicode(step.written_in, static_cast<Byte>(u)));
+  out.resize(units.size());
+  bool same = true;
+  for (std::size_t k = 0; k < units.size(); ++k) {
+    if (units[k] == kLostMark) return WordUndo::kInvalid;
+    out[k] = CharsetToUnicode(step.written_in, static_cast<Byte>(units[k]));
+    // The text was Russian in its code page: a Cyrillic letter outside Russian (і, ґ, ў)
+    // cannot have been in it, so the word was not this misreading.
+    if (out[k] >= 0x0400 && out[k] <= 0x04FF && !IsRussianCodePoint(out[k]) && out[k] != word[k])
+      return WordUndo::kInvalid;
+    same = same && out[k] == word[k];
   }
-  if (text == word) return WordUndo::kUnchanged;
-  out = std::move(text);
+  if (same) return WordUndo::kUnchanged;
+  // Nor can a word of natural case come out with a capital after small letters
+  // ("финоМу" from Serbian "финоћу"), unless it stood so already.
+  if (HasCapitalAfterSmall(out) && !HasCapitalAfterSmall(word)) return WordUndo::kInvalid;
   return WordUndo::kUndone;
 }
 
@@ -418,12 +447,21 @@ bool IsEdgePunctuation(unsigned char b) {
   return EdgePunctuation(b);
 }
 
-std::string WindowsBytes(std::u32string_view word) {
-  std::string bytes;
-  bytes.reserve(word.size());
+bool IsOnlyPunctuation(std::u32string_view word) {
+  const EncodeTable& table = EncodeTableOf(Charset::kWindows1251);
   for (const char32_t c : word) {
-    Byte b = 0;
-    bytes.push_back(static_cast<char>(UnicodeToWindows1251(c, b) ? b : kNoWindowsByte));
+    if (c >= kEncodedRange || table[c] == kNoByte) return false;
+    if (!EdgePunctuation(static_cast<Byte>(table[c]))) return false;
+  }
+  return true;
+}
+
+std::string WindowsBytes(std::u32string_view word) {
+  const EncodeTable& table = EncodeTableOf(Charset::kWindows1251);
+  std::string bytes(word.size(), kNoWindowsByte);
+  for (std::size_t k = 0; k < word.size(); ++k) {
+    const char32_t c = word[k];
+    if (c < kEncodedRange && table[c] != kNoByte) bytes[k] = static_cast<char>(table[c]);
   }
   return bytes;
 }

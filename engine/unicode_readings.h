@@ -86,5 +86,7 @@ std::string ScoringWord(std::u32string_view word, std::u32string_view reference 
 // whether a byte is punctuation that may be cut from a word's edge.
 std::string WindowsBytes(std::u32string_view word);
 bool IsEdgePunctuation(unsigned char b);
+// ScoringWord(word) would be empty: the word is punctuation only.
+bool IsOnlyPunctuation(std::u32string_view word);
 
 }  // namespace lumar

@@ -53,7 +53,7 @@ TEST_P(UnicodeReadingTable, GivesTheExpectedText) {
   if (c.claim != Claim::kEither) {
     EXPECT_EQ(r.recognised, c.claim == kYes);
   }
-  EXPECT_EQ(r.text, c.output);
+  EXPECT_EQ(r.Result(c.input), c.output);
   EXPECT_EQ(r.steps.size(), c.steps);
   EXPECT_EQ(r.changed, c.output != c.input);
 }
