@@ -29,6 +29,13 @@ int CompareNames(std::string_view a, std::string_view b) {
   return a.size() < b.size() ? -1 : 1;
 }
 
+// Names in capitals, so that names that differ in letter case alone meet in one place.
+std::string FoldedName(std::string_view name) {
+  std::string folded(name);
+  for (char& c : folded) c = static_cast<char>(RusUpCase(static_cast<Byte>(c)));
+  return folded;
+}
+
 // ---- reading ----
 
 std::string_view TrimLeft(std::string_view s) {
@@ -310,12 +317,12 @@ bool IsAtOrBelow(std::string_view path, std::string_view key) {
 }
 
 const RegistryValue* RegistryKey::Find(std::string_view name) const {
-  const auto it = index_.find(name);
+  const auto it = index_.find(FoldedName(name));
   return it == index_.end() ? nullptr : &values_[it->second];
 }
 
 void RegistryKey::Set(RegistryValue value) {
-  const auto [it, added] = index_.try_emplace(value.name, values_.size());
+  const auto [it, added] = index_.try_emplace(FoldedName(value.name), values_.size());
   if (added) {
     values_.push_back(std::move(value));
     return;
@@ -325,11 +332,11 @@ void RegistryKey::Set(RegistryValue value) {
 }
 
 void RegistryKey::Remove(std::string_view name) {
-  const auto it = index_.find(name);
+  const auto it = index_.find(FoldedName(name));
   if (it == index_.end()) return;
   values_.erase(values_.begin() + static_cast<std::ptrdiff_t>(it->second));
   index_.clear();
-  for (std::size_t i = 0; i < values_.size(); ++i) index_.emplace(values_[i].name, i);
+  for (std::size_t i = 0; i < values_.size(); ++i) index_.emplace(FoldedName(values_[i].name), i);
 }
 
 // ---- the file ----

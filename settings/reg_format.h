@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "settings/settings_store.h"
@@ -46,7 +47,8 @@ class RegistryKey {
 
  private:
   std::vector<RegistryValue> values_;
-  std::map<std::string, std::size_t, RegistryNameLess> index_;  // name to place in values_
+  // The name in capitals (as the registry compares names) to its place in values_.
+  std::unordered_map<std::string, std::size_t> index_;
 };
 
 using RegistryKeys = std::map<std::string, RegistryKey, RegistryNameLess>;
