@@ -59,7 +59,9 @@ void SetUpState(const RunContext& context, EngineState& state) {
   state.cfg.English = context.options.english;
   state.cfg.ThoroughDetection = context.options.thorough;
   state.detection_threads = context.detection_threads;
-  state.mail_web = {EncodedWordChoice::kNone, false, false};  // done on the whole input
+  const CliOptions& options = context.options;
+  state.mail_web = {options.mime ? EncodedWordChoice::kAll : EncodedWordChoice::kNone,
+                    options.percent_escapes, options.language_escapes};
 }
 
 // The decodings done on the input before it was read come first in the report.
@@ -70,11 +72,16 @@ std::vector<std::string> MailWebLines(const InputOutcome& outcome, bool english)
   return lines;
 }
 
-void AddMailWeb(const InputOutcome& outcome, bool english, InputReport& r) {
-  r.encoded_words = outcome.mail_web.encoded_words;
-  r.percent_escapes = outcome.mail_web.percent_escapes;
-  r.language_escapes = outcome.mail_web.language_escapes;
-  for (const EncodedWordEntry& entry : EncodedWordEntries(outcome.mail_web))
+// What the input's decoding before it was read did (its lines go first in the report), or
+// else what the run's own mail and web stage did (its lines are in the run's report).
+void AddMailWeb(const InputOutcome& outcome, const MailWebDone& in_run, bool english,
+                InputReport& r) {
+  const bool before = outcome.mail_web.decoded() || !outcome.mail_web.notes.empty();
+  const MailWebDone& done = before ? outcome.mail_web : in_run;
+  r.encoded_words = done.encoded_words;
+  r.percent_escapes = done.percent_escapes;
+  r.language_escapes = done.language_escapes;
+  for (const EncodedWordEntry& entry : EncodedWordEntries(done))
     r.encoded_word_notes.push_back({entry.kind, entry.word, entry.label, entry.read_as});
   const std::vector<std::string> lines = MailWebLines(outcome, english);
   r.report.insert(r.report.begin(), lines.begin(), lines.end());
@@ -219,7 +226,7 @@ void ReportRun(const std::string& path, const RunContext& context, const EngineS
   }
   if (options.report == ReportKind::kJson) {
     InputReport r = BuildReport(path, options, state, window);
-    AddMailWeb(outcome, options.english, r);
+    AddMailWeb(outcome, state.mail_web_done, options.english, r);
     outcome.report = JsonReportLine(r) + "\n";
   } else if (options.report == ReportKind::kText) {
     outcome.report =
@@ -356,7 +363,7 @@ bool ConvertUnicode(const std::string& path, const RunContext& context, std::str
 
   if (options.report == ReportKind::kJson) {
     InputReport r = BuildUnicodeReport(path, options, reading);
-    AddMailWeb(outcome, options.english, r);
+    AddMailWeb(outcome, {}, options.english, r);
     outcome.report = JsonReportLine(r) + "\n";
   } else if (options.report == ReportKind::kText) {
     if (options.files.size() > 1) outcome.report = "==> " + DisplayName(path) + " <==\n";
@@ -420,6 +427,7 @@ InputOutcome ConvertInput(const std::string& path, const RunContext& context) {
     window.text_pane = SplitIntoLines(bytes);
     SetUpWindow(context.options, window);
     SetUpState(context, state);
+    if (mail_web) state.mail_web = {EncodedWordChoice::kNone, false, false};  // decoded already
     HookEvents(DisplayName(path), context, state, window);
     RunConversion(state, window);
     context.progress.Clear();

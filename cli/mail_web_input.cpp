@@ -55,16 +55,15 @@ const char* KindName(EncodedWordNoteKind kind) {
 }  // namespace
 
 bool DecodeMailWebInput(std::string_view input, const CliOptions& options, DecodedInput& out) {
-  if (!MayHoldForms(input, options)) return false;
+  // The 8-bit way decodes them in its run, where decoded words wait for the code page
+  // detection finds for the rest of the text.
+  const bool read_as_unicode = options.source == kAuto && !options.base64 &&
+                               !options.quoted_printable && !options.html && ValidateUtf8(input);
+  if (!read_as_unicode || !MayHoldForms(input, options)) return false;
   TextLines lines;
   std::vector<std::string> ends;
   SplitKeepingEnds(input, lines, ends);
-  const CodePageId page = options.source == kAuto ? kWindows : options.source;
-  // Only an input read as Unicode takes UTF-8; the 8-bit way (a source given, or a transfer
-  // decoder asked for) reads every byte in the code page.
-  const bool read_as_unicode = options.source == kAuto && !options.base64 &&
-                               !options.quoted_printable && !options.html && ValidateUtf8(input);
-  const WrittenForm form{read_as_unicode, CharsetOfCodePage(page)};
+  const WrittenForm form{true, Charset::kWindows1251};
   const MailWebKinds kinds{
       {options.mime, options.mime}, options.percent_escapes, options.language_escapes};
   out.done = DecodeMailWeb(lines, kinds, form, &ends);

@@ -1,10 +1,9 @@
 #pragma once
-// The mail and web forms of a whole input, decoded before the input is read: encoded-words
-// (on unless --no-mime), percent escapes (--percent) and language escapes (--escapes). The
-// result is then read like any other input. Decoded characters are written as UTF-8 in an
-// input that will be read as Unicode (well-formed UTF-8, plain ASCII included, with no source
-// or transfer decoder given), and in the source code page otherwise (Windows-1251 when it is
-// to be detected).
+// The mail and web forms of an input that is read as Unicode (well-formed UTF-8, plain ASCII
+// included, with no source or transfer decoder given), decoded before it is read:
+// encoded-words (on unless --no-mime), percent escapes (--percent) and language escapes
+// (--escapes), characters written as UTF-8. The result is then read like any other input.
+// Any other input goes the 8-bit way, whose run decodes them itself.
 
 #include <string>
 #include <string_view>

@@ -47,7 +47,10 @@ PiecewiseRun RunInPieces(std::string_view text, const RunSetUp& set_up, std::str
       window->MoveTextPaneLines(SplitIntoLines(pieces[k]));
       if (taken) taken(pieces[k]);
       RunConversion(*state, *window);
-      if (state->utf8_lines) {
+      // A piece whose mail and web stage did anything may have met a folded header at its
+      // edge, and its report is not the first piece's: the whole text runs as one.
+      const MailWebDone& mail_web = state->mail_web_done;
+      if (state->utf8_lines || mail_web.decoded() || !mail_web.notes.empty()) {
         called_off = true;
         return;
       }

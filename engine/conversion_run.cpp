@@ -7,13 +7,15 @@
 #include "decoders/quoted_printable.h"
 #include "decoders/utf8.h"
 #include "engine/detection.h"
-#include "engine/mail_web_decoding.h"
 #include "engine/detection_display.h"
+#include "engine/mail_web_decoding.h"
+#include "engine/mail_web_report.h"
 #include "engine/run_report.h"
 #include "engine/tool_button_states.h"
 #include "engine/window_text.h"
 #include "text/charsets.h"
 #include "text/parallel_lines.h"
+#include "text/utf8_text.h"
 #include "text/utf8_validation.h"
 
 namespace lumar {
@@ -79,24 +81,58 @@ EncodedWordKinds ChosenKinds(const EngineState& state, const WindowElements& win
 }
 
 // Before Base64 and quoted-printable, which would take an encoded-word's escapes for their
-// own. Decoded characters are written in the code page the text is read in.
-bool RunMailWebDecoders(EngineState& state, const WindowElements& window) {
+// own. Decoded characters are written in the code page the text is read in; when detection
+// is to find it, decoded words wait as placeholders in `deferred` (see DeferredWord).
+bool RunMailWebDecoders(EngineState& state, const WindowElements& window,
+                        std::vector<DeferredWord>& deferred) {
   const CodePageId source = CodePageFromName(window.SourceBoxText());
   const WrittenForm form{false, CharsetOfCodePage(source == kAuto ? kWindows : source)};
   const MailWebKinds kinds{ChosenKinds(state, window), state.mail_web.percent_escapes,
                            state.mail_web.language_escapes};
-  state.mail_web_done = DecodeMailWeb(state.working_text, kinds, form);
+  state.mail_web_done = DecodeMailWeb(state.working_text, kinds, form, nullptr,
+                                      source == kAuto ? &deferred : nullptr);
   return state.mail_web_done.decoded();
 }
 
-void RunDecoders(EngineState& state, WindowElements& window) {
-  const bool mail_web = RunMailWebDecoders(state, window);
+bool HoldsEightBitText(const TextLines& text) {
+  return std::any_of(text.begin(), text.end(),
+                     [](const std::string& line) { return HasNonAscii(line); });
+}
+
+// Words need not wait when nothing else in the text is 8-bit: they are then all detection
+// has to read, and the text is in Windows-1251 as detection expects.
+void PutWordsUnlessWaiting(EngineState& state, std::vector<DeferredWord>& deferred) {
+  if (deferred.empty() || HoldsEightBitText(state.working_text)) return;
+  const WrittenForm windows{false, Charset::kWindows1251};
+  PutDeferredWords(state.working_text, deferred, &windows, state.mail_web_done.notes);
+  deferred.clear();
+}
+
+void RunDecoders(EngineState& state, WindowElements& window, std::vector<DeferredWord>& deferred) {
+  const bool mail_web = RunMailWebDecoders(state, window, deferred);
   if (window.OptionChecked(RunOption::kBase64)) state.base64 = DecodeBase64(state.working_text);
   const bool quoted = window.OptionChecked(RunOption::kQuotedPrintable);
   const bool html = window.OptionChecked(RunOption::kHtml);
   if (quoted || html) state.quoted_printable = DecodeQuoted(state.working_text, quoted, html);
+  PutWordsUnlessWaiting(state, deferred);
   if (state.quoted_printable || state.base64 || mail_web) ShowText(window, state.working_text);
   ReportDecoders(state, window);
+}
+
+// The waiting words into the pane's text, in the target's code page, or as they stood when
+// the run did not come through; words the code page lacks are noted in the report.
+void PutWaitingWords(EngineState& state, WindowElements& window,
+                     const std::vector<DeferredWord>& deferred, bool came_through) {
+  if (deferred.empty()) return;
+  ReadText(state, window);
+  const WrittenForm target{false, CharsetOfCodePage(state.target)};
+  auto& notes = state.mail_web_done.notes;
+  const std::size_t noted = notes.size();
+  if (!PutDeferredWords(state.working_text, deferred, came_through ? &target : nullptr, notes))
+    return;
+  ShowText(window, state.working_text);
+  for (std::size_t k = noted; k < notes.size(); ++k)
+    window.AddReportLine(MailWebNoteLine(notes[k], state.cfg.English));
 }
 
 // With a source code page chosen, the UTF-8 stage decodes lines only when the whole text
@@ -124,7 +160,8 @@ void RunConversion(EngineState& state, WindowElements& window) {
   SetBusy(window);
   window.ClearReport();
   window.RepaintReport();
-  RunDecoders(state, window);
+  std::vector<DeferredWord> deferred;
+  RunDecoders(state, window, deferred);
 
   state.source = CodePageFromName(window.SourceBoxText());
   state.target = CodePageFromName(window.TargetBoxText());
@@ -136,6 +173,7 @@ void RunConversion(EngineState& state, WindowElements& window) {
   } else {
     detected = AutoDetect(state, window);
     if (!detected) {
+      PutWaitingWords(state, window, deferred, false);
       TakeBackText(state, window);
       guard.Finish();
       return;
@@ -149,6 +187,7 @@ void RunConversion(EngineState& state, WindowElements& window) {
     ReportUtf8(state, window);
     ShowText(window, state.working_text);
   }
+  PutWaitingWords(state, window, deferred, true);
   TakeBackText(state, window);
   window.SetStatus(CompletedText(state.cfg.English));
   window.RepaintStatus();

@@ -26,10 +26,27 @@ std::string Quoted(std::string_view value) {
   return out;
 }
 
+constexpr char kPlaceholderMark = '\x7F';
+
+std::string Placeholder(std::size_t index) {
+  return kPlaceholderMark + std::to_string(index) + kPlaceholderMark;
+}
+
+std::string Written(const std::string& parameter, std::string text) {
+  return parameter.empty() ? std::move(text) : parameter + "=" + Quoted(text);
+}
+
+bool HoldsMark(const TextLines& text) {
+  for (const std::string& line : text)
+    if (line.find(kPlaceholderMark) != std::string::npos) return true;
+  return false;
+}
+
 class LineRewriter {
  public:
-  LineRewriter(EncodedWordKinds kinds, WrittenForm form, EncodedWordsResult& result)
-      : kinds_(kinds), form_(form), result_(result) {}
+  LineRewriter(EncodedWordKinds kinds, WrittenForm form, EncodedWordsResult& result,
+               std::vector<DeferredWord>* deferred)
+      : kinds_(kinds), form_(form), result_(result), deferred_(deferred) {}
 
   // Whether the line changed; `out` then holds it.
   bool Rewrite(std::string_view line, std::string& out) {
@@ -78,28 +95,54 @@ class LineRewriter {
       return false;
     }
     std::string written;
-    if (HasControl(reading.text) || !WriteCharacters(form_, reading.text, written)) {
+    if (HasControl(reading.text) ||
+        (deferred_ == nullptr && !WriteCharacters(form_, reading.text, written))) {
       Note(EncodedWordNoteKind::kNotWritable, line, span);
       return false;
     }
     if (reading.relabelled) Note(EncodedWordNoteKind::kReadAsOther, line, span, reading.read_as);
-    out = span.form == EncodedForm::kParameterValue ? span.parameter + "=" + Quoted(written)
-                                                    : std::move(written);
+    const std::string parameter =
+        span.form == EncodedForm::kParameterValue ? span.parameter : std::string();
+    if (deferred_ != nullptr) {
+      out = Placeholder(deferred_->size());
+      std::string_view original = line.substr(span.begin, span.end - span.begin);
+      deferred_->push_back({reading.text, std::string(original), parameter});
+      return true;
+    }
+    out = Written(parameter, std::move(written));
     return true;
   }
 
   EncodedWordKinds kinds_;
   WrittenForm form_;
   EncodedWordsResult& result_;
+  std::vector<DeferredWord>* deferred_;
 };
+
+// The placeholder at `at` (a DEL): its word's number and length; false for a lone DEL.
+bool ReadPlaceholder(std::string_view line, std::size_t at, std::size_t limit, std::size_t& index,
+                     std::size_t& length) {
+  std::size_t k = at + 1;
+  index = 0;
+  while (k < line.size() && line[k] >= '0' && line[k] <= '9' && k - at <= 9) {
+    index = index * 10 + static_cast<std::size_t>(line[k] - '0');
+    ++k;
+  }
+  if (k == at + 1 || k >= line.size() || line[k] != kPlaceholderMark || index >= limit)
+    return false;
+  length = k + 1 - at;
+  return true;
+}
 
 }  // namespace
 
 EncodedWordsResult DecodeEncodedWords(TextLines& text, EncodedWordKinds kinds, WrittenForm form,
-                                      std::vector<std::string>* line_ends) {
+                                      std::vector<std::string>* line_ends,
+                                      std::vector<DeferredWord>* deferred) {
   EncodedWordsResult result;
   if (!kinds.any()) return result;
-  LineRewriter rewriter(kinds, form, result);
+  if (deferred != nullptr && HoldsMark(text)) return result;
+  LineRewriter rewriter(kinds, form, result, deferred);
   std::string joined;
   std::string rewritten;
   // Unfolding only ever shortens the text, so it is rewritten in place: line `written` is
@@ -143,6 +186,37 @@ EncodedWordsResult DecodeEncodedWords(TextLines& text, EncodedWordKinds kinds, W
   text.resize(written);
   if (line_ends != nullptr) line_ends->resize(written);
   return result;
+}
+
+bool PutDeferredWords(TextLines& text, const std::vector<DeferredWord>& deferred,
+                      const WrittenForm* form, std::vector<EncodedWordNote>& notes) {
+  if (deferred.empty()) return false;
+  bool found = false;
+  std::string out;
+  for (std::string& line : text) {
+    std::size_t at = line.find(kPlaceholderMark);
+    if (at == std::string::npos) continue;
+    out.clear();
+    std::size_t copied = 0;
+    for (; at != std::string::npos; at = line.find(kPlaceholderMark, at + 1)) {
+      std::size_t index = 0;
+      std::size_t length = 0;
+      if (!ReadPlaceholder(line, at, deferred.size(), index, length)) continue;
+      const DeferredWord& word = deferred[index];
+      std::string written;
+      const bool fits = form != nullptr && WriteCharacters(*form, word.text, written);
+      if (form != nullptr && !fits)
+        notes.push_back({EncodedWordNoteKind::kNotWritable, word.original, {}, {}});
+      out.append(line, copied, at - copied);
+      out += fits ? Written(word.parameter, std::move(written)) : word.original;
+      copied = at + length;
+      at = copied - 1;
+      found = true;
+    }
+    out.append(line, copied);
+    line.swap(out);
+  }
+  return found;
 }
 
 }  // namespace lumar

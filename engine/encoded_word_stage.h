@@ -35,9 +35,28 @@ struct EncodedWordsResult {
   std::vector<EncodedWordNote> notes;
 };
 
+// A decoded word whose text waits for the code page it is to be written in. Detection reads
+// the rest of an 8-bit text and may convert all of it; a word written in Windows-1251
+// before then would be converted with it, so it waits as a placeholder until the run is
+// over and its text goes into the converted text's code page.
+struct DeferredWord {
+  std::u32string text;
+  std::string original;   // the span as it stood, for when it cannot be written
+  std::string parameter;  // a parameter value's name; empty for an encoded-word
+};
+
 // `line_ends`, when given, holds each line's end and is unfolded along with the lines (an
-// unfolded line keeps the end of its last line).
+// unfolded line keeps the end of its last line). With `deferred`, decoded words become
+// placeholders (DEL, their number, DEL) and their texts are kept there; a text that already
+// holds a DEL byte keeps its encoded-words as they are, unnoted.
 EncodedWordsResult DecodeEncodedWords(TextLines& text, EncodedWordKinds kinds, WrittenForm form,
-                                      std::vector<std::string>* line_ends = nullptr);
+                                      std::vector<std::string>* line_ends = nullptr,
+                                      std::vector<DeferredWord>* deferred = nullptr);
+
+// The placeholders replaced by their words written in `form`, or by the words as they stood
+// when there is no form (the run did not come through) or the form lacks a character (then
+// noted). Whether any placeholder was found.
+bool PutDeferredWords(TextLines& text, const std::vector<DeferredWord>& deferred,
+                      const WrittenForm* form, std::vector<EncodedWordNote>& notes);
 
 }  // namespace lumar

@@ -8,9 +8,11 @@
 namespace lumar {
 
 MailWebDone DecodeMailWeb(TextLines& text, MailWebKinds kinds, WrittenForm form,
-                          std::vector<std::string>* line_ends) {
+                          std::vector<std::string>* line_ends,
+                          std::vector<DeferredWord>* deferred) {
   MailWebDone done;
-  EncodedWordsResult words = DecodeEncodedWords(text, kinds.encoded_words, form, line_ends);
+  EncodedWordsResult words =
+      DecodeEncodedWords(text, kinds.encoded_words, form, line_ends, deferred);
   done.encoded_words = words.decoded;
   done.notes = std::move(words.notes);
   if (kinds.percent_escapes) done.percent_escapes = DecodePercentEscapes(text);

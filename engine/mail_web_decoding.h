@@ -29,8 +29,10 @@ struct MailWebDone {
   bool decoded() const { return encoded_words || percent_escapes || language_escapes; }
 };
 
-// `line_ends`, when given, follows the lines as folded headers are unfolded.
+// `line_ends`, when given, follows the lines as folded headers are unfolded; `deferred`,
+// when given, keeps the decoded words' texts for later (DecodeEncodedWords).
 MailWebDone DecodeMailWeb(TextLines& text, MailWebKinds kinds, WrittenForm form,
-                          std::vector<std::string>* line_ends = nullptr);
+                          std::vector<std::string>* line_ends = nullptr,
+                          std::vector<DeferredWord>* deferred = nullptr);
 
 }  // namespace lumar

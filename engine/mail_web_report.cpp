@@ -34,7 +34,9 @@ std::string Shortened(const std::string& word) {
   return word.substr(0, kShownWordLength) + "...";
 }
 
-std::string NoteLine(const EncodedWordNote& note, bool english) {
+}  // namespace
+
+std::string MailWebNoteLine(const EncodedWordNote& note, bool english) {
   const std::string word = Shortened(note.word);
   const std::string left = In(kLeftAsItIs, english);
   switch (note.kind) {
@@ -70,8 +72,6 @@ std::string NoteLine(const EncodedWordNote& note, bool english) {
   return word;
 }
 
-}  // namespace
-
 std::vector<std::string> MailWebReportLines(const MailWebDone& done, bool english) {
   std::vector<std::string> lines;
   if (done.encoded_words) lines.emplace_back(In(kEncodedWordsLine, english));
@@ -79,7 +79,7 @@ std::vector<std::string> MailWebReportLines(const MailWebDone& done, bool englis
   if (done.language_escapes) lines.emplace_back(In(kEscapesLine, english));
   const auto& notes = done.notes;
   for (std::size_t k = 0; k < notes.size() && k < kShownNotes; ++k)
-    lines.push_back(NoteLine(notes[k], english));
+    lines.push_back(MailWebNoteLine(notes[k], english));
   if (notes.size() > kShownNotes) {
     const std::string more = std::to_string(notes.size() - kShownNotes);
     lines.push_back(english ? "... and " + more + " more." : "... \xE8 \xE5\xF9\xB8 " + more + ".");

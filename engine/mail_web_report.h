@@ -13,4 +13,7 @@ namespace lumar {
 // In Windows-1251, English or Russian; at most a few word lines, then how many more.
 std::vector<std::string> MailWebReportLines(const MailWebDone& done, bool english);
 
+// The report line of one encoded-word note.
+std::string MailWebNoteLine(const EncodedWordNote& note, bool english);
+
 }  // namespace lumar

@@ -103,6 +103,30 @@ TEST_F(MailWebCli, EachCaseGivesItsOutputStatusAndReport) {
        "\xE4\xCF\xC2\xD2\xD9\xCA \xC4\xC5\xCE\xD8\n",
        0,
        "MIME encoded-words converted."},
+      // Raw mail: the body's code page is detected and the header's words are written in
+      // the text's target, not converted with the body.
+      {"raw_8bit_mail",
+       {},
+       "Subject: =?utf-8?B?0J/RgNC40LLQtdGCLCDQutCw0Log0LTQtdC70LA/?=\n\n"
+       "\xF7\xD3\xC5 \xD3\xDE\xC1\xD3\xD4\xCC\xC9\xD7\xD9\xC5 \xD3\xC5\xCD\xD8\xC9 "
+       "\xD0\xCF\xC8\xCF\xD6\xC9 \xC4\xD2\xD5\xC7 \xCE\xC1 \xC4\xD2\xD5\xC7\xC1, "
+       "\xCB\xC1\xD6\xC4\xC1\xD1 \xCE\xC5\xD3\xDE\xC1\xD3\xD4\xCC\xC9\xD7\xC1\xD1 "
+       "\xD3\xC5\xCD\xD8\xD1 \xCE\xC5\xD3\xDE\xC1\xD3\xD4\xCC\xC9\xD7\xC1 "
+       "\xD0\xCF-\xD3\xD7\xCF\xC5\xCD\xD5.\n",
+       "Subject: Привет, как дела?\n\nВсе счастливые семьи похожи друг на друга, каждая "
+       "несчастливая семья несчастлива по-своему.\n",
+       0,
+       "KOI-8  ->  Windows"},
+      {"quoted_printable_mail",
+       {"--qp"},
+       "Subject: =?windows-1251?Q?=CF=F0=E8=E2=E5=F2,_=EA=E0=EA_=E4=E5=EB=E0=3F?=\n\n"
+       "=F7=D3=C5 =D3=DE=C1=D3=D4=CC=C9=D7=D9=C5 =D3=C5=CD=D8=C9 =D0=CF=C8=CF=D6=C9 =C4=D2=D5=C7 "
+       "=CE=C1 =C4=D2=D5=C7=C1, =CB=C1=D6=C4=C1=D1 =CE=C5=D3=DE=C1=D3=D4=CC=C9=D7=C1=D1 "
+       "=D3=C5=CD=D8=D1 =CE=C5=D3=DE=C1=D3=D4=CC=C9=D7=C1 =D0=CF-=D3=D7=CF=C5=CD=D5.\n",
+       "Subject: Привет, как дела?\n\nВсе счастливые семьи похожи друг на друга, каждая "
+       "несчастливая семья несчастлива по-своему.\n",
+       0,
+       "Quoted-printable converted."},
       {"no_mime",
        {"--no-mime"},
        "Subject: =?koi8-r?B?8NLJ18XULCDLwcsgxMXMwT8=?=\n",

@@ -135,6 +135,16 @@ const std::vector<Case>& Cases() {
        {kWords},
        {EncodedWordChoice::kAll, false, false},
        "Auto"},
+      // An 8-bit body that detection reads as KOI-8: the words wait for the conversion and
+      // are then written in its target, so the body's conversion does not touch them.
+      {"koi8_body_detected",
+       {"Subject: =?utf-8?B?0J/RgNC40LLQtdGCLCDQutCw0Log0LTQtdC70LA/?=", "",
+        "\xF7\xD3\xC5 \xD3\xDE\xC1\xD3\xD4\xCC\xC9\xD7\xD9\xC5 \xD3\xC5\xCD\xD8\xC9 "
+        "\xD0\xCF\xC8\xCF\xD6\xC9 \xC4\xD2\xD5\xC7 \xCE\xC1 \xC4\xD2\xD5\xC7\xC1."},
+       {"Subject: Привет, как дела?", "", "Все счастливые семьи похожи друг на друга."},
+       {kWords},
+       {EncodedWordChoice::kAll, false, false},
+       "Auto"},
       // The window's boxes: ?B? words with Base64, ?Q? words with quoted-printable.
       {"base64_box_alone",
        {"=?utf-8?B?0J8=?= =?utf-8?Q?=D0=9F?="},
@@ -288,6 +298,51 @@ TEST(MailWebDecoding, ManyNotesEndWithACount) {
   RunConversion(state, window);
   ASSERT_EQ(window.report_pane.size(), 5u);
   EXPECT_EQ(window.report_pane.back(), "... and 3 more.");
+}
+
+// Decoded words that wait for detection go back as they stood when it finds nothing, and
+// the target's code page may lack their characters: then they stay, noted.
+TEST(MailWebDecoding, WaitingWordsWhenDetectionFailsOrTheTargetLacksACharacter) {
+  const std::string koi8_body =
+      "\xF7\xD3\xC5 \xD3\xDE\xC1\xD3\xD4\xCC\xC9\xD7\xD9\xC5 \xD3\xC5\xCD\xD8\xC9 "
+      "\xD0\xCF\xC8\xCF\xD6\xC9 \xC4\xD2\xD5\xC7 \xCE\xC1 \xC4\xD2\xD5\xC7\xC1.";
+  for (const bool fails : {true, false}) {
+    SCOPED_TRACE(fails ? "detection fails" : "target Dos lacks the guillemets");
+    EngineState state;
+    test::UseEnglishDefaults(state);
+    state.mail_web.encoded_words = EncodedWordChoice::kAll;
+    if (fails) state.cfg.DetectionLimit = 101;
+    HeadlessWindow window;
+    const std::string word = "=?windows-1251?B?q+Tu7LsgIOTu7A==?=";  // «дом»  дом
+    window.text_pane = {word, koi8_body};
+    window.source_box = "Auto";
+    window.target_box = fails ? "Windows" : "Dos";
+    RunConversion(state, window);
+    ASSERT_EQ(window.text_pane.size(), 2u);
+    EXPECT_EQ(window.text_pane[0], word);
+    if (!fails) {
+      EXPECT_EQ(window.report_pane.back(),
+                "Characters the code page lacks, left as it is: " + word);
+    }
+  }
+}
+
+// A DEL byte in the text would be taken for a waiting word's mark: the words stay.
+TEST(MailWebDecoding, TextHoldingADelByteKeepsItsWords) {
+  EngineState state;
+  test::UseEnglishDefaults(state);
+  state.mail_web.encoded_words = EncodedWordChoice::kAll;
+  HeadlessWindow window;
+  window.text_pane = {
+      "=?koi8-r?B?8NLJ18XU?= \x7F"
+      "0\x7F",
+      "\xF7\xD3\xC5 \xD3\xDE\xC1\xD3\xD4\xCC\xC9\xD7\xD9\xC5 \xD3\xC5\xCD\xD8\xC9 "
+      "\xD0\xCF\xC8\xCF\xD6\xC9 \xC4\xD2\xD5\xC7 \xCE\xC1 \xC4\xD2\xD5\xC7\xC1."};
+  window.source_box = "Auto";
+  RunConversion(state, window);
+  EXPECT_EQ(window.text_pane[0],
+            "=?koi8-r?B?8NLJ18XU?= \x7F"
+            "0\x7F");
 }
 
 }  // namespace
