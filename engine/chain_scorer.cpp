@@ -191,16 +191,40 @@ struct ChainScorer::SweepTables {
     return classes;
   }
 
-  // Built for every sweep: the class of each high byte's image, then each class bit
-  // gathered into its mask, sixteen bytes at a time.
-  explicit SweepTables(const ByteTable& outer) {
-    const auto& classes = Classes();
-    alignas(16) std::uint8_t c[128];
-    for (std::size_t b = 0; b < 128; ++b) {
-      const Byte image = outer[0x80 + b];
-      c[b] = classes[image];
-      if ((image | 0x10) == 0xB8) yo[b / 64] |= std::uint64_t{1} << (b % 64);
+  // What the block's fixed steps make of each high byte, once per block: the class of its
+  // image, and which bytes they turn into Ё and ё.
+  struct Fixed {
+    std::uint8_t classes[128];
+    Byte to_upper_yo = 0, to_lower_yo = 0;
+
+    explicit Fixed(const ByteTable& fixed) {
+      const auto& all = Classes();
+      for (std::size_t b = 0; b < 128; ++b) {
+        const Byte image = fixed[0x80 + b];
+        classes[b] = all[image];
+        const auto source = static_cast<Byte>(0x80 + b);
+        if (image == 0xA8) to_upper_yo = source;
+        if (image == 0xB8) to_lower_yo = source;
+      }
     }
+  };
+
+  // Built for every sweep, from the fixed steps and step 3 (the sweep's outer table is the
+  // two together): the class of each high byte's image, then each class bit gathered into
+  // its mask, sixteen bytes at a time.
+  explicit SweepTables(const ByteTable& outer) : SweepTables(Fixed(outer), 0) {}
+
+  // `step`: the pair index of step 3 (0 for none).
+  SweepTables(const Fixed& fixed, std::uint8_t step) {
+    const ByteTable& forth = PairTables()[step];
+    alignas(16) std::uint8_t c[128];
+    for (std::size_t b = 0; b < 128; ++b) c[b] = fixed.classes[forth[0x80 + b] - 0x80];
+    const ByteTable& back = InversePairTables()[step];
+    auto set = [](std::uint64_t (&mask)[2], Byte b) {
+      mask[(b - 0x80) / 64] |= std::uint64_t{1} << ((b - 0x80) % 64);
+    };
+    set(yo, back[fixed.to_upper_yo]);
+    set(yo, back[fixed.to_lower_yo]);
     std::uint64_t* masks[8] = {not_letter, no_break_space, letter_lead, lower,
                                upper,      vowel,          consonant,   cannot_begin};
     for (std::size_t chunk = 0; chunk < 8; ++chunk) {
@@ -222,6 +246,18 @@ struct ChainScorer::SweepTables {
 #endif
     }
     for (int i = 0; i < 2; ++i) rejects_first[i] = not_letter[i] & ~no_break_space[i];
+  }
+
+  // The inverse of each pair's table (the tables are one-to-one).
+  static const std::array<ByteTable, kPairCount>& InversePairTables() {
+    static const std::array<ByteTable, kPairCount> inverses = [] {
+      std::array<ByteTable, kPairCount> t{};
+      for (std::size_t p = 0; p < kPairCount; ++p) {
+        for (std::size_t b = 0; b < 256; ++b) t[p][PairTables()[p][b]] = static_cast<Byte>(b);
+      }
+      return t;
+    }();
+    return inverses;
   }
 
   static bool IsLetterLead(Byte b) {
@@ -321,21 +357,47 @@ bool ChainScorer::AcceptedUtf8(const WordForm& form, const ByteTable& outer,
   return Utf8Decode(m.view(), decoded) && IsRussianWord(decoded);
 }
 
-void ChainScorer::ScoreLowSteps(const ByteTable& outer, Chain chain, bool with_utf8, int& best,
-                                std::vector<ChainCandidate>& out) const {
-  const SweepTables tables(outer);
-  const auto& reducible = ReducibleSteps();
-  const int n = WordCount();
-  for (std::uint8_t s2 = 1; s2 <= kLastPair; ++s2) {
-    if (reducible[s2][chain[2]]) continue;
+namespace {
+
+// For each pair, the pairs that may come before it in a chain (those that do not end where
+// it starts), in increasing order.
+struct Predecessors {
+  std::array<std::array<std::uint8_t, kPairCount>, kPairCount> pairs{};
+  std::array<std::uint8_t, kPairCount> count{};
+};
+
+const Predecessors& PredecessorsOf() {
+  static const Predecessors table = [] {
+    Predecessors t;
+    const auto& reducible = ReducibleSteps();
+    for (std::uint8_t next = 0; next < kPairCount; ++next) {
+      for (std::uint8_t p = 1; p <= kLastPair; ++p) {
+        if (!reducible[p][next]) t.pairs[next][t.count[next]++] = p;
+      }
+    }
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace
+
+void ChainScorer::ScoreLowSteps(SweepOuter& outer, const SweepTables& tables, Chain chain,
+                                bool with_utf8, int& best, std::vector<ChainCandidate>& out) const {
+  const Predecessors& before = PredecessorsOf();
+  const std::size_t n = words_.size();
+  const WordForm* all_forms = forms_.data();
+  const int words = static_cast<int>(n);
+  for (std::size_t i2 = 0; i2 < before.count[chain[2]]; ++i2) {
+    const std::uint8_t s2 = before.pairs[chain[2]][i2];
     chain[1] = s2;
-    for (std::uint8_t s1 = 1; s1 <= kLastPair; ++s1) {
-      if (reducible[s1][s2]) continue;
+    const WordForm* row = all_forms + std::size_t{s2} * kPairCount * n;
+    for (std::size_t i1 = 0; i1 < before.count[s2]; ++i1) {
+      const std::uint8_t s1 = before.pairs[s2][i1];
       const int need = best + 1;
-      if (need > n) return;
-      const WordForm* forms = &forms_[(std::size_t{s2} * kPairCount + s1) * words_.size()];
+      if (need > words) return;
       ChainScore score;
-      if (!ScoreWords(forms, outer, tables, with_utf8, need, score)) continue;
+      if (!ScoreWords(row + std::size_t{s1} * n, outer, tables, with_utf8, need, score)) continue;
       chain[0] = s1;
       out.push_back({chain, score});
       best = score.count;
@@ -390,7 +452,7 @@ inline std::uint8_t ChainScorer::OpenSides(const WordForm& form, const SweepTabl
 // ends the chain before a single word is converted, which is the fate of nearly every chain.
 // The second converts and checks the open words, each side only while its count can still
 // reach `need`. False when neither does; otherwise `score` is exact.
-bool ChainScorer::ScoreWords(const WordForm* forms, const ByteTable& outer,
+bool ChainScorer::ScoreWords(const WordForm* forms, SweepOuter& outer,
                              const SweepTables& tables, bool with_utf8, int need,
                              ChainScore& score) const {
   const int n = WordCount();
@@ -409,9 +471,10 @@ bool ChainScorer::ScoreWords(const WordForm* forms, const ByteTable& outer,
 
 // The second round of ScoreWords, apart so that the first, which nearly every chain ends in,
 // stays small.
-bool ChainScorer::CheckOpenWords(const WordForm* forms, const ByteTable& outer,
+bool ChainScorer::CheckOpenWords(const WordForm* forms, SweepOuter& sweep_outer,
                                  const SweepTables& tables, bool with_utf8, int need, int plain,
                                  int decoded, ChainScore& score) const {
+  const ByteTable& outer = sweep_outer.Get();
   const int n = WordCount();
   // On the stack for a sample of the usual size: this runs for thousands of chains a second.
   std::uint8_t few_kinds[32];
@@ -500,14 +563,15 @@ void ChainScorer::ScoreBlock(const ChainBlock& block, bool with_utf8, int known_
     fixed = Compose(fixed, pairs[chain[static_cast<std::size_t>(k)]]);
   }
   int best = known_best;
-  ByteTable outer{};
+  const SweepTables::Fixed fixed_classes(fixed);
   const std::uint8_t first_s3 = block.depth >= 3 ? 1 : 0;
   const std::uint8_t last_s3 = block.depth >= 3 ? kLastPair : 0;
   for (std::uint8_t s3 = first_s3; s3 <= last_s3; ++s3) {
     if (reducible[s3][chain[kFirstOuterStep]]) continue;
-    ComposeHigh(fixed, pairs[s3], outer);
+    SweepOuter outer{fixed, pairs[s3]};
+    const SweepTables tables(fixed_classes, s3);
     chain[2] = s3;
-    ScoreLowSteps(outer, chain, with_utf8, best, out);
+    ScoreLowSteps(outer, tables, chain, with_utf8, best, out);
   }
 }
 

@@ -62,13 +62,30 @@ class ChainScorer {
   };
   struct SweepTables;
 
+  // The sweep's outer table (step 3, then the block's fixed steps), built only once a word
+  // has to be converted under it.
+  struct SweepOuter {
+    const ByteTable& fixed;
+    const ByteTable& step;
+    ByteTable table{};
+    bool built = false;
+    const ByteTable& Get() {
+      if (!built) {
+        ComposeHigh(fixed, step, table);
+        built = true;
+      }
+      return table;
+    }
+  };
+
   void PrepareForms() const;
   void PutOftenRejectedWordsFirst() const;
-  void ScoreLowSteps(const ByteTable& outer, Chain chain, bool with_utf8, int& best,
+  void ScoreLowSteps(SweepOuter& outer, const SweepTables& tables, Chain chain, bool with_utf8,
+                     int& best,
                      std::vector<ChainCandidate>& out) const;
-  bool ScoreWords(const WordForm* forms, const ByteTable& outer, const SweepTables& tables,
+  bool ScoreWords(const WordForm* forms, SweepOuter& outer, const SweepTables& tables,
                   bool with_utf8, int need, ChainScore& score) const;
-  bool CheckOpenWords(const WordForm* forms, const ByteTable& outer, const SweepTables& tables,
+  bool CheckOpenWords(const WordForm* forms, SweepOuter& outer, const SweepTables& tables,
                       bool with_utf8, int need, int plain, int decoded, ChainScore& score) const;
   bool AcceptedPlain(const WordForm& form, const ByteTable& outer) const;
   static bool PlainMayPass(const WordForm& form, const SweepTables& tables);
