@@ -220,7 +220,7 @@ struct ChainScorer::SweepTables {
     alignas(16) std::uint8_t c[128];
     for (std::size_t b = 0; b < 128; ++b) c[b] = fixed.classes[forth[0x80 + b] - 0x80];
     const ByteTable& back = InversePairTables()[step];
-    auto set = [](std::uint64_t (&mask)[2], Byte b) {
+    auto set = [](std::uint64_t(&mask)[2], Byte b) {
       mask[(b - 0x80) / 64] |= std::uint64_t{1} << ((b - 0x80) % 64);
     };
     set(yo, back[fixed.to_upper_yo]);
@@ -452,9 +452,8 @@ inline std::uint8_t ChainScorer::OpenSides(const WordForm& form, const SweepTabl
 // ends the chain before a single word is converted, which is the fate of nearly every chain.
 // The second converts and checks the open words, each side only while its count can still
 // reach `need`. False when neither does; otherwise `score` is exact.
-bool ChainScorer::ScoreWords(const WordForm* forms, SweepOuter& outer,
-                             const SweepTables& tables, bool with_utf8, int need,
-                             ChainScore& score) const {
+bool ChainScorer::ScoreWords(const WordForm* forms, SweepOuter& outer, const SweepTables& tables,
+                             bool with_utf8, int need, ChainScore& score) const {
   const int n = WordCount();
   int plain = 0;
   int decoded = 0;

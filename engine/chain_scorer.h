@@ -81,8 +81,7 @@ class ChainScorer {
   void PrepareForms() const;
   void PutOftenRejectedWordsFirst() const;
   void ScoreLowSteps(SweepOuter& outer, const SweepTables& tables, Chain chain, bool with_utf8,
-                     int& best,
-                     std::vector<ChainCandidate>& out) const;
+                     int& best, std::vector<ChainCandidate>& out) const;
   bool ScoreWords(const WordForm* forms, SweepOuter& outer, const SweepTables& tables,
                   bool with_utf8, int need, ChainScore& score) const;
   bool CheckOpenWords(const WordForm* forms, SweepOuter& outer, const SweepTables& tables,
