@@ -74,6 +74,7 @@ class MainWindowTest : public QObject {
   void ButtonsAreBusyDuringARunAndIdleAfter();
   void ConvertRepairsKoi8Text();
   void ExplicitSourceConvertsWithoutReport();
+  void EncodedWordsFollowTheBase64AndQuotedBoxes();
   void BackRestoresAndDisablesItself();
   void BackAfterARunThatChangedNothingKeepsUndoDisabled();
   void PaneKeepsEveryByte();
@@ -285,6 +286,30 @@ void MainWindowTest::ExplicitSourceConvertsWithoutReport() {
   f->Start();
   QCOMPARE(f->Elements().TextPaneLines(), kRussianText);
   QVERIFY(!f->state.report);
+}
+
+// ?B? words are decoded with the Base64 box, ?Q? words with the quoted-printable box.
+void MainWindowTest::EncodedWordsFollowTheBase64AndQuotedBoxes() {
+  const std::string b_word = "=?koi8-r?B?8NLJ18XULCDLwcsgxMXMwT8=?=";
+  const std::string q_word = "=?windows-1251?Q?=CF=F0=E8=E2=E5=F2?=";
+  const std::string decoded_b = W("Привет, как дела?");
+  const std::string decoded_q = W("Привет");
+  struct Boxes {
+    bool base64, quoted;
+    TextLines expected;
+  };
+  for (const Boxes& boxes :
+       {Boxes{false, false, {b_word, q_word}}, Boxes{true, false, {decoded_b, q_word}},
+        Boxes{false, true, {b_word, decoded_q}}, Boxes{true, true, {decoded_b, decoded_q}}}) {
+    FormUnderTest f;
+    Controls(*f).CheckBox1->setChecked(boxes.base64);
+    Controls(*f).CheckBox2->setChecked(boxes.quoted);
+    Controls(*f).CheckBox3->setChecked(false);
+    ShowText(f->Elements(), {b_word, q_word});
+    ChooseCodePages(*f, "Windows", "Windows");
+    f->Start();
+    QCOMPARE(f->Elements().TextPaneLines(), boxes.expected);
+  }
 }
 
 void MainWindowTest::BackRestoresAndDisablesItself() {
