@@ -1,6 +1,7 @@
 #include "engine/unicode_choice.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -68,7 +69,13 @@ void CollectWords(std::string_view text, std::size_t from, std::size_t to, std::
     while (end < to && !SeparatesWords(static_cast<unsigned char>(text[end]))) ++end;
     const std::string_view word = text.substr(i, end - i);
     if (HasNonAsciiByte(word)) {
-      words.push_back(Decoded(word));
+      std::u32string& decoded = words.emplace_back();
+      decoded.reserve(word.size() / 2 + 1);
+      for (std::size_t at = 0; at < word.size();) {
+        const Utf8Char c = ReadUtf8Char(word, at);
+        decoded.push_back(c.code_point);
+        at += c.length;
+      }
       ++taken;
     }
     i = end;
@@ -135,40 +142,39 @@ double MeanScore(const std::vector<std::u32string>& words, const std::vector<std
   return ScoreReading(candidate).bits / static_cast<double>(count);
 }
 
-bool UndoesEnough(const StepTally& t, std::size_t words) {
-  const double needed = std::max(1.0, kMinUndoneShare * static_cast<double>(words));
-  return static_cast<double>(t.undone) >= needed;
-}
-
 // The step back on every word; nullopt when it undoes too little.
 std::optional<SampleReading> Step(const SampleReading& from, const UnicodeStep& step,
                                   std::size_t count) {
+  count = std::min(count, from.words.size());
+  // A code page read as another changes only the letters the two place apart (Mac Cyrillic
+  // and Windows-1251 share the small letters): one changed word is enough to weigh it.
+  const std::size_t needed =
+      step.kind == UnicodeStepKind::kCodePageReadAs
+          ? 1
+          : static_cast<std::size_t>(
+                std::max(1.0, std::ceil(kMinUndoneShare * static_cast<double>(count))));
+  // Most steps fail on most texts: tell that first, without building the reading.
+  thread_local std::vector<WordUndo> undos;
+  thread_local std::vector<std::u32string> outs;
+  undos.assign(count, WordUndo::kInvalid);
+  if (outs.size() < count) outs.resize(count);
+  std::size_t undone = 0;
+  for (std::size_t k = 0; k < count; ++k) {
+    if (undone + (count - k) < needed) return std::nullopt;
+    if (!from.open[k]) continue;
+    undos[k] = UndoStepOnWord(step, from.words[k], &WordBits, LostLetters::kLikeliest, outs[k]);
+    if (undos[k] == WordUndo::kUndone) ++undone;
+  }
+  if (undone < needed) return std::nullopt;
   SampleReading next;
   next.steps = from.steps;
   next.steps.push_back(step);
-  count = std::min(count, from.words.size());
   next.words.reserve(count);
   next.open.reserve(count);
-  StepTally tally;
-  std::u32string out;
   for (std::size_t k = 0; k < count; ++k) {
-    const WordUndo undo =
-        from.open[k] ? UndoStepOnWord(step, from.words[k], &WordBits, LostLetters::kLikeliest, out)
-                     : WordUndo::kInvalid;
-    if (undo == WordUndo::kUndone) {
-      ++tally.undone;
-      next.words.push_back(out);
-    } else {
-      if (undo == WordUndo::kInvalid) ++tally.invalid;
-      next.words.push_back(from.words[k]);
-    }
-    next.open.push_back(undo == WordUndo::kUndone || undo == WordUndo::kUnchanged);
+    next.words.push_back(undos[k] == WordUndo::kUndone ? outs[k] : from.words[k]);
+    next.open.push_back(undos[k] == WordUndo::kUndone || undos[k] == WordUndo::kUnchanged);
   }
-  // A code page read as another changes only the letters the two place apart (Mac Cyrillic
-  // and Windows-1251 share the small letters): one changed word is enough to weigh it.
-  const bool enough =
-      step.kind == UnicodeStepKind::kCodePageReadAs ? tally.undone > 0 : UndoesEnough(tally, count);
-  if (!enough) return std::nullopt;
   return next;
 }
 
@@ -275,7 +281,7 @@ SampleReading WholeSample(const UnicodeSteps& steps, const std::vector<std::u32s
 // Only the text as it stands and the two best-looking readings count here: among many
 // readings of garbled text some always turn a word into signs.
 void DropPunctuationPositions(std::vector<SampleReading>& readings) {
-  const std::vector<std::u32string> as_is = readings.front().words;
+  const std::vector<std::u32string>& as_is = readings.front().words;
   const std::size_t rivals = std::min<std::size_t>(readings.size(), 3);
   std::vector<bool> drop(as_is.size(), false);
   for (std::size_t k = 0; k < as_is.size(); ++k) {
@@ -303,19 +309,20 @@ std::vector<ReadingCandidate> ToCandidates(const std::vector<SampleReading>& rea
   std::vector<ReadingCandidate> candidates(readings.size());
   for (std::size_t r = 0; r < readings.size(); ++r) {
     candidates[r].steps = readings[r].steps.size();
-    candidates[r].sample.reserve(readings[r].words.size());
+    candidates[r].sample.resize(readings[r].words.size());
   }
   const std::vector<std::u32string>& as_is = readings.front().words;
-  std::vector<std::string> bytes(readings.size());
+  std::vector<bool> aligned(readings.size());
   for (std::size_t k = 0; k < as_is.size(); ++k) {
-    std::vector<bool> aligned(readings.size());
     for (std::size_t r = 0; r < readings.size(); ++r) {
       aligned[r] = readings[r].words[k].size() == as_is[k].size();
-      bytes[r] = aligned[r] ? WindowsBytes(readings[r].words[k]) : std::string();
+      std::string& word = candidates[r].sample[k];
+      word = aligned[r] ? WindowsBytes(readings[r].words[k]) : ScoringWord(readings[r].words[k]);
     }
     const auto edge = [&](std::size_t at) {
       for (std::size_t r = 0; r < readings.size(); ++r) {
-        if (aligned[r] && !IsEdgePunctuation(static_cast<unsigned char>(bytes[r][at])))
+        if (aligned[r] &&
+            !IsEdgePunctuation(static_cast<unsigned char>(candidates[r].sample[k][at])))
           return false;
       }
       return true;
@@ -325,9 +332,12 @@ std::vector<ReadingCandidate> ToCandidates(const std::vector<SampleReading>& rea
     while (begin < end && edge(begin)) ++begin;
     while (end > begin && edge(end - 1)) --end;
     for (std::size_t r = 0; r < readings.size(); ++r) {
-      std::string word =
-          aligned[r] ? bytes[r].substr(begin, end - begin) : ScoringWord(readings[r].words[k]);
-      candidates[r].sample.push_back(word.empty() ? std::string(1, kNoLetter) : std::move(word));
+      std::string& word = candidates[r].sample[k];
+      if (aligned[r]) {
+        word.erase(end);
+        word.erase(0, begin);
+      }
+      if (word.empty()) word.assign(1, kNoLetter);
     }
   }
   return candidates;
@@ -382,6 +392,9 @@ bool RepairLine(std::string_view line, const UnicodeSteps& steps, std::string& o
   std::size_t applied = 0;
   std::size_t left = 0;
   bool code_page_step = false;
+  // UTF-8 that right text gives by chance is a word or two ("Её" reads as "Ÿ"); a line whose
+  // every word took every step, three or more, needs no weighing.
+  bool certain = true;
   for (const UnicodeStep& step : steps) {
     const StepTally t = UndoStepOnLine(step, current, &WordBits, LostLetters::kKeepUnsure, next);
     if (!LineStepApplies(step, t)) break;
@@ -390,8 +403,14 @@ bool RepairLine(std::string_view line, const UnicodeSteps& steps, std::string& o
     left += t.left_misread + t.invalid + t.kept;
     ++applied;
     code_page_step = code_page_step || step.kind == UnicodeStepKind::kCodePageReadAs;
+    certain = certain && t.undone >= 3 && t.invalid == 0 && t.kept == 0;
   }
   if (applied == 0 || current == original) return false;
+  if (certain && !code_page_step && applied == steps.size()) {
+    out = EncodeUtf8(current);
+    left_misread += left;
+    return true;
+  }
   const std::optional<double> before = LineScore(original, current);
   const std::optional<double> after = LineScore(current, original);
   if (after && before) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "text/utf8_text.h"
 #include "text/windows1251.h"
@@ -87,7 +88,7 @@ std::size_t SequenceLength(std::uint16_t lead) {
 // can stand there.
 struct LostByte {
   std::size_t position = 0;  // in the decoded word
-  std::vector<char32_t> letters;
+  std::span<const char32_t> letters;
   std::u32string misread;  // what the misreading left there
 };
 
@@ -136,14 +137,24 @@ char32_t OriginalChar(Charset charset, std::uint16_t unit) {
 }
 
 // The letters a two-byte Cyrillic sequence can have held when its second byte was lost.
-std::vector<char32_t> LettersForLostByte(Charset charset, std::uint16_t lead) {
-  std::vector<char32_t> letters;
-  for (int b = 0x80; b <= 0xBF; ++b) {
-    if (!HasNoCharacter(charset, static_cast<Byte>(b))) continue;
-    const char32_t c = static_cast<char32_t>(((lead & 0x1F) << 6) | (b & 0x3F));
-    if (IsRussianCodePoint(c)) letters.push_back(c);
-  }
-  return letters;
+// Built once per set: the letters for each lead byte 0xC0..0xDF.
+std::span<const char32_t> LettersForLostByte(Charset charset, std::uint16_t lead) {
+  using Table = std::array<std::vector<char32_t>, 32>;
+  static const std::array<Table, kCharsetCount> tables = [] {
+    std::array<Table, kCharsetCount> all{};
+    for (std::size_t c = 0; c < kCharsetCount; ++c) {
+      for (std::uint16_t l = 0xC0; l <= 0xDF; ++l) {
+        for (int b = 0x80; b <= 0xBF; ++b) {
+          if (!HasNoCharacter(static_cast<Charset>(c), static_cast<Byte>(b))) continue;
+          const char32_t cp = static_cast<char32_t>(((l & 0x1F) << 6) | (b & 0x3F));
+          if (IsRussianCodePoint(cp)) all[c][l - 0xC0].push_back(cp);
+        }
+      }
+    }
+    return all;
+  }();
+  if (lead < 0xC0 || lead > 0xDF) return {};
+  return tables[static_cast<std::size_t>(charset)][lead - 0xC0];
 }
 
 // The misread bytes as UTF-8. Where the program lost bytes, a Cyrillic letter is put back
@@ -197,12 +208,12 @@ void DecodeMisreadBytes(Charset charset, const std::vector<std::uint16_t>& units
       i = end;
       continue;
     }
-    std::vector<char32_t> letters;
+    std::span<const char32_t> letters;
     if (length == 2 && byte_count == 1) letters = LettersForLostByte(charset, lead);
     if (!letters.empty()) {
       std::u32string misread;
       for (std::size_t k = i; k < end; ++k) misread.push_back(OriginalChar(charset, units[k]));
-      d.lost.push_back({d.text.size(), std::move(letters), std::move(misread)});
+      d.lost.push_back({d.text.size(), letters, std::move(misread)});
       d.text.push_back(d.lost.back().letters.front());
     } else {
       for (std::size_t k = i; k < end; ++k) d.text.push_back(OriginalChar(charset, units[k]));
