@@ -178,21 +178,28 @@ std::string TextReport(const std::string& path, const HeadlessWindow& window, bo
   return out;
 }
 
-std::string NotDetectedMessage(const std::string& path, const EngineState& state, int limit) {
+// What is not recognised goes out exactly as it came; -i leaves the file alone.
+std::string WhatIsWritten(const CliOptions& options) {
+  return options.in_place ? "the file is left as it was" : "the text is written as it was";
+}
+
+std::string NotDetectedMessage(const std::string& path, const EngineState& state,
+                               const CliOptions& options) {
+  const std::string written = WhatIsWritten(options);
   if (state.detection.sample.empty()) {
-    return "lumar-cli: " + DisplayName(path) +
-           ": no word to detect a Russian code page from; the text is written as it was";
+    return "lumar-cli: " + DisplayName(path) + ": no word to detect a Russian code page from; " +
+           written;
   }
+  const std::string limit = std::to_string(options.limit);
   if (state.detection.weighed) {
     char confidence[16];
     std::snprintf(confidence, sizeof confidence, "%.2f", state.detection.confidence);
     return "lumar-cli: " + DisplayName(path) + ": not recognised as Russian (best " +
-           std::to_string(state.detection.best_percentage) + "%, limit " + std::to_string(limit) +
-           "%, confidence " + confidence + "); the text is written as it was";
+           std::to_string(state.detection.best_percentage) + "%, limit " + limit +
+           "%, confidence " + confidence + "); " + written;
   }
   return "lumar-cli: " + DisplayName(path) + ": no source code page reached the limit (best " +
-         std::to_string(state.detection.best_percentage) + "%, limit " + std::to_string(limit) +
-         "%); the text is written as the run left it";
+         std::to_string(state.detection.best_percentage) + "%, limit " + limit + "%); " + written;
 }
 
 bool Fail(InputOutcome& outcome, const std::string& message) {
@@ -222,7 +229,7 @@ void ReportRun(const std::string& path, const RunContext& context, const EngineS
   const CliOptions& options = context.options;
   if (options.source == kAuto && !state.detected) {
     outcome.status = ExitStatus::kNotRecognised;
-    outcome.messages.push_back(NotDetectedMessage(path, state, options.limit));
+    outcome.messages.push_back(NotDetectedMessage(path, state, options));
   }
   if (options.report == ReportKind::kJson) {
     InputReport r = BuildReport(path, options, state, window);

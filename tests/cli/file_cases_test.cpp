@@ -232,6 +232,17 @@ const FileCase kFileCases[] = {
                                        f / "alias.txt"};
      },
      0, [](TempFolder& f, const Outcome&) { EXPECT_EQ(ReadBytes(f / "doc.txt"), WindowsProse()); }},
+    // Stop pressed before any reading was confirmed, as a Ctrl-C during detection does.
+    {"AStopBeforeAConfirmedReadingLeavesTheFileAlone", false,
+     [](TempFolder& f) {
+       return std::vector<std::string>{"-i", "--max-seconds", "0", f.Write("doc.txt", Koi8Prose())};
+     },
+     1,
+     [](TempFolder& f, const Outcome& o) {
+       EXPECT_EQ(ReadBytes(f / "doc.txt"), Koi8Prose());
+       EXPECT_NE(o.err.find("the file is left as it was"), std::string::npos) << o.err;
+       EXPECT_EQ(NamesIn(f.path()), 2u);
+     }},
     {"AFolderAsInputIsAnError", false,
      [](TempFolder& f) {
        ::mkdir((f / "sub").c_str(), 0755);
