@@ -25,6 +25,9 @@ constexpr std::size_t kFinalists = 4;
 // A reading this far (mean bits a word) behind the best on the first words is not weighed
 // further: it cannot come near on the whole sample.
 constexpr double kFirstLookMarginBits = 4.0;
+// How near (in bits) a twin must score to be weighed against the winner.
+constexpr double kTwinMarginBits = 24.0;
+
 constexpr int kMaxUtf8Depth = 3;
 // A step back is followed only when it undoes at least this share of the words that hold
 // non-ASCII characters (lines mixing right and misread text undo fewer).
@@ -376,6 +379,24 @@ std::optional<double> LineScore(std::u32string_view line, std::u32string_view re
   return ScoreReading(candidate).bits;
 }
 
+constexpr bool IsRussianLetter(char32_t c) {
+  return (c >= 0x0410 && c <= 0x044F) || c == 0x0401 || c == 0x0451;
+}
+
+// Letters the repair put where the line had a sign beside a letter ("”ильтровать"); a
+// sign standing alone („ between spaces) may well be one.
+std::size_t LettersGainedInWords(std::u32string_view before, std::u32string_view after) {
+  if (before.size() != after.size()) return 0;
+  std::size_t gained = 0;
+  for (std::size_t k = 0; k < before.size(); ++k) {
+    if (IsRussianLetter(before[k]) || !IsRussianLetter(after[k])) continue;
+    const bool beside = (k > 0 && IsRussianLetter(before[k - 1])) ||
+                        (k + 1 < before.size() && IsRussianLetter(before[k + 1]));
+    if (beside) ++gained;
+  }
+  return gained;
+}
+
 bool LineStepApplies(const UnicodeStep& step, const StepTally& t) {
   if (t.undone == 0) return false;
   if (step.kind == UnicodeStepKind::kCodePageReadAs) return t.invalid == 0;
@@ -414,7 +435,14 @@ bool RepairLine(std::string_view line, const UnicodeSteps& steps, std::string& o
   const std::optional<double> before = LineScore(original, current);
   const std::optional<double> after = LineScore(current, original);
   if (after && before) {
-    if (code_page_step ? !(*after > *before) : !(*after >= *before)) return false;
+    // A sign that became a capital ("”ильтровать" to "Фильтровать") is charged much as an
+    // unlikely letter: a line of the chosen reading that gains letters may be a little
+    // less likely and still right.
+    const bool gains_letters = LettersGainedInWords(original, current) > 0;
+    const bool better =
+        code_page_step ? *after > *before || (gains_letters && *after >= *before - kTwinMarginBits)
+                       : *after >= *before;
+    if (!better) return false;
   } else if (!after && code_page_step) {
     return false;
   }
@@ -496,9 +524,6 @@ std::size_t RussianLetters(const ReadingCandidate& c) {
   }
   return letters;
 }
-
-// How near (in bits) a twin must score to be weighed against the winner.
-constexpr double kTwinMarginBits = 24.0;
 
 std::size_t PreferLetters(const std::vector<SampleReading>& readings,
                           const std::vector<ReadingCandidate>& candidates,
