@@ -7,6 +7,9 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#endif
 
 #include "decoders/utf8.h"
 #include "engine/russian_word.h"
@@ -64,9 +67,26 @@ std::uint8_t AsciiTraitsOf(std::string_view word, std::size_t form_length) {
   return traits;
 }
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define LUMAR_FOUR_WORD_TESTS 1
+#define LUMAR_FOUR_WORDS_TARGET __attribute__((target("avx512f,popcnt")))
+#define LUMAR_FOUR_WORDS_INLINE __attribute__((target("avx512f,popcnt"), always_inline)) inline
+#endif
+
+// One AVX-512 test looks at the masks of four words.
+bool HasFourWordTests() {
+#ifdef LUMAR_FOUR_WORD_TESTS
+  static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("popcnt");
+  return has;
+#else
+  return false;
+#endif
+}
+
 }  // namespace
 
-ChainScorer::ChainScorer(const std::vector<std::string>& sample) : words_(sample) {}
+ChainScorer::ChainScorer(const std::vector<std::string>& sample, bool allow_vector)
+    : words_(sample), vector_(allow_vector && HasFourWordTests()) {}
 
 // Built when the search first goes past depth 1: an ordinary text is found before that,
 // and these tables would cost more than its whole detection.
@@ -113,6 +133,7 @@ void ChainScorer::PrepareForms() const {
       }
     }
     PutOftenRejectedWordsFirst();
+    if (vector_) PrepareFourWords();
   });
 }
 
@@ -384,6 +405,10 @@ const Predecessors& PredecessorsOf() {
 
 void ChainScorer::ScoreLowSteps(SweepOuter& outer, const SweepTables& tables, Chain chain,
                                 bool with_utf8, int& best, std::vector<ChainCandidate>& out) const {
+  if (vector_) {
+    ScoreLowStepsFour(outer, tables, chain, with_utf8, best, out);
+    return;
+  }
   const Predecessors& before = PredecessorsOf();
   const std::size_t n = words_.size();
   const WordForm* all_forms = forms_.data();
@@ -549,6 +574,131 @@ void ChainScorer::PutOftenRejectedWordsFirst() const {
   }
   forms_ = std::move(sorted);
 }
+
+// The masks side by side, four words at a time, in the order of forms_.
+void ChainScorer::PrepareFourWords() const {
+  const std::size_t n = words_.size();
+  const std::size_t groups = (n + 3) / 4;
+  four_words_.assign(kPairCount * kPairCount * groups, FourWords{});
+  four_traits_.assign(groups, FourTraits{});
+  for (std::size_t w = 0; w < n; ++w) {
+    const std::size_t g = w / 4;
+    const std::size_t k = w % 4;
+    const auto bit = static_cast<std::uint8_t>(1U << (2 * k));
+    const std::uint8_t ascii = forms_[w].ascii;  // the same under every chain
+    FourTraits& t = four_traits_[g];
+    t.valid |= bit;
+    if ((ascii & kMasksDecide) != 0) t.decide |= bit;
+    if ((ascii & kFirstLower) != 0) t.first_lower |= bit;
+    if ((ascii & kRestUpper) != 0) t.rest_upper |= bit;
+    if ((ascii & kHasVowel) != 0) t.vowel |= bit;
+    if ((ascii & kHasConsonant) != 0) t.consonant |= bit;
+    for (std::size_t combo = 0; combo < kPairCount * kPairCount; ++combo) {
+      const WordForm& form = forms_[combo * n + w];
+      FourWords& four = four_words_[combo * groups + g];
+      for (std::size_t h = 0; h < 2; ++h) {
+        four.high[2 * k + h] = form.high_bits[h];
+        four.first[2 * k + h] = form.first_bit[h];
+        four.rest[2 * k + h] = form.rest_bits[h];
+      }
+    }
+  }
+}
+
+#ifdef LUMAR_FOUR_WORD_TESTS
+
+namespace {
+
+LUMAR_FOUR_WORDS_INLINE __m512i Broadcast(const std::uint64_t (&mask)[2]) {
+  const auto low = static_cast<long long>(mask[0]);
+  const auto high = static_cast<long long>(mask[1]);
+  return _mm512_set4_epi64(high, low, high, low);
+}
+
+// Bit 2k: word k of the four meets the mask.
+LUMAR_FOUR_WORDS_INLINE unsigned Meets4(__m512i words, __m512i mask) {
+  const unsigned m = _mm512_test_epi64_mask(words, mask);
+  return (m | (m >> 1)) & 0x55U;
+}
+
+}  // namespace
+
+// ScoreLowSteps with the first round of ScoreWords four words at a time: the same tests as
+// OpenSides, each on four words at once, so the same counts and the same chains.
+LUMAR_FOUR_WORDS_TARGET void ChainScorer::ScoreLowStepsFour(
+    SweepOuter& outer, const SweepTables& tables, Chain chain, bool with_utf8, int& best,
+    std::vector<ChainCandidate>& out) const {
+  const __m512i not_letter = Broadcast(tables.not_letter);
+  const __m512i space = Broadcast(tables.no_break_space);
+  const __m512i lead = Broadcast(tables.letter_lead);
+  const __m512i rejects_first = Broadcast(tables.rejects_first);
+  const __m512i yo = Broadcast(tables.yo);
+  const __m512i lower = Broadcast(tables.lower);
+  const __m512i upper = Broadcast(tables.upper);
+  const __m512i vowel = Broadcast(tables.vowel);
+  const __m512i consonant = Broadcast(tables.consonant);
+  const __m512i cannot_begin = Broadcast(tables.cannot_begin);
+  const unsigned utf8 = with_utf8 ? 0x55U : 0U;
+
+  const Predecessors& before = PredecessorsOf();
+  const std::size_t n = words_.size();
+  const std::size_t groups = (n + 3) / 4;
+  const int words = static_cast<int>(n);
+  for (std::size_t i2 = 0; i2 < before.count[chain[2]]; ++i2) {
+    const std::uint8_t s2 = before.pairs[chain[2]][i2];
+    chain[1] = s2;
+    for (std::size_t i1 = 0; i1 < before.count[s2]; ++i1) {
+      const std::uint8_t s1 = before.pairs[s2][i1];
+      const int need = best + 1;
+      if (need > words) return;
+      const std::size_t combo = std::size_t{s2} * kPairCount + s1;
+      const FourWords* four = four_words_.data() + combo * groups;
+      int plain = 0;
+      int decoded = 0;
+      bool out_of_reach = false;
+      for (std::size_t g = 0; g < groups; ++g) {
+        const int left = words - static_cast<int>(4 * g);
+        if (plain + left < need && (!with_utf8 || decoded + left < need)) {
+          out_of_reach = true;
+          break;
+        }
+        const __m512i high = _mm512_load_si512(four[g].high);
+        const __m512i first = _mm512_load_si512(four[g].first);
+        const __m512i rest = _mm512_load_si512(four[g].rest);
+        const FourTraits& t = four_traits_[g];
+        const unsigned bad = Meets4(high, not_letter);
+        const unsigned cut = Meets4(high, space);
+        const unsigned leads = Meets4(high, lead);
+        const unsigned first_lower = t.first_lower | Meets4(first, lower);
+        const unsigned rest_upper = t.rest_upper | Meets4(rest, upper);
+        const unsigned vowels = t.vowel | Meets4(high, vowel);
+        const unsigned consonants = t.consonant | Meets4(high, consonant);
+        const unsigned rules =
+            ~Meets4(first, cannot_begin) & ~(first_lower & rest_upper) & vowels & consonants;
+        const unsigned plain_may = ((bad & cut) | (~bad & (~t.decide | rules))) & t.valid;
+        const unsigned decoded_may = ((bad & (cut | (leads & ~Meets4(first, rejects_first)))) |
+                                      (~bad & ((leads & Meets4(high, yo)) | plain_may))) &
+                                     t.valid & utf8;
+        plain += __builtin_popcount(plain_may);
+        decoded += __builtin_popcount(decoded_may);
+      }
+      if (out_of_reach || (plain < need && decoded < need)) continue;
+      ChainScore score;
+      const WordForm* forms = forms_.data() + combo * n;
+      if (!CheckOpenWords(forms, outer, tables, with_utf8, need, plain, decoded, score)) continue;
+      chain[0] = s1;
+      out.push_back({chain, score});
+      best = score.count;
+    }
+  }
+}
+
+#else
+
+void ChainScorer::ScoreLowStepsFour(SweepOuter&, const SweepTables&, Chain, bool, int&,
+                                    std::vector<ChainCandidate>&) const {}
+
+#endif
 
 void ChainScorer::ScoreBlock(const ChainBlock& block, bool with_utf8, int known_best,
                              std::vector<ChainCandidate>& out) const {

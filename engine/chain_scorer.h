@@ -36,7 +36,9 @@ struct ChainCandidate {
 
 class ChainScorer {
  public:
-  explicit ChainScorer(const std::vector<std::string>& sample);
+  // `allow_vector`: whether blocks may be scored with the processor's widest vector
+  // instructions, where it has them (the result is the same either way).
+  explicit ChainScorer(const std::vector<std::string>& sample, bool allow_vector = true);
 
   int WordCount() const { return static_cast<int>(words_.size()); }
 
@@ -62,6 +64,19 @@ class ChainScorer {
   };
   struct SweepTables;
 
+  // The masks of four words side by side, word k in elements 2k and 2k + 1, so that one
+  // vector test looks at four words.
+  struct alignas(64) FourWords {
+    std::uint64_t high[8] = {};
+    std::uint64_t first[8] = {};
+    std::uint64_t rest[8] = {};
+  };
+  // The AsciiTraits of four words as bits, bit 2k for word k; `valid` marks the words that
+  // are there (the last group may have fewer than four).
+  struct FourTraits {
+    std::uint8_t valid = 0, decide = 0, first_lower = 0, rest_upper = 0, vowel = 0, consonant = 0;
+  };
+
   // The sweep's outer table (step 3, then the block's fixed steps), built only once a word
   // has to be converted under it.
   struct SweepOuter {
@@ -80,6 +95,9 @@ class ChainScorer {
 
   void PrepareForms() const;
   void PutOftenRejectedWordsFirst() const;
+  void PrepareFourWords() const;
+  void ScoreLowStepsFour(SweepOuter& outer, const SweepTables& tables, Chain chain, bool with_utf8,
+                         int& best, std::vector<ChainCandidate>& out) const;
   void ScoreLowSteps(SweepOuter& outer, const SweepTables& tables, Chain chain, bool with_utf8,
                      int& best, std::vector<ChainCandidate>& out) const;
   bool ScoreWords(const WordForm* forms, SweepOuter& outer, const SweepTables& tables,
@@ -95,6 +113,10 @@ class ChainScorer {
   // forms_[(step2 * kPairCount + step1) * words + w].
   mutable std::vector<WordForm> forms_;
   mutable std::once_flag forms_ready_;
+  bool vector_ = false;
+  // four_words_[(step2 * kPairCount + step1) * groups + g], for groups of four words.
+  mutable std::vector<FourWords> four_words_;
+  mutable std::vector<FourTraits> four_traits_;
 };
 
 }  // namespace lumar

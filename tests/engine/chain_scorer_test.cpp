@@ -26,10 +26,11 @@ TEST(ChainScorer, ScoreEqualsTheLiteralScoreForAnyChain) {
 
 TEST(ChainScorer, BlocksOfDeepChainsKeepEveryChainThatBeatsTheBest) {
   std::mt19937 random(99);
-  for (int round = 0; round < 6; ++round) {
+  for (int round = 0; round < 12; ++round) {
     const bool utf8 = round % 2 == 0;
     const auto sample = RandomSample(random, utf8);
-    const ChainScorer scorer(sample);
+    // Both ways of scoring a block: four words at a time where the processor can, and one by one.
+    const ChainScorer scorer(sample, round % 4 < 2);
     ChainBlock block{5 + round % 4, Chain{}};
     do {
       for (int k = 3; k < block.depth; ++k)
@@ -130,7 +131,6 @@ TEST(ChainScorer, BlocksMatchTheLiteralScoreOnATableOfSamples) {
     for (const Chain garble : {Chain{}, Chain{8}, Chain{2, 5}}) {
       std::vector<std::string> sample;
       for (const std::string& word : c.words) sample.push_back(ApplyChain(word, garble));
-      const ChainScorer scorer(sample);
       const int n = static_cast<int>(sample.size());
       ChainBlock deep{5, Chain{}};
       deep.outer[3] = 8;
@@ -139,13 +139,17 @@ TEST(ChainScorer, BlocksMatchTheLiteralScoreOnATableOfSamples) {
       for (const ChainBlock& block : {ChainBlock{2, Chain{}}, ChainBlock{3, Chain{}}, deep}) {
         for (const bool utf8 : {false, true}) {
           for (const int known_best : {0, n / 2, n - 1}) {
-            std::vector<ChainCandidate> fast;
-            scorer.ScoreBlock(block, utf8, known_best, fast);
-            std::vector<Improvement> got;
-            for (const auto& f : fast) got.push_back({f.chain, f.score.count, f.score.utf8});
-            EXPECT_EQ(got, LiteralBlock(sample, block, utf8, known_best))
-                << c.name << " depth " << block.depth << " utf8 " << utf8 << " best " << known_best
-                << " garbled by " << int{garble[0]} << "," << int{garble[1]};
+            const auto expected = LiteralBlock(sample, block, utf8, known_best);
+            // Four words at a time where the processor can, and one by one.
+            for (const bool vector : {true, false}) {
+              std::vector<ChainCandidate> fast;
+              ChainScorer(sample, vector).ScoreBlock(block, utf8, known_best, fast);
+              std::vector<Improvement> got;
+              for (const auto& f : fast) got.push_back({f.chain, f.score.count, f.score.utf8});
+              EXPECT_EQ(got, expected) << c.name << " depth " << block.depth << " utf8 " << utf8
+                                       << " best " << known_best << " garbled by " << int{garble[0]}
+                                       << "," << int{garble[1]} << (vector ? " (vector)" : "");
+            }
           }
         }
       }
