@@ -16,10 +16,15 @@ patience=240  # seconds, for the server and then for the window
 work="$(mktemp -d)"
 server=""
 program_pid=""
+# Ends what we started and keeps the test's own status: how the program or the server end
+# once told to is not what this test checks.
 cleanup() {
-  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null && wait "$program_pid" 2>/dev/null
-  [ -n "$server" ] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null
+  local status=$?
+  set +e
+  if [ -n "$program_pid" ]; then kill "$program_pid" 2>/dev/null; wait "$program_pid" 2>/dev/null; fi
+  if [ -n "$server" ]; then kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; fi
   rm -rf "$work"
+  exit "$status"
 }
 trap cleanup EXIT
 mkdir -p "$work/home" "$work/config" "$work/run"
