@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QIcon>
 #include <QLabel>
@@ -22,8 +23,8 @@
 
 #include "app/fonts.h"
 #include "app/main_window_elements.h"
-#include "settings/settings_store.h"
 #include "app/text_pane.h"
+#include "settings/settings_store.h"
 #include "ui/cnvinfo.h"
 #include "ui/qt_text.h"
 #include "ui/setcfg.h"
@@ -59,12 +60,6 @@ QGroupBox* MakeFrame(QWidget* parent, const QRect& place) {
   return frame;
 }
 
-// The design places, grown where this platform's controls need more room.
-void PlaceControl(QWidget* control, int left, int top, int width = 0, int height = 0) {
-  const QSize hint = control->sizeHint();
-  control->setGeometry(left, top, std::max(width, hint.width()), std::max(height, hint.height()));
-}
-
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
@@ -95,6 +90,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   // FormCreate: the window takes dropped files.
   setAcceptDrops(true);
   CreateSettingsDialog();
+  // The text pane, not the first tool button, has the keyboard when the window comes up.
+  ui_.Memo1->setFocus();
   SetLanguage();
   SwitchTrayIcon();
 }
@@ -160,6 +157,9 @@ void TForm1::CreateTextFrame() {
   fill->addWidget(ui_.Memo1);
 }
 
+// Laid out, not placed: the labels, lists, boxes and the Convert button take the room their
+// texts need in the language and font of the moment; the frame keeps its design size of
+// 169 by 145 unless they need more.
 void TForm1::CreateCommandFrame() {
   ui_.GroupBox2 = MakeFrame(this, QRect(0, 244, kCommandFrameWidth, kCommandFrameHeight));
   ui_.Button3 = new QPushButton(QStringLiteral("Convert"), ui_.GroupBox2);
@@ -167,32 +167,57 @@ void TForm1::CreateCommandFrame() {
   // a click leaves the focus where it was.
   ui_.Button3->setFocusPolicy(Qt::TabFocus);
   ui_.Button3->setDefault(true);
-  ui_.Button3->setGeometry(7, 14, 154, 24);
   ui_.Label1 = new QLabel(QStringLiteral("From"), ui_.GroupBox2);
   ui_.Label1->setAlignment(Qt::AlignCenter);
-  PlaceControl(ui_.Label1, 7, 47);
   ui_.ComboBox1 = new QComboBox(ui_.GroupBox2);
   for (const char* name : {"Auto", "Windows", "Dos", "KOI-8", "ISO 8859-5"}) {
     ui_.ComboBox1->addItem(QString::fromLatin1(name));
   }
   ui_.ComboBox1->setCurrentIndex(-1);
-  ui_.ComboBox1->setGeometry(53, 43, 108, 24);
   ui_.Label2 = new QLabel(QStringLiteral("To"), ui_.GroupBox2);
-  PlaceControl(ui_.Label2, 7, 73);
   ui_.ComboBox2 = new QComboBox(ui_.GroupBox2);
   for (const char* name : {"Windows", "Dos", "KOI-8", "ISO 8859-5"}) {
     ui_.ComboBox2->addItem(QString::fromLatin1(name));
   }
   ui_.ComboBox2->setCurrentIndex(-1);
-  ui_.ComboBox2->setGeometry(53, 69, 108, 24);
   ui_.CheckBox1 = new QCheckBox(QStringLiteral(" Base64"), ui_.GroupBox2);
-  PlaceControl(ui_.CheckBox1, 9, 100, 72, 14);
   ui_.CheckBox2 = new QCheckBox(QStringLiteral(" Quot. Prt."), ui_.GroupBox2);
-  PlaceControl(ui_.CheckBox2, 9, 123, 76, 13);
   ui_.CheckBox3 = new QCheckBox(QStringLiteral(" HTML"), ui_.GroupBox2);
-  PlaceControl(ui_.CheckBox3, 99, 98, 61, 17);
   ui_.CheckBox4 = new QCheckBox(QStringLiteral(" UTF-8"), ui_.GroupBox2);
-  PlaceControl(ui_.CheckBox4, 99, 121, 61, 17);
+
+  auto* grid = new QGridLayout(ui_.GroupBox2);
+  grid->setContentsMargins(7, 12, 7, 6);
+  grid->setHorizontalSpacing(6);
+  grid->setVerticalSpacing(3);
+  grid->addWidget(ui_.Button3, 0, 0, 1, 3);
+  grid->addWidget(ui_.Label1, 1, 0);
+  grid->addWidget(ui_.ComboBox1, 1, 1, 1, 2);
+  grid->addWidget(ui_.Label2, 2, 0);
+  grid->addWidget(ui_.ComboBox2, 2, 1, 1, 2);
+  grid->addWidget(ui_.CheckBox1, 3, 0, 1, 2);
+  grid->addWidget(ui_.CheckBox3, 3, 2);
+  grid->addWidget(ui_.CheckBox2, 4, 0, 1, 2);
+  grid->addWidget(ui_.CheckBox4, 4, 2);
+  grid->setColumnStretch(1, 1);
+  grid->setColumnStretch(2, 1);
+}
+
+QSize TForm1::CommandFrameSize() const {
+  return QSize(kCommandFrameWidth, kCommandFrameHeight)
+      .expandedTo(ui_.GroupBox2->layout()->minimumSize());
+}
+
+// The status line over the progress bar over the report, each below the one before as
+// the status line's font asks, the report down to the frame's foot.
+void TForm1::LayOutStatusFrame() {
+  const int inner = std::max(ui_.GroupBox4->width() - 13, 0);
+  const int status_height = ui_.Label3->sizeHint().height();
+  ui_.Label3->setGeometry(7, 13, std::max(inner - 1, 0), status_height);
+  const int bar_top = std::max(33, 13 + status_height + 2);
+  ui_.ProgressBar1->setGeometry(6, bar_top, inner, ui_.ProgressBar1->height());
+  const int report_top = std::max(52, bar_top + ui_.ProgressBar1->height() + 7);
+  ui_.Memo2->setGeometry(6, report_top, inner,
+                         std::max(ui_.GroupBox2->height() - report_top - 4, 0));
 }
 
 void TForm1::CreateStatusFrame() {
@@ -206,7 +231,10 @@ void TForm1::CreateStatusFrame() {
   ui_.ProgressBar1->setGeometry(7, 33, 332, 12);
   ui_.Memo2 = new QPlainTextEdit(ui_.GroupBox4);
   ui_.Memo2->setReadOnly(true);
-  ui_.Memo2->setLineWrapMode(QPlainTextEdit::NoWrap);
+  // Long report lines wrap: the report never needs a horizontal bar, whatever the language,
+  // the font and the window's width.
+  ui_.Memo2->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  ui_.Memo2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   ui_.Memo2->setGeometry(8, 52, 325, 77);
   QPalette palette = ui_.Memo2->palette();
   palette.setColor(QPalette::Base, palette.color(QPalette::Button));
@@ -273,20 +301,18 @@ void TForm1::FormResize() {
   const int w = frameGeometry().width();
   const int h = frameGeometry().height();
   auto clamp = [](int size) { return std::max(size, 0); };
-  ui_.GroupBox2->resize(kCommandFrameWidth, kCommandFrameHeight);
+  const QSize command = CommandFrameSize();
+  ui_.GroupBox2->resize(command);
   ui_.GroupBox3->resize(ui_.GroupBox3->width(), kToolBarHeight);
   // The tool bar's top is read before it is moved below: the first layout, from the
   // design top of -11, puts the text frame at 18, every later one at 21.
   ui_.GroupBox1->setGeometry(1, ui_.GroupBox3->height() + ui_.GroupBox3->y() - 14, clamp(w - 10),
-                             clamp(h - kCommandFrameHeight - kToolBarHeight + 3));
-  ui_.GroupBox2->move(1, h - kCommandFrameHeight - 30);
+                             clamp(h - command.height() - kToolBarHeight + 3));
+  ui_.GroupBox2->move(1, h - command.height() - 30);
   ui_.GroupBox3->setGeometry(1, -8, clamp(w - 10), ui_.GroupBox3->height());
-  ui_.GroupBox4->setGeometry(kCommandFrameWidth, ui_.GroupBox2->y(),
-                             clamp(w - kCommandFrameWidth - 9), ui_.GroupBox2->height());
-  ui_.Memo2->setGeometry(6, ui_.Memo2->y(), clamp(ui_.GroupBox4->width() - 13),
-                         clamp(ui_.GroupBox2->height() - ui_.Memo2->y() - 4));
-  ui_.ProgressBar1->setGeometry(ui_.Memo2->x(), ui_.ProgressBar1->y(), ui_.Memo2->width(),
-                                ui_.ProgressBar1->height());
+  ui_.GroupBox4->setGeometry(command.width(), ui_.GroupBox2->y(), clamp(w - command.width() - 9),
+                             ui_.GroupBox2->height());
+  LayOutStatusFrame();
   static constexpr int kSteps[8] = {0, 32, 49, 33, 49, 32, 49, 33};
   QToolButton* const chain[8] = {ui_.SpeedButton1, ui_.SpeedButton2, ui_.SpeedButton4,
                                  ui_.SpeedButton3, ui_.SpeedButton8, ui_.SpeedButton5,
@@ -298,6 +324,15 @@ void TForm1::FormResize() {
   }
   update();
   ui_.Memo1->viewport()->update();
+}
+
+QSize TForm1::sizeHint() const {
+  const QSize command = CommandFrameSize();
+  constexpr int kTextFrameLeast = 150;
+  constexpr int kStatusFrameLeast = 340;
+  return QSize(644, 399).expandedTo(
+      QSize(command.width() + kStatusFrameLeast,
+            kToolBarHeight + kTextFrameLeast + command.height() + 30));
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {

@@ -72,6 +72,9 @@ class TForm1 : public QWidget {
   bool TrayIconActive() const;
 
   void FormResize();
+  // The size the system gives the window when it first comes up: the design's, or what
+  // the texts of the language and font need.
+  QSize sizeHint() const override;
   void FormActivate();
   void FormKeyPress(int key);
   void AppEvents1Minimize();
@@ -134,6 +137,8 @@ class TForm1 : public QWidget {
   void CreateTextFrame();
   void CreateCommandFrame();
   void CreateStatusFrame();
+  QSize CommandFrameSize() const;
+  void LayOutStatusFrame();
   void CreateTray();
   void NameControls();
   void InstallShortcuts();

@@ -101,7 +101,9 @@ void MainWindowElements::ScrollReportToTop() {
 }
 
 void MainWindowElements::SetReportVerticalScrollBar(bool shown) {
-  ui_.Memo2->setVerticalScrollBarPolicy(shown ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  // Report lines wrap, so a line may take two rows: without the engine's bar, one still
+  // comes when the rows need it.
+  ui_.Memo2->setVerticalScrollBarPolicy(shown ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
 }
 
 int MainWindowElements::ReportFontHeight() const {
@@ -114,7 +116,6 @@ int MainWindowElements::ReportHeight() const {
 
 void MainWindowElements::SetStatus(const std::string& text) {
   ui_.Label3->setText(ToQString(text));
-  ui_.Label3->adjustSize();
 }
 
 std::string MainWindowElements::Status() const {

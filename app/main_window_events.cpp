@@ -126,6 +126,8 @@ void TForm1::showEvent(QShowEvent* event) {
 
 void TForm1::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
+  // A new interface font changes the room the texts need.
+  if (event->type() == QEvent::FontChange && elements_) FormResize();
   if (event->type() != QEvent::WindowStateChange) return;
   const bool was_minimized =
       (static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized) != 0;

@@ -12,12 +12,12 @@
 
 #include "app/main_window.h"
 #include "app/main_window_elements.h"
-#include "settings/registry_file_store.h"
 #include "app/settings_command.h"
 #include "app/settings_io.h"
 #include "app/text_pane.h"
 #include "engine/detection_report.h"
 #include "engine/window_text.h"
+#include "settings/registry_file_store.h"
 #include "ui/qt_text.h"
 #include "ui/setcfg.h"
 

@@ -88,6 +88,8 @@ void SetConfig(SettingsCommandHost& host, TForm2& dialog, TCfg& cfg) {
   FillDialog(dialog, cfg);
 
   const QRect main = host.MainWindowFrame();
+  // Laid out for its texts before it is placed: the size it will show at.
+  dialog.adjustSize();
   const QSize size = dialog.frameGeometry().size();
   dialog.move(main.left() + (main.width() - size.width()) / 2,
               main.top() + (main.height() - size.height()) / 2);

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "settings/settings_store.h"
 #include "engine/settings_record.h"
+#include "settings/settings_store.h"
 #include "ui/font_attributes.h"
 
 namespace lumar {

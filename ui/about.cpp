@@ -2,8 +2,10 @@
 
 #include <QDesktopServices>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QIcon>
 #include <QMouseEvent>
+#include <QVBoxLayout>
 
 #include "ui/qt_text.h"
 
@@ -47,26 +49,44 @@ TForm4::TForm4(const DialogHost& host)
     : QDialog(host.window, Qt::Dialog | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint |
                                Qt::WindowTitleHint),
       host_(host) {
-  setFixedSize(337, 156);
   setWindowTitle(QStringLiteral("About LUMAR"));
+  // Laid out from the design size up, so the title and the credits show whole beside the
+  // links in either language and any interface font.
+  auto* column = new QVBoxLayout(this);
+  column->setSizeConstraint(QLayout::SetFixedSize);
+  column->setContentsMargins(8, 9, 8, 8);
+  column->setSpacing(6);
   Bevel1 = new QFrame(this);
   Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
-  Bevel1->setGeometry(8, 9, 321, 42);
-  Image1 = new QLabel(this);
+  Bevel1->setMinimumSize(321, 42);
+  auto* title = new QHBoxLayout(Bevel1);
+  title->setContentsMargins(11, 4, 11, 4);
+  title->setSpacing(16);
+  Image1 = new QLabel(Bevel1);
   Image1->setPixmap(QIcon(QStringLiteral(":/lumar/lumar.svg")).pixmap(33, 33));
-  Image1->setGeometry(19, 13, 33, 33);
-  Label1 = new QLabel(this);
-  Label1->setGeometry(68, 22, 243, 17);
+  Image1->setFixedSize(33, 33);
+  Label1 = new QLabel(Bevel1);
+  title->addWidget(Image1);
+  title->addWidget(Label1, 1);
+  column->addWidget(Bevel1);
+
+  auto* credits = new QHBoxLayout;
+  credits->setContentsMargins(7, 0, 7, 0);
+  credits->setSpacing(8);
   Label2 = new QLabel(this);
-  Label2->move(15, 58);
   const QString mail = QString::fromLatin1(kMailAddress);
   Label4 = new LinkLabel(mail, QUrl(QStringLiteral("mailto:") + mail), this);
   Label4->setToolTip(QStringLiteral("mailto:") + mail);
-  Label4->setGeometry(163, 58, 159, 16);
+  credits->addWidget(Label2);
+  credits->addWidget(Label4, 1, Qt::AlignRight);
+  column->addLayout(credits);
   Label3 =
       new LinkLabel(QString::fromLatin1(kHomePage), QUrl(QString::fromLatin1(kHomePage)), this);
   Label3->setToolTip(QStringLiteral("Home Page"));
-  Label3->setGeometry(15, 78, 307, 16);
+  Label3->setContentsMargins(7, 0, 7, 0);
+  column->addWidget(Label3);
+  column->addStretch(1);
+  setMinimumSize(337, 156);
 }
 
 void TForm4::SetLang() {
@@ -89,7 +109,6 @@ void TForm4::SetLang() {
     setWindowTitle(IsRussianSystem(*host_.cfg) ? ToQString(Cp1251("О программе LUMAR"))
                                                : QStringLiteral("About LUMAR"));
   }
-  Label2->adjustSize();
 }
 
 void TForm4::showEvent(QShowEvent* event) {

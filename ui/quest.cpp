@@ -1,22 +1,24 @@
 #include "ui/quest.h"
 
+#include <QHBoxLayout>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include "ui/qt_text.h"
 
 namespace lumar {
 namespace {
 
-QPushButton* MakeAnswerButton(QWidget* parent, int left) {
+QPushButton* MakeAnswerButton(QWidget* parent) {
   auto* button = new QPushButton(parent);
   button->setFlat(true);
   button->setFocusPolicy(Qt::NoFocus);
   button->setAutoDefault(false);
   button->setDefault(false);
-  button->setGeometry(left, 68, 73, 25);
+  button->setMinimumSize(73, 25);
   return button;
 }
 
@@ -27,16 +29,33 @@ TForm5::TForm5(const DialogHost& host)
                                Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint |
                                Qt::WindowTitleHint),
       host_(host) {
-  setFixedSize(232, 110);
   setWindowIcon(QIcon(QStringLiteral(":/lumar/lumar.svg")));
-  Label1 = new QLabel(this);
-  Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-  Label1->setGeometry(68, 24, 137, 16);
+  // Laid out from the design size up: the question shows whole in either language and any
+  // interface font.
+  auto* column = new QVBoxLayout(this);
+  column->setSizeConstraint(QLayout::SetFixedSize);
+  column->setContentsMargins(24, 16, 23, 17);
+  column->setSpacing(12);
+  auto* question = new QHBoxLayout;
+  question->setSpacing(8);
   Image1 = new QLabel(this);
   Image1->setPixmap(QIcon(QStringLiteral(":/lumar/question.svg")).pixmap(32, 32));
-  Image1->setGeometry(28, 16, 32, 32);
-  Button1 = MakeAnswerButton(this, 24);
-  Button2 = MakeAnswerButton(this, 136);
+  Image1->setFixedSize(32, 32);
+  Label1 = new QLabel(this);
+  Label1->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+  Label1->setMinimumWidth(137);
+  question->addSpacing(4);
+  question->addWidget(Image1, 0, Qt::AlignTop);
+  question->addWidget(Label1, 1);
+  column->addLayout(question);
+  auto* answers = new QHBoxLayout;
+  answers->setSpacing(39);
+  Button1 = MakeAnswerButton(this);
+  Button2 = MakeAnswerButton(this);
+  answers->addWidget(Button1);
+  answers->addWidget(Button2);
+  column->addLayout(answers);
+  setMinimumSize(232, 110);
   connect(Button1, &QPushButton::clicked, this, &TForm5::Button1Click);
   connect(Button2, &QPushButton::clicked, this, &TForm5::Button2Click);
 }

@@ -6,13 +6,16 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFontDialog>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
+#include <QVBoxLayout>
 #include <limits>
 
 #include "ui/font_attributes.h"
@@ -47,32 +50,25 @@ QFont FixedPixelFont(int pixels) {
   return font;
 }
 
-QPushButton* FlatButton(QWidget* parent, const QString& text, const QRect& place) {
+QPushButton* FlatButton(QWidget* parent, const QString& text) {
   auto* button = new QPushButton(text, parent);
-  button->setGeometry(place);
   button->setFlat(true);
   button->setFocusPolicy(Qt::NoFocus);
   button->setAutoDefault(false);
   button->setDefault(false);
+  button->setMinimumHeight(25);
   return button;
 }
 
-QCheckBox* BoxAt(QWidget* parent, int left, int top) {
+QCheckBox* BoxIn(QWidget* parent) {
   auto* box = new QCheckBox(parent);
-  box->setGeometry(left, top, kBoxSize, kBoxSize);
+  box->setFixedSize(kBoxSize, kBoxSize);
   return box;
 }
 
 // Labels stand beside their boxes without a buddy: clicking one ticks nothing.
-QLabel* LabelAt(QWidget* parent, int left, int top) {
-  auto* label = new QLabel(parent);
-  label->move(left, top);
-  return label;
-}
-
 void SetLabel(QLabel* label, const std::string& text) {
   label->setText(ToQString(text));
-  label->adjustSize();
 }
 
 // The dialog's share of the text sets, for its own texts before the first load.
@@ -139,7 +135,6 @@ TForm2::TForm2(TCfg& cfg, QWidget* parent)
       cfg_(cfg) {
   setObjectName(QStringLiteral("TForm2"));
   setWindowTitle(QStringLiteral("Settings"));
-  setFixedSize(kClientWidth, kClientHeight);
   BuildControls();
   BuildFontDialogs();
   ShowLimitMessage = [this](const QString& message) {
@@ -152,56 +147,88 @@ TForm2::~TForm2() {
   disconnect(focus_watch_);
 }
 
+// Laid out, not placed: every label and button takes the room its text needs in the
+// language and font of the moment, and the dialog grows to hold them, from its design
+// size up.
 void TForm2::BuildControls() {
+  auto* frame = new QVBoxLayout(this);
+  frame->setContentsMargins(0, 0, 0, 0);
+  frame->setSizeConstraint(QLayout::SetFixedSize);
   GroupBox1 = new QGroupBox(this);
-  GroupBox1->setGeometry(0, 0, kClientWidth, kClientHeight);
+  GroupBox1->setMinimumSize(kClientWidth, kClientHeight);
+  frame->addWidget(GroupBox1);
   QWidget* g = GroupBox1;
+  auto* column = new QVBoxLayout(g);
+  column->setContentsMargins(34, 18, 34, 12);
+  column->setSpacing(6);
 
-  struct BoxPlace {
-    QCheckBox*& box;
-    QLabel*& label;
-    int left;
-    int top;
-  };
-  const BoxPlace places[] = {
-      {CheckBox2, Check2, 36, 22},
-      {CheckBox1, Check1, 36, 38},
-      {CheckBox3, Check3, 36, 58},
-      {CheckBox4, Check4, 36, 76},
-      {CheckBox6, Check6, 36, 92},
-      {CheckBox7, Check7, 36, 109},
-      {CheckBox5, Check5, 36, 128},
-      // Beyond the original dialog, to the right of the tray icon box, so nothing moves.
-      {CheckBox8, Check8, 170, 128},
-  };
-  for (const BoxPlace& p : places) {
-    p.box = BoxAt(g, p.left, p.top);
-    p.label = LabelAt(g, p.left + kLabelGap, p.top);
+  auto* boxes = new QGridLayout;
+  boxes->setHorizontalSpacing(kLabelGap - kBoxSize);
+  boxes->setVerticalSpacing(3);
+  boxes->setColumnStretch(1, 1);
+  // In the order of the design, top to bottom; the thorough box last, beyond the design.
+  QCheckBox** const box_of[] = {&CheckBox2, &CheckBox1, &CheckBox3, &CheckBox4,
+                                &CheckBox6, &CheckBox7, &CheckBox5, &CheckBox8};
+  QLabel** const label_of[] = {&Check2, &Check1, &Check3, &Check4,
+                               &Check6, &Check7, &Check5, &Check8};
+  for (int row = 0; row < 8; ++row) {
+    *box_of[row] = BoxIn(g);
+    *label_of[row] = new QLabel(g);
+    boxes->addWidget(*box_of[row], row, 0, Qt::AlignVCenter);
+    boxes->addWidget(*label_of[row], row, 1);
   }
+  column->addLayout(boxes);
 
-  Label1 = LabelAt(g, 36, 151);
+  auto* limit = new QHBoxLayout;
+  limit->setSpacing(4);
+  Label1 = new QLabel(g);
   Label1->setToolTip(QString::fromLatin1(kLimitHint));
   Edit1 = new QLineEdit(g);
-  Edit1->setGeometry(191, 150, 27, 21);
   Edit1->setMaxLength(3);
   Edit1->setToolTip(QString::fromLatin1(kLimitHint));
   Edit1->setFont(FixedPixelFont(13));  // keeps its own font
-  Label2 = LabelAt(g, 217, 152);
+  // Room for three digits in that font, beside the frame and the field's own margins.
+  Edit1->setFixedWidth(
+      std::max(27, QFontMetrics(Edit1->font()).horizontalAdvance(QStringLiteral("100")) + 14));
+  Label2 = new QLabel(g);
+  limit->addWidget(Label1);
+  limit->addWidget(Edit1);
+  limit->addWidget(Label2);
+  limit->addStretch(1);
+  column->addLayout(limit);
 
   GroupBox2 = new QGroupBox(g);
-  GroupBox2->setGeometry(34, 172, 292, 43);
+  auto* languages = new QHBoxLayout(GroupBox2);
+  languages->setSpacing(kLabelGap - kBoxSize);
   RadioButton1 = new QRadioButton(GroupBox2);
-  RadioButton1->setGeometry(14, 19, kBoxSize, kBoxSize);
-  Radio1 = LabelAt(GroupBox2, 14 + kLabelGap, 19);
+  Radio1 = new QLabel(GroupBox2);
   RadioButton2 = new QRadioButton(GroupBox2);
-  RadioButton2->setGeometry(156, 19, kBoxSize, kBoxSize);
-  Radio2 = LabelAt(GroupBox2, 156 + kLabelGap, 19);
+  Radio2 = new QLabel(GroupBox2);
+  languages->addWidget(RadioButton1);
+  languages->addWidget(Radio1, 1);
+  languages->addWidget(RadioButton2);
+  languages->addWidget(Radio2, 1);
+  column->addWidget(GroupBox2);
 
-  Button3 = FlatButton(g, QString(), QRect(35, 235, 146, 25));
-  Button4 = FlatButton(g, QString(), QRect(180, 235, 146, 25));
-  Button1 = FlatButton(g, QStringLiteral("OK"), QRect(72, 275, 68, 25));
-  Button2 = FlatButton(g, QString(), QRect(219, 276, 68, 25));
+  auto* fonts = new QHBoxLayout;
+  Button3 = FlatButton(g, QString());
+  Button4 = FlatButton(g, QString());
+  fonts->addWidget(Button3, 1);
+  fonts->addWidget(Button4, 1);
+  column->addSpacing(6);
+  column->addLayout(fonts);
+
+  auto* answers = new QHBoxLayout;
+  Button1 = FlatButton(g, QStringLiteral("OK"));
+  Button2 = FlatButton(g, QString());
   Button2->setProperty("tag", kUncheckedFocusTag);
+  answers->addStretch(1);
+  answers->addWidget(Button1, 2);
+  answers->addStretch(2);
+  answers->addWidget(Button2, 2);
+  answers->addStretch(1);
+  column->addStretch(1);
+  column->addLayout(answers);
 
   connect(Button1, &QPushButton::clicked, this, &TForm2::ClickOK);
   connect(Button2, &QPushButton::clicked, this, &TForm2::ClickCancel);
@@ -240,15 +267,13 @@ void TForm2::SetDialogText(TextPlace place, const std::string& text) {
     case TextPlace::kCheck4:
       return SetLabel(Check4, text);
     case TextPlace::kCheck5:
-      SetLabel(Check5, text);
-      return PlaceThoroughBox();
+      return SetLabel(Check5, text);
     case TextPlace::kCheck6:
       return SetLabel(Check6, text);
     case TextPlace::kCheck7:
       return SetLabel(Check7, text);
     case TextPlace::kCheck8:
-      SetLabel(Check8, text);
-      return PlaceThoroughBox();
+      return SetLabel(Check8, text);
     case TextPlace::kDialogLabel1:
       return SetLabel(Label1, text);
     case TextPlace::kDialogLabel2:
@@ -337,26 +362,6 @@ void TForm2::Button4Click() {
   if (FontDialog2->exec() != QDialog::Accepted) return;
   InterfaceFont = FontDialog2->selectedFont();
   ApplyFonts();
-}
-
-// The thorough box shares the tray icon box's row. Its label grows with the language and
-// the interface font, so the pair moves left as far as the tray label allows, to stay whole.
-void TForm2::PlaceThoroughBox() {
-  constexpr int kPreferredLeft = 170;
-  constexpr int kMargin = 8;
-  Check5->adjustSize();
-  Check8->adjustSize();
-  const int fits = kClientWidth - kMargin - kLabelGap - Check8->width();
-  const int after_tray = Check5->geometry().right() + kMargin;
-  const int left = std::max(after_tray, std::min(kPreferredLeft, fits));
-  const int top = CheckBox8->y();
-  CheckBox8->move(left, top);
-  Check8->move(left + kLabelGap, Check8->y());
-}
-
-void TForm2::changeEvent(QEvent* event) {
-  QDialog::changeEvent(event);
-  if (event->type() == QEvent::FontChange) PlaceThoroughBox();
 }
 
 void TForm2::ApplyFonts() {

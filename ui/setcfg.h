@@ -118,12 +118,10 @@ class TForm2 : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
-  void changeEvent(QEvent* event) override;
 
  private:
   QMetaObject::Connection focus_watch_;
   void FormActivate();
-  void PlaceThoroughBox();
   void OnFocusChanged(QWidget* old, QWidget* now);
   // The focus left the limit field for `receiver`.
   void Edit1Exit(QWidget* receiver);

@@ -26,9 +26,9 @@
 #include "app/main_window_controls.h"
 #include "app/settings_io.h"
 #include "app/text_pane.h"
-#include "ui/setcfg.h"
 #include "text/code_pages.h"
 #include "ui/qt_text.h"
+#include "ui/setcfg.h"
 
 namespace lumar::test {
 

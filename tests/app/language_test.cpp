@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QtTest>
 #include <map>
@@ -192,6 +193,8 @@ class LanguageTest : public QObject {
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Settings"));
     QCOMPARE(dialog.Button4->text(), QStringLiteral("Шрифт интерфейса"));
     // Labels grow with their texts, so long Russian ones are not cut.
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QVERIFY(dialog.Check2->width() >= dialog.Check2->sizeHint().width());
   }
 };

@@ -6,9 +6,9 @@
 #include <QtTest>
 #include <functional>
 
-#include "settings/registry_file_store.h"
 #include "app/settings_io.h"
 #include "app_test_support.h"
+#include "settings/registry_file_store.h"
 
 using namespace lumar;
 using lumar::test::ReadBytes;
@@ -128,8 +128,8 @@ class SettingsIoTest : public QObject {
     QCOMPARE(targets.copies, 1);
     QCOMPARE(targets.languages, 1);
 
-    const char* const kOnes[] = {"Convert on start", "Convert base64", "Convert QP",
-                                 "Convert HTML",     "Convert UTF-8",  "Tray Icon",
+    const char* const kOnes[] = {"Convert on start",  "Convert base64",    "Convert QP",
+                                 "Convert HTML",      "Convert UTF-8",     "Tray Icon",
                                  "Convert file open", "Thorough detection"};
     for (const char* name : kOnes) QCOMPARE(StoredDword(kSettingsKey, name), 1u);
     QCOMPARE(StoredDword(kSettingsKey, "English"), english ? 1u : 0u);

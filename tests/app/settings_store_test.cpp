@@ -9,8 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "settings/registry_file_store.h"
 #include "app_test_support.h"
+#include "settings/registry_file_store.h"
 
 using namespace lumar;
 using lumar::test::ReadBytes;
@@ -207,12 +207,13 @@ class SettingsStoreTest : public QObject {
   }
   void damagedLinesAreLeftOutAndTheRestKept() {
     QFETCH(QByteArray, bad);
-    const std::string content = "Windows Registry Editor Version 5.00\n"
-                                "[HKEY_CURRENT_USER\\SOFTWARE\\LUMAR]\n"
-                                "\"Before\"=dword:00000001\n" +
-                                bad.toStdString() +
-                                "\n[HKEY_CURRENT_USER\\SOFTWARE\\LUMAR\\Settings]\n"
-                                "\"After\"=dword:00000002\n";
+    const std::string content =
+        "Windows Registry Editor Version 5.00\n"
+        "[HKEY_CURRENT_USER\\SOFTWARE\\LUMAR]\n"
+        "\"Before\"=dword:00000001\n" +
+        bad.toStdString() +
+        "\n[HKEY_CURRENT_USER\\SOFTWARE\\LUMAR\\Settings]\n"
+        "\"After\"=dword:00000002\n";
     QDir().mkpath(folder());
     QVERIFY(WriteBytes(file(), content));
     QStringList notes;

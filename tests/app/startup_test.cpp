@@ -16,10 +16,10 @@
 #include <cstring>
 #include <memory>
 
-#include "settings/registry_file_store.h"
 #include "app/single_instance.h"
 #include "app_test_support.h"
 #include "engine/exit_status.h"
+#include "settings/registry_file_store.h"
 
 using lumar::SingleInstance;
 using lumar::test::ReadBytes;

@@ -13,11 +13,11 @@
 #include <QToolButton>
 #include <QtTest>
 
-#include "settings/registry_file_store.h"
 #include "app/single_instance.h"
 #include "app/text_pane.h"
 #include "app_test_support.h"
 #include "engine/window_text.h"
+#include "settings/registry_file_store.h"
 
 using namespace lumar;
 using lumar::test::Controls;

@@ -6,6 +6,7 @@
 #include <QFontDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -44,12 +45,15 @@ class SetcfgTest : public QObject {
   void controlsReadTopToBottomInTheFormsOrder() {
     TCfg cfg;
     TForm2 d(cfg);
-    QCOMPARE(d.size(), QSize(366, 314));
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    // The design size at least; more where the texts need it.
+    QVERIFY(d.width() >= 366 && d.height() >= 314);
     QCOMPARE(d.GroupBox1->geometry(), d.rect());
     const std::pair<QCheckBox*, QLabel*> column[] = {
         {d.CheckBox2, d.Check2}, {d.CheckBox1, d.Check1}, {d.CheckBox3, d.Check3},
         {d.CheckBox4, d.Check4}, {d.CheckBox6, d.Check6}, {d.CheckBox7, d.Check7},
-        {d.CheckBox5, d.Check5}};
+        {d.CheckBox5, d.Check5}, {d.CheckBox8, d.Check8}};
     for (std::size_t k = 0; k < std::size(column); ++k) {
       const auto [box, label] = column[k];
       QCOMPARE(box->x(), column[0].first->x());
@@ -61,7 +65,7 @@ class SetcfgTest : public QObject {
       return upper->mapTo(upper->window(), QPoint(0, upper->height())).y() <=
              lower->mapTo(lower->window(), QPoint(0, 2)).y();
     };
-    QVERIFY(above(d.CheckBox5, d.Label1));
+    QVERIFY(above(d.CheckBox8, d.Label1));
     QVERIFY(d.Label1->geometry().right() < d.Edit1->x());
     QVERIFY(d.Edit1->geometry().right() <= d.Label2->x());
     QVERIFY(above(d.Edit1, d.GroupBox2));
@@ -88,16 +92,16 @@ class SetcfgTest : public QObject {
         }
       }
     }
-    // The thorough box sits right of the tray icon box, clear of its label.
-    QCOMPARE(d.CheckBox8->y(), d.CheckBox5->y());
-    QVERIFY(d.CheckBox8->x() > d.Check5->geometry().right());
+    // The thorough box comes last in the column, under the tray icon box.
+    QCOMPARE(d.CheckBox8->x(), d.CheckBox5->x());
+    QVERIFY(d.CheckBox8->y() > d.CheckBox5->geometry().bottom());
     for (QLabel* label : {d.Check1, d.Check2, d.Check5, d.Check8, d.Radio1, d.Radio2}) {
       QVERIFY(label->buddy() == nullptr);
     }
-    // The longer Russian label still shows whole.
+    // The longer Russian label still shows whole (every text at every size: layout_test).
     d.SetDialogText(TextPlace::kCheck5, W("Иконка в трее"));
     d.SetDialogText(TextPlace::kCheck8, W("Тщательное распознавание"));
-    QVERIFY(d.CheckBox8->x() > d.Check5->geometry().right());
+    QTRY_VERIFY(d.Check8->width() >= d.Check8->sizeHint().width());
     QVERIFY(d.Check8->geometry().right() < d.width());
     for (QPushButton* b : {d.Button1, d.Button2, d.Button3, d.Button4}) {
       QVERIFY(b->isFlat());
