@@ -203,14 +203,18 @@ class ParameterReader {
   bool ReadFirstValue(std::size_t k, EncodedSpan& span) {
     const bool quoted = k < line_.size() && line_[k] == '"';
     if (quoted) ++k;
-    const std::size_t charset_end = line_.find('\'', k);
-    if (charset_end == std::string_view::npos || charset_end == k) return false;
-    for (std::size_t c = k; c < charset_end; ++c)
-      if (!IsCharsetChar(line_[c]) || line_[c] == '*') return false;
-    const std::size_t language_end = line_.find('\'', charset_end + 1);
-    if (language_end == std::string_view::npos) return false;
-    for (std::size_t c = charset_end + 1; c < language_end; ++c)
-      if (!IsAsciiAlnum(line_[c]) && line_[c] != '-') return false;
+    // Scanned only as far as the characters allowed, so that no "*=" reads the rest of
+    // the line: a line full of them would take time by the square of its length.
+    std::size_t charset_end = k;
+    while (charset_end < line_.size() && IsCharsetChar(line_[charset_end]) &&
+           line_[charset_end] != '*' && line_[charset_end] != '\'')
+      ++charset_end;
+    if (charset_end == k || charset_end >= line_.size() || line_[charset_end] != '\'') return false;
+    std::size_t language_end = charset_end + 1;
+    while (language_end < line_.size() &&
+           (IsAsciiAlnum(line_[language_end]) || line_[language_end] == '-'))
+      ++language_end;
+    if (language_end >= line_.size() || line_[language_end] != '\'') return false;
     span.charset = WithoutLanguage(line_.substr(k, charset_end - k));
     const std::size_t value_end = ValueEnd(line_, language_end + 1);
     const std::string_view value = line_.substr(language_end + 1, value_end - language_end - 1);
@@ -242,7 +246,7 @@ class ParameterReader {
 
   bool ReadPiece(std::size_t k, bool escaped, EncodedSpan& span) {
     if (!escaped && k < line_.size() && line_[k] == '"') {
-      const std::size_t close = line_.find('"', k + 1);
+      const std::size_t close = QuoteAfter(k + 1);
       if (close == std::string_view::npos) return false;
       span.bytes += line_.substr(k + 1, close - k - 1);
       span.end = close + 1;
@@ -256,14 +260,29 @@ class ParameterReader {
     return span.problem == EncodedProblem::kNone;
   }
 
+  // The first '"' at or after `from`, found again only once passed: a line of unclosed
+  // quoted pieces would otherwise be searched to its end for each of them.
+  std::size_t QuoteAfter(std::size_t from) {
+    if (quote_ != std::string_view::npos && (!quote_known_ || quote_ < from)) {
+      quote_ = line_.find('"', from);
+      quote_known_ = true;
+    }
+    return quote_;
+  }
+
   std::string_view line_;
+  std::size_t quote_ = 0;
+  bool quote_known_ = false;
 };
 
 class SpanFinder {
  public:
-  SpanFinder(std::string_view line, EncodedWordKinds kinds) : line_(line), kinds_(kinds) {}
+  SpanFinder(std::string_view line, EncodedWordKinds kinds)
+      : line_(line), kinds_(kinds), parameters_(line) {}
 
   std::vector<EncodedSpan> Run() {
+    next_word_ = line_.find("=?");
+    next_star_ = kinds_.quoted ? line_.find('*') : std::string_view::npos;
     std::size_t k = 0;
     while (k < line_.size()) {
       const std::size_t next = NextCandidate(k);
@@ -274,10 +293,14 @@ class SpanFinder {
   }
 
  private:
-  std::size_t NextCandidate(std::size_t from) const {
-    const std::size_t word = line_.find("=?", from);
-    const std::size_t parameter = kinds_.quoted ? line_.find("*", from) : std::string_view::npos;
-    return std::min(word, parameter);
+  // Each search is only repeated once it has been passed: searching the rest of the line
+  // afresh at every "*" would take time by the square of the line's length.
+  std::size_t NextCandidate(std::size_t from) {
+    if (next_word_ != std::string_view::npos && next_word_ < from)
+      next_word_ = line_.find("=?", from);
+    if (next_star_ != std::string_view::npos && next_star_ < from)
+      next_star_ = line_.find('*', from);
+    return std::min(next_word_, next_star_);
   }
 
   std::size_t Floor() const { return spans_.empty() ? 0 : spans_.back().end; }
@@ -312,7 +335,7 @@ class SpanFinder {
   }
 
   std::size_t TakeParameter(std::size_t star) {
-    std::optional<EncodedSpan> span = ParameterReader(line_).ReadAt(star, Floor());
+    std::optional<EncodedSpan> span = parameters_.ReadAt(star, Floor());
     if (!span) return star + 1;
     open_word_ = false;
     const std::size_t end = span->end;
@@ -322,7 +345,10 @@ class SpanFinder {
 
   std::string_view line_;
   EncodedWordKinds kinds_;
+  ParameterReader parameters_;
   std::vector<EncodedSpan> spans_;
+  std::size_t next_word_ = std::string_view::npos;
+  std::size_t next_star_ = std::string_view::npos;
   bool open_word_ = false;  // the last span is a sound encoded-word that a next one may join
 };
 

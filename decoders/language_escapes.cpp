@@ -49,9 +49,10 @@ Escape CodePoint(std::size_t length, char32_t value) {
 
 // "\u{41f}" and "\x{41f}": one to six digits in braces.
 Escape BracedAt(std::string_view line, std::size_t at) {
-  const std::size_t close = line.find('}', at + 3);
-  if (line.substr(at + 2, 1) != "{" || close == std::string_view::npos || close == at + 3 ||
-      close - at - 3 > 6) {
+  // At most six digits: the "}" is looked for no further, so that a line of "\u{" does
+  // not take time by the square of its length.
+  const std::size_t close = line.substr(0, at + 10).find('}', at + 3);
+  if (line.substr(at + 2, 1) != "{" || close == std::string_view::npos || close == at + 3) {
     return {};
   }
   char32_t value = 0;

@@ -160,7 +160,9 @@ EncodedWordsResult DecodeEncodedWords(TextLines& text, EncodedWordKinds kinds, W
     std::string_view group = text[k];
     if (k + 1 < text.size() && ContinuesEncodedWords(group, text[k + 1], kinds)) {
       joined.assign(group);
-      while (last + 1 < text.size() && ContinuesEncodedWords(joined, text[last + 1], kinds))
+      // Each line is judged by its own end: asking of the whole joined header would read
+      // it again for every line it grows by.
+      while (last + 1 < text.size() && ContinuesEncodedWords(text[last], text[last + 1], kinds))
         joined += text[++last];
       group = joined;
     }

@@ -40,6 +40,8 @@ TEST(LanguageEscapesTest, DecodesRunsThatStandForNonAsciiText) {
       {"high_surrogate_then_letter", R"(\ud83d\u041f)", "\\ud83d\xCF"},
       {"code_zero_stays", R"(\u0000\x00\000)", R"(\u0000\x00\000)"},
       {"too_large_stays", R"(\u{110000}\U00110000)", R"(\u{110000}\U00110000)"},
+      {"braced_with_leading_zeros_up_to_six_digits", R"(\u{00041f} \u{000041f})",
+       "\xCF \\u{000041f}"},
       {"short_forms_stay", R"(\u41f \x4 \u{} \u{1234567} \U1F600)",
        R"(\u41f \x4 \u{} \u{1234567} \U1F600)"},
       {"windows_path_stays", R"(C:\Users\x\new)", R"(C:\Users\x\new)"},
