@@ -74,7 +74,9 @@ bool DecodeMailWebInput(std::string_view input, const CliOptions& options, Decod
     out.bytes += lines[k];
     out.bytes += ends[k];
   }
-  return true;
+  // Escaped bytes that are not UTF-8 ("%CF%F0") make the text 8-bit, and characters
+  // written as UTF-8 beside them would be misread: the 8-bit way then decodes it all.
+  return ValidateUtf8(out.bytes);
 }
 
 std::vector<EncodedWordEntry> EncodedWordEntries(const MailWebDone& done) {

@@ -152,6 +152,13 @@ TEST_F(MailWebCli, EachCaseGivesItsOutputStatusAndReport) {
        "q=Привет, как дела?\n",
        0,
        "Percent escapes converted."},
+      {"percent_bytes_of_windows1251_beside_a_word",
+       {"--percent"},
+       "Subject: =?koi8-r?B?8NLJ18XULCDLwcsgxMXMwT8=?= %F7%D3%C5 %D3%DE%C1%D3%D4%CC%C9%D7%D9%C5 "
+       "%D3%C5%CD%D8%C9 %D0%CF%C8%CF%D6%C9 %C4%D2%D5%C7 %CE%C1 %C4%D2%D5%C7%C1.\n",
+       "Subject: Привет, как дела? Все счастливые семьи похожи друг на друга.\n",
+       0,
+       "Percent escapes converted."},
       {"percent_off_by_default",
        {},
        "q=%D0%9F%D1%80%D0%B8%D0%B2%D0%B5%D1%82\n",
