@@ -152,6 +152,45 @@ ChainScore ChainScorer::Score(const Chain& chain, bool with_utf8) const {
   return decoded > plain ? ChainScore{decoded, true} : ChainScore{plain, false};
 }
 
+namespace {
+
+// The class bits of the images of the 128 high bytes through `forth` (the high half of a
+// step's table) and then the fixed steps (whose image classes are `classes`), each bit
+// gathered into its 128-bit mask: two byte shuffles and sixteen tests on processors with
+// AVX-512 VBMI. False elsewhere.
+#ifdef LUMAR_FOUR_WORD_TESTS
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void GatherClassMasksVbmi(
+    const std::uint8_t* classes, const Byte* forth, std::uint64_t* const (&masks)[8]) {
+  const __m512i low = _mm512_loadu_si512(classes);
+  const __m512i high = _mm512_loadu_si512(classes + 64);
+  for (int half = 0; half < 2; ++half) {
+    // The low seven bits of a high byte index the 128 classes.
+    const __m512i index = _mm512_loadu_si512(forth + 64 * half);
+    const __m512i c = _mm512_permutex2var_epi8(low, index, high);
+    for (int k = 0; k < 8; ++k)
+      masks[k][half] = _mm512_test_epi8_mask(c, _mm512_set1_epi8(static_cast<char>(1 << k)));
+  }
+}
+#endif
+
+bool GatherClassMasks(const std::uint8_t (&classes)[128], const Byte* forth,
+                      std::uint64_t* const (&masks)[8]) {
+#ifdef LUMAR_FOUR_WORD_TESTS
+  static const bool has =
+      __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512bw");
+  if (has) {
+    GatherClassMasksVbmi(classes, forth, masks);
+    return true;
+  }
+#endif
+  (void)classes;
+  (void)forth;
+  (void)masks;
+  return false;
+}
+
+}  // namespace
+
 // The high bytes whose image under the sweep's outer table is a letter, and the one whose
 // image is the no-break space (the validator cuts the word there, so anything may follow).
 //
@@ -238,8 +277,6 @@ struct ChainScorer::SweepTables {
   // `step`: the pair index of step 3 (0 for none).
   SweepTables(const Fixed& fixed, std::uint8_t step) {
     const ByteTable& forth = PairTables()[step];
-    alignas(16) std::uint8_t c[128];
-    for (std::size_t b = 0; b < 128; ++b) c[b] = fixed.classes[forth[0x80 + b] - 0x80];
     const ByteTable& back = InversePairTables()[step];
     auto set = [](std::uint64_t(&mask)[2], Byte b) {
       mask[(b - 0x80) / 64] |= std::uint64_t{1} << ((b - 0x80) % 64);
@@ -248,6 +285,16 @@ struct ChainScorer::SweepTables {
     set(yo, back[fixed.to_lower_yo]);
     std::uint64_t* masks[8] = {not_letter, no_break_space, letter_lead, lower,
                                upper,      vowel,          consonant,   cannot_begin};
+    if (!GatherClassMasks(fixed.classes, forth.data() + 0x80, masks)) {
+      GatherClassMasksBySixteen(fixed.classes, forth.data() + 0x80, masks);
+    }
+    for (int i = 0; i < 2; ++i) rejects_first[i] = not_letter[i] & ~no_break_space[i];
+  }
+
+  static void GatherClassMasksBySixteen(const std::uint8_t (&classes)[128], const Byte* forth,
+                                        std::uint64_t* const (&masks)[8]) {
+    alignas(16) std::uint8_t c[128];
+    for (std::size_t b = 0; b < 128; ++b) c[b] = classes[forth[b] - 0x80];
     for (std::size_t chunk = 0; chunk < 8; ++chunk) {
       const std::size_t half = chunk / 4;
       const std::size_t shift = (chunk % 4) * 16;
@@ -266,7 +313,6 @@ struct ChainScorer::SweepTables {
       }
 #endif
     }
-    for (int i = 0; i < 2; ++i) rejects_first[i] = not_letter[i] & ~no_break_space[i];
   }
 
   // The inverse of each pair's table (the tables are one-to-one).
@@ -513,17 +559,30 @@ bool ChainScorer::CheckOpenWords(const WordForm* forms, SweepOuter& sweep_outer,
     kinds = many_kinds.data();
     plain_verdict = many_plain.data();
   }
-  for (int w = 0; w < n; ++w) kinds[w] = OpenSides(forms[w], tables, with_utf8);
-  for (int w = 0; w < n; ++w) plain_verdict[w] = (kinds[w] & kPlainMay) != 0 ? -1 : 0;
+  // Each side stops at the word that takes its count below `need`, so the words after it
+  // are never looked at again: their masks are tested only when reached.
+  constexpr std::uint8_t kUnknown = 0xFF;
+  for (int w = 0; w < n; ++w) {
+    kinds[w] = kUnknown;
+    plain_verdict[w] = -1;
+  }
+  auto kind_of = [&](int w) {
+    if (kinds[w] == kUnknown) {
+      kinds[w] = OpenSides(forms[w], tables, with_utf8);
+      if ((kinds[w] & kPlainMay) == 0) plain_verdict[w] = 0;
+    }
+    return kinds[w];
+  };
   auto plain_of = [&](int w) {
+    if ((kind_of(w) & kPlainMay) == 0) return false;
     if (plain_verdict[w] < 0) plain_verdict[w] = AcceptedPlain(forms[w], outer) ? 1 : 0;
     return plain_verdict[w] == 1;
   };
   for (int w = 0; w < n && plain >= need; ++w) {
-    if ((kinds[w] & kPlainMay) != 0 && !plain_of(w)) --plain;
+    if ((kind_of(w) & kPlainMay) != 0 && !plain_of(w)) --plain;
   }
   for (int w = 0; w < n && with_utf8 && decoded >= need; ++w) {
-    const std::uint8_t kind = kinds[w];
+    const std::uint8_t kind = kind_of(w);
     bool accepted = true;
     if ((kind & kDecodedWalk) != 0) {
       accepted = AcceptedUtf8(forms[w], outer, plain_verdict[w]);
@@ -707,9 +766,12 @@ void ChainScorer::ScoreBlock(const ChainBlock& block, bool with_utf8, int known_
   const auto& pairs = PairTables();
   const auto& reducible = ReducibleSteps();
   Chain chain = block.outer;
+  // Steps 4..depth one after the other, on the high half (no step changes the low one).
   ByteTable fixed = IdentityTable();
+  ByteTable next{};
   for (int k = kFirstOuterStep; k < block.depth; ++k) {
-    fixed = Compose(fixed, pairs[chain[static_cast<std::size_t>(k)]]);
+    ComposeHigh(pairs[chain[static_cast<std::size_t>(k)]], fixed, next);
+    fixed = next;
   }
   int best = known_best;
   const SweepTables::Fixed fixed_classes(fixed);
