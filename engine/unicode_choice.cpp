@@ -20,7 +20,7 @@ namespace {
 constexpr std::size_t kSampleWords = 300;
 constexpr std::size_t kPartWords = kSampleWords / 3;  // beginning, middle and end
 // The readings are first tried on a few words; only the best few go on to the whole sample.
-constexpr std::size_t kFirstLookWords = 16;
+constexpr std::size_t kFirstLookWords = 24;
 constexpr std::size_t kFinalists = 4;
 // A reading this far (mean bits a word) behind the best on the first words is not weighed
 // further: it cannot come near on the whole sample.
@@ -31,7 +31,7 @@ constexpr double kTwinMarginBits = 24.0;
 constexpr int kMaxUtf8Depth = 3;
 // A step back is followed only when it undoes at least this share of the words that hold
 // non-ASCII characters (lines mixing right and misread text undo fewer).
-constexpr double kMinUndoneShare = 0.15;
+constexpr double kMinUndoneShare = 0.1;
 // Above this many bytes a text that is well-formed UTF-8 is not 8-bit by chance.
 constexpr std::size_t kChanceUtf8Bytes = 256;
 
@@ -232,20 +232,52 @@ bool KeepsSmallLetters(const UnicodeStep& step) {
   return shares(step.read_as) && shares(step.written_in);
 }
 
+// Russian letters beside another Russian letter: a sign standing alone (« between
+// spaces, which Mac Cyrillic misread as Windows-1251 shows as "З") does not count.
+std::size_t LettersInWords(const std::vector<std::u32string>& words) {
+  const auto russian = [](char32_t c) {
+    return (c >= 0x0410 && c <= 0x044F) || c == 0x0401 || c == 0x0451;
+  };
+  std::size_t letters = 0;
+  for (const auto& word : words) {
+    for (std::size_t k = 0; k < word.size(); ++k) {
+      if (!russian(word[k])) continue;
+      const bool beside =
+          (k > 0 && russian(word[k - 1])) || (k + 1 < word.size() && russian(word[k + 1]));
+      letters += beside ? 1 : 0;
+    }
+  }
+  return letters;
+}
+
 // Every reading worth weighing, tried on the first words of the sample.
 std::vector<SampleReading> FirstLook(const std::vector<std::u32string>& words) {
+  // Spread over the whole sample: a text that mixes right and misread lines may begin
+  // with a long right one.
   SampleReading as_is;
-  as_is.words.assign(words.begin(), words.begin() + std::min(words.size(), kFirstLookWords));
+  const std::size_t stride = std::max<std::size_t>(1, words.size() / kFirstLookWords);
+  for (std::size_t k = 0; k < words.size() && as_is.words.size() < kFirstLookWords; k += stride)
+    as_is.words.push_back(words[k]);
   as_is.open.assign(as_is.words.size(), true);
   const std::size_t count = as_is.words.size();
   std::vector<SampleReading> found;
   ExtendUtf8(as_is, 0, count, found);
   const bool reads_as_russian = ReadsAsRussian(as_is.words, count);
+  const std::size_t letters_as_is = LettersInWords(as_is.words);
+  const double as_is_look = MeanScore(as_is.words, as_is.words, count);
   for (const UnicodeStep& step : CodePageSteps()) {
     if (reads_as_russian && !KeepsSmallLetters(step)) continue;
-    if (std::optional<SampleReading> next = Step(as_is, step, count)) found.push_back(*next);
+    std::optional<SampleReading> next = Step(as_is, step, count);
+    if (!next) continue;
+    // Between Windows-1251 and Mac Cyrillic the right reading has letters where the wrong
+    // one has signs inside words: one with fewer than the text as it stands, that also
+    // reads worse, is not right.
+    if (KeepsSmallLetters(step) && LettersInWords(next->words) < letters_as_is &&
+        MeanScore(next->words, as_is.words, count) < as_is_look)
+      continue;
+    found.push_back(std::move(*next));
   }
-  double best = MeanScore(as_is.words, as_is.words, count);
+  double best = as_is_look;
   for (SampleReading& r : found) {
     r.first_look = MeanScore(r.words, as_is.words, count);
     best = std::max(best, r.first_look);
