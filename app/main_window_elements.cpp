@@ -12,6 +12,7 @@
 #include <QToolButton>
 
 #include "app/text_pane.h"
+#include "text/parallel_lines.h"
 #include "ui/qt_text.h"
 
 namespace lumar {
@@ -42,7 +43,12 @@ QString WithShortcut(const QString& hint, const QKeySequence& key) {
 }
 
 MainWindowElements::MainWindowElements(const MainWindowControls& controls, const QFont& text_font)
-    : ui_(controls), text_font_(text_font) {}
+    : ui_(controls), text_font_(text_font) {
+  // Typing, a paste or a drop into the pane: its text is no longer the one it was given.
+  QObject::connect(ui_.Memo1, &QTextEdit::textChanged, ui_.Memo1, [this] {
+    if (!filling_) shown_valid_ = false;
+  });
+}
 
 int MainWindowElements::TextPaneScrollPosition() const {
   return ui_.Memo1->verticalScrollBar()->value();
@@ -53,7 +59,8 @@ void MainWindowElements::SetTextPaneScrollPosition(int position) {
 }
 
 void MainWindowElements::ClearTextPane() {
-  ui_.Memo1->clear();
+  // Emptied when the text that follows is not the one it already holds.
+  clear_pending_ = true;
 }
 
 void MainWindowElements::SetTextPaneRedraw(bool enabled) {
@@ -66,15 +73,53 @@ void MainWindowElements::FormatTextPane() {
   SetTextColour(ui_.Memo1, QPalette::WindowText, QPalette::Text);
 }
 
-void MainWindowElements::SetTextPaneLines(const TextLines& lines) {
+bool MainWindowElements::PaneHolds(const TextLines& lines) const {
+  return shown_valid_ && shown_ == lines;
+}
+
+void MainWindowElements::Fill(TextLines&& lines) {
+  clear_pending_ = false;
+  if (PaneHolds(lines)) return;
+  filling_ = true;
   ui_.Memo1->SetLines(lines);
+  filling_ = false;
+  shown_ = std::move(lines);
+  shown_valid_ = true;
+}
+
+void MainWindowElements::SetTextPaneLines(const TextLines& lines) {
+  Fill(TextLines(lines));
+}
+
+void MainWindowElements::MoveTextPaneLines(TextLines&& lines) {
+  Fill(std::move(lines));
 }
 
 TextLines MainWindowElements::TextPaneLines() const {
+  if (clear_pending_) return {};
+  if (shown_valid_) return shown_;
   return ui_.Memo1->Lines();
 }
 
+void MainWindowElements::ReadTextPaneInto(TextLines& lines) const {
+  if (clear_pending_) {
+    lines.clear();
+  } else if (shown_valid_) {
+    CopyLines(shown_, lines);
+  } else {
+    lines = ui_.Memo1->Lines();
+  }
+}
+
 void MainWindowElements::RepaintTextPane() {
+  if (clear_pending_) {  // emptied and never filled
+    clear_pending_ = false;
+    filling_ = true;
+    ui_.Memo1->clear();
+    filling_ = false;
+    shown_.clear();
+    shown_valid_ = true;
+  }
   ui_.Memo1->viewport()->update();
 }
 

@@ -22,7 +22,9 @@ class MainWindowElements : public WindowElements {
   void SetTextPaneRedraw(bool enabled) override;
   void FormatTextPane() override;
   void SetTextPaneLines(const TextLines& lines) override;
+  void MoveTextPaneLines(TextLines&& lines) override;
   TextLines TextPaneLines() const override;
+  void ReadTextPaneInto(TextLines& lines) const override;
   void RepaintTextPane() override;
   void ClearReport() override;
   void AddReportLine(const std::string& line) override;
@@ -44,9 +46,19 @@ class MainWindowElements : public WindowElements {
   void ProcessPendingEvents() override;
 
  private:
+  // Filling the pane is its costliest step on a large text (every line becomes a block of
+  // the document), so the lines it was last given are kept: the same text given again is
+  // not filled in again, and reading it back needs no parse, until someone edits the pane.
+  bool PaneHolds(const TextLines& lines) const;
+  void Fill(TextLines&& lines);
+
   const MainWindowControls& ui_;
   const QFont& text_font_;
   QElapsedTimer since_events_;
+  TextLines shown_;
+  bool shown_valid_ = false;  // the pane holds exactly shown_
+  bool clear_pending_ = false;
+  bool filling_ = false;
 };
 
 }  // namespace lumar

@@ -73,11 +73,15 @@ std::string ClipboardBytes(const QString& text) {
 QString LinesToQString(const TextLines& lines) {
   std::size_t size = 0;
   for (const auto& line : lines) size += line.size() + 1;
-  QString out;
-  out.reserve(static_cast<qsizetype>(size));
+  if (size == 0) return QString();
+  // Written in place: appending a character at a time costs as much as the pane's own fill
+  // on a large text.
+  QString out(static_cast<qsizetype>(size - 1), Qt::Uninitialized);
+  const auto& table = CharacterOfByte();
+  QChar* to = out.data();
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (i > 0) out.append(u'\n');
-    AppendBytes(out, lines[i]);
+    if (i > 0) *to++ = u'\n';
+    for (const char c : lines[i]) *to++ = table[static_cast<Byte>(c)];
   }
   return out;
 }
