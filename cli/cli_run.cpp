@@ -347,6 +347,10 @@ InputReport BuildUnicodeReport(const std::string& path, const CliOptions& option
   r.target = options.utf8_output ? "UTF-8" : std::string(CodePageName(options.target));
   r.detected = reading.recognised;
   r.percent = static_cast<int>(reading.confirmed_percent + 0.5);
+  r.confidence = reading.confidence;
+  r.confirmed_percent = reading.confirmed_percent;
+  r.target_charset = IconvName(NamedCharset{options.target, options.utf8_output});
+  if (reading.recognised) r.source_charset = "UTF-8";
   for (const UnicodeStep& step : reading.steps) r.unicode_steps.push_back(DescribeStep(step));
   r.sample_size = static_cast<int>(reading.sample_size);
   for (const auto& line : ReportLines(reading, options.english))

@@ -310,8 +310,8 @@ TEST_F(CliTest, DefaultDetectionRepairsTextTheClassicFirstReadingGetsWrong) {
   EXPECT_EQ(thorough.out, text);
   for (const char* key :
        {"\"chain\":[[\"Dos\",\"Windows\"],[\"ISO 8859-5\",\"Windows\"]],\"thorough\":true",
-        "\"runners_up\":[{\"chain\":[",
-        "{\"chain\":[[\"Dos\",\"ISO 8859-5\"]],\"sample_count\":", "\"model_score\":", "\"confidence\":"}) {
+        "\"runners_up\":[{\"chain\":[", "{\"chain\":[[\"Dos\",\"ISO 8859-5\"]],\"sample_count\":",
+        "\"model_score\":", "\"confidence\":"}) {
     EXPECT_NE(thorough.err.find(key), std::string::npos) << key << " in " << thorough.err;
   }
   const std::size_t runners = thorough.err.find("\"runners_up\":");
@@ -404,7 +404,7 @@ TEST_F(CliTest, UnicodeInputIsReportedAsUtf8WithTheStepsUndone) {
   EXPECT_EQ(r.status, kSuccess) << r.err;
   EXPECT_EQ(r.out, "Привет, мир! Это проверка связи.");
   for (const char* key : {"\"input\":\"utf-8\"", "\"unicode_steps\":[\"UTF-8 read as KOI8-R\"]",
-                          "\"detected\":true"}) {
+                          "\"detected\":true", "\"source_charset\":\"UTF-8\"", "\"confidence\":"}) {
     EXPECT_NE(r.err.find(key), std::string::npos) << key << " in " << r.err;
   }
   const Result eight = Run({"--report=json"}, InCodePage(ProseUtf8(), kKoi8));

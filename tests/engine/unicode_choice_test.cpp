@@ -40,6 +40,20 @@ std::string InPage(const char* text, Charset written, Charset read) {
   return out;
 }
 
+// A long right line first, then lines misread as KOI8-R among right ones.
+std::string MixedKoi8() {
+  std::string text = std::string(kPlain) + " " + kPlain + " " + kPlain + "\n";
+  for (int k = 0; k < 3; ++k)
+    text += forms::Utf8ReadAs(kTypography, Charset::kKoi8R) + "\n" + kPlain + "\n";
+  return text;
+}
+
+std::string MixedKoi8Right() {
+  std::string text = std::string(kPlain) + " " + kPlain + " " + kPlain + "\n";
+  for (int k = 0; k < 3; ++k) text += std::string(kTypography) + "\n" + kPlain + "\n";
+  return text;
+}
+
 std::string Mixed() {
   return std::string(kPlain) + "\n" + forms::Utf8ReadAs(kTypography, Charset::kWindows1251) + "\n" +
          kPlain + "\n";
@@ -103,7 +117,25 @@ const ReadingCase kCases[] = {
     {"Cp866AsWindows1251", InPage(kPlain, Charset::kCp866, Charset::kWindows1251), kPlain, kYes, 1},
     {"Windows1251AsWindows1252", InPage(kPlain, Charset::kWindows1251, Charset::kWindows1252),
      kPlain, kYes, 1},
+    {"Windows1251AsMacCyrillic", InPage(kPlain, Charset::kWindows1251, Charset::kMacCyrillic),
+     kPlain, kYes, 1},
+    {"MacCyrillicAsWindows1251", InPage(kPlain, Charset::kMacCyrillic, Charset::kWindows1251),
+     kPlain, kYes, 1},
+    {"MacCyrillicAsKoi8", InPage(kPlain, Charset::kMacCyrillic, Charset::kKoi8R), kPlain, kYes, 1},
+    // Lost bytes that leave "этих" or "стих" open: half repaired is no repair, the text
+    // stays as it came.
+    {"Windows1252DroppedUnsure",
+     forms::Utf8ReadAs("Съешь же ещё этих мягких французских булок, да выпей чаю.",
+                       Charset::kWindows1252, 1, Lost::kDropped),
+     forms::Utf8ReadAs("Съешь же ещё этих мягких французских булок, да выпей чаю.",
+                       Charset::kWindows1252, 1, Lost::kDropped),
+     Claim::kEither, 0},
+    // Right Serbian and Ukrainian are not taken for Windows-1251 read as Mac Cyrillic.
+    {"SerbianStays", "не могу да подесим финоћу", "не могу да подесим финоћу", Claim::kEither, 0},
+    {"UkrainianStays", "не можна додати схему до публікації", "не можна додати схему до публікації",
+     Claim::kEither, 0},
     // Right lines and misread lines, line by line: only the misread one changes.
+    {"MixedKoi8AfterALongRightLine", MixedKoi8(), MixedKoi8Right(), kYes, 1},
     {"MixedLines", Mixed(), std::string(kPlain) + "\n" + kTypography + "\n" + kPlain + "\n", kYes,
      1},
 };
