@@ -187,6 +187,13 @@ TEST_F(MailWebCli, EachCaseGivesItsOutputStatusAndReport) {
        "\n",
        1,
        ""},
+      {"html_references_still_decoded",
+       {"--html"},
+       "&#1055;&#1088;&#1080;&#1074;&#1077;&#1090;, &#1082;&#1072;&#1082; "
+       "&#1076;&#1077;&#1083;&#1072;?\n",
+       "Привет, как дела?\n",
+       0,
+       "Quoted-printable converted."},
       {"correct_text_untouched",
        {"--percent", "--escapes"},
        "Съешь же ещё этих мягких французских булок — да выпей чаю: 100% «вкусно», a=?b, "
