@@ -230,8 +230,8 @@ double ScoreOf(std::u32string_view word, WordScorer score) {
 // A lost letter is put back only where the scorer clearly prefers one choice (by this many
 // bits over the whole word); two letters that both make a word ("этих" and "стих" lose the
 // same byte) are left as the misreading had them.
-// Eight bits (256 times likelier) leave no wrong letter in the tuning lines.
-constexpr double kLostLetterMarginBits = 8.0;
+// Six bits (64 times likelier) leave no wrong letter in the tuning lines.
+constexpr double kLostLetterMarginBits = 6.0;
 
 // Each lost letter in turn takes the choice the scorer likes best with the others fixed;
 // two rounds settle words with several lost letters. Returns the lost letters it could not
