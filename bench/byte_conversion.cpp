@@ -7,6 +7,7 @@
 
 #include "text/byte_translation.h"
 #include "text/code_pages.h"
+#include "text/line_conversion.h"
 #include "text/utf8_encoder.h"
 #include "text/utf8_validation.h"
 #include "text/windows1251.h"
@@ -95,6 +96,35 @@ void BM_ValidateUtf8Pieces(benchmark::State& state) {
   SetBytes(state, text.size());
 }
 BENCHMARK(BM_ValidateUtf8Pieces)->Unit(benchmark::kMillisecond);
+
+// A piece of lines as a streamed conversion writes it: KOI-8 in, line ends written as asked.
+// Args: UTF-8 out, CR LF in and out.
+void BM_ConvertLines(benchmark::State& state) {
+  std::string text = lumar::ConvertText(Windows1251Text(64), lumar::kWindows, lumar::kKoi8);
+  const bool utf8 = state.range(0) != 0;
+  const bool crlf = state.range(1) != 0;
+  if (crlf) {
+    std::string with_cr;
+    for (const char c : text) {
+      if (c == '\n') with_cr += '\r';
+      with_cr += c;
+    }
+    text = std::move(with_cr);
+  }
+  const lumar::ByteTable256 table = Koi8ToWindows();
+  const lumar::Utf8Encoder encoder(table);
+  const lumar::ByteConversion conversion{&table, utf8 ? &encoder : nullptr};
+  const std::string_view line_end = crlf ? "\r\n" : "\n";
+  std::string out(lumar::MaxConvertedLines(text.size(), conversion, line_end), '\0');
+  std::size_t written = 0;
+  for (auto _ : state) {
+    written = lumar::ConvertLines(text, conversion, line_end, out.data());
+    benchmark::ClobberMemory();
+  }
+  benchmark::DoNotOptimize(written);
+  SetBytes(state, text.size());
+}
+BENCHMARK(BM_ConvertLines)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
