@@ -84,6 +84,25 @@ BENCHMARK(BM_FullSearchLimitAbove100)
     ->Iterations(1)
     ->UseRealTime();
 
+// Russian prose in KOI-8 whose sample holds two words the validator turns down (оазису,
+// контрпример): the best chain reads 23 of 25 words, no chain reaches all 25, so every depth
+// is searched, and chains fall out after their second rejected word.
+const char* const kRussianTwoRejected =
+    "Караван шёл через пустыню к далёкому оазису, и погонщики пели старую песню о доме. "
+    "Учёный привёл контрпример, но спорщики не слушали его и продолжали кричать о своём. "
+    "Вечером мы сидели у костра, смотрели на звёзды и говорили о будущем наших детей.";
+
+void BM_FullSearchRussianProse(benchmark::State& bench) {
+  const std::string koi8 = lumar::ConvertText(lumar::Utf8ToWindows1251(kRussianTwoRejected),
+                                              lumar::kWindows, lumar::kKoi8);
+  RunDetection(bench, Lines(koi8), static_cast<int>(bench.range(0)), bench.range(1) != 0, 101);
+}
+BENCHMARK(BM_FullSearchRussianProse)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
+
 void BM_FullSearchRandomBytes(benchmark::State& bench) {
   RunDetection(bench, RandomWords(), static_cast<int>(bench.range(0)), bench.range(1) != 0, 80);
 }
