@@ -5,10 +5,18 @@
 // one choice among readings. The command line and the window both call this; it knows no
 // window and no file.
 //
-// For the window: a text that holds characters Windows-1251 lacks (a paste or a UTF-8
-// file) is read here instead of through the 8-bit run; the result is UTF-8 to be shown
-// and saved as it is ("UTF-8" target), or encoded with EncodeForCodePage for an 8-bit
-// target. The report lines are in ReportLines.
+// For the window: a text that is Unicode (a paste, or a file that is well-formed UTF-8
+// with more than ASCII in it) is read here instead of through the 8-bit run, with the
+// source box on Auto and no transfer decoder ticked:
+//   const UnicodeReading r = ReadUnicodeText(utf8);
+//   show r.Result(utf8) (the input itself unless a line was repaired); the report pane
+//   gets ReportLines(r, english); the text-changed flag is r.changed, so Undo gives back
+//   the exact input; not recognised (r.recognised false) leaves the text as it was.
+// The "UTF-8" target saves r.Result(utf8) as it is; an 8-bit target goes through
+// EncodeForCodePage, which names the first character the code page lacks and its line.
+// A short text without a Cyrillic letter that is not recognised may be 8-bit by chance
+// (EightBitReadingsMayCompete): then the 8-bit run may try its bytes, and its result is
+// taken only when ConfirmEightBitReading says so.
 
 #include <cstddef>
 #include <optional>
