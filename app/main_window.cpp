@@ -176,7 +176,8 @@ void TForm1::CreateCommandFrame() {
   ui_.ComboBox1->setCurrentIndex(-1);
   ui_.Label2 = new QLabel(QStringLiteral("To"), ui_.GroupBox2);
   ui_.ComboBox2 = new QComboBox(ui_.GroupBox2);
-  for (const char* name : {"Windows", "Dos", "KOI-8", "ISO 8859-5"}) {
+  // UTF-8 last: the text as the pane shows it, written as UTF-8.
+  for (const char* name : {"Windows", "Dos", "KOI-8", "ISO 8859-5", "UTF-8"}) {
     ui_.ComboBox2->addItem(QString::fromLatin1(name));
   }
   ui_.ComboBox2->setCurrentIndex(-1);

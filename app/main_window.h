@@ -94,6 +94,8 @@ class TForm1 : public QWidget {
 
   // The engine's view of the window.
   WindowElements& Elements();
+  // The working text is UTF-8 (a paste Windows-1251 could not hold), not 8-bit bytes.
+  bool UnicodeText() const;
   // The settings dialog, which lives as long as the window.
   TForm2& SettingsDialog() const { return *form2_; }
 
@@ -152,6 +154,11 @@ class TForm1 : public QWidget {
   // Replaces the working text by the file and, when the setting asks, converts it.
   void LoadFile(const QString& path);
   void LoadPendingFile();
+  void SetUnicodeText(bool on);
+  // Keeps a paste as UTF-8 when the 8-bit way would lose a character; false otherwise.
+  bool PasteAsUtf8IfLost(const QString& text);
+  void RunUnicode();
+  std::string TextToSave() const;
   void ChooseAutoToWindows();
   void RunGuarded();
   void CloseWordListPopup();
@@ -164,6 +171,7 @@ class TForm1 : public QWidget {
   bool activate_pending_ = false;
   QString pending_file_;
   QByteArray geometry_in_tray_;
+  bool undo_unicode_ = false;  // the undo copy is UTF-8
 };
 
 }  // namespace lumar

@@ -47,7 +47,12 @@ void TForm1::InstallDefaultAnswers() {
 
 void TForm1::Start() {
   if (state.busy) return;
-  RunGuarded();
+  if (UnicodeText()) {
+    RunUnicode();
+  } else {
+    undo_unicode_ = false;
+    RunGuarded();
+  }
   LoadPendingFile();
 }
 
@@ -66,7 +71,10 @@ void TForm1::Stop() {
 }
 
 void TForm1::Back() {
-  if (state.text_changed) state.working_text = state.undo_copy;
+  if (state.text_changed) {
+    state.working_text = state.undo_copy;
+    SetUnicodeText(undo_unicode_);
+  }
   ShowText(*elements_, state.working_text);
   state.text_changed = false;
   ui_.SpeedButton8->setEnabled(false);
@@ -87,6 +95,7 @@ void TForm1::LoadFile(const QString& path) {
     show_error(QStringLiteral("Cannot open file %1.").arg(QDir::toNativeSeparators(path)));
     return;
   }
+  SetUnicodeText(false);
   state.working_text = SplitIntoLines(bytes);
   ShowText(*elements_, state.working_text);
   // The report and the status told of the text that was there before.
@@ -137,15 +146,18 @@ void TForm1::SaveFile() {
   SaveDialog1Folder = ContainingFolder(last_save_path);
   // What the pane shows is what gets saved, edits typed since the last run included.
   ReadText(state, *elements_);
-  if (!WriteFileAtomically(last_save_path, JoinWithCrLf(state.working_text))) {
+  if (!WriteFileAtomically(last_save_path, TextToSave())) {
     show_error(
         QStringLiteral("Cannot create file %1.").arg(QDir::toNativeSeparators(last_save_path)));
   }
 }
 
 void TForm1::Paste() {
+  const QString text = QGuiApplication::clipboard()->text();
+  if (PasteAsUtf8IfLost(text)) return;
+  SetUnicodeText(false);
   state.working_text.clear();
-  state.working_text = SplitIntoLines(ClipboardBytes(QGuiApplication::clipboard()->text()));
+  state.working_text = SplitIntoLines(ClipboardBytes(text));
   ShowText(*elements_, state.working_text);
 }
 

@@ -81,7 +81,11 @@ void MainWindowElements::Fill(TextLines&& lines) {
   clear_pending_ = false;
   if (PaneHolds(lines)) return;
   filling_ = true;
-  ui_.Memo1->SetLines(lines);
+  if (unicode_) {
+    ui_.Memo1->SetUtf8Lines(lines);
+  } else {
+    ui_.Memo1->SetLines(lines);
+  }
   filling_ = false;
   shown_ = std::move(lines);
   shown_valid_ = true;
@@ -98,7 +102,7 @@ void MainWindowElements::MoveTextPaneLines(TextLines&& lines) {
 TextLines MainWindowElements::TextPaneLines() const {
   if (clear_pending_) return {};
   if (shown_valid_) return shown_;
-  return ui_.Memo1->Lines();
+  return unicode_ ? ui_.Memo1->Utf8Lines() : ui_.Memo1->Lines();
 }
 
 void MainWindowElements::ReadTextPaneInto(TextLines& lines) const {
@@ -107,7 +111,7 @@ void MainWindowElements::ReadTextPaneInto(TextLines& lines) const {
   } else if (shown_valid_) {
     CopyLines(shown_, lines);
   } else {
-    lines = ui_.Memo1->Lines();
+    lines = unicode_ ? ui_.Memo1->Utf8Lines() : ui_.Memo1->Lines();
   }
 }
 
@@ -184,7 +188,10 @@ std::string MainWindowElements::SourceBoxText() const {
 }
 
 std::string MainWindowElements::TargetBoxText() const {
-  return ToBytes(ui_.ComboBox2->currentText());
+  // The pane shows Windows-1251 characters: a run towards UTF-8 converts towards them, and
+  // Save writes them as UTF-8.
+  const QString target = ui_.ComboBox2->currentText();
+  return target == QLatin1String("UTF-8") ? std::string("Windows") : ToBytes(target);
 }
 
 bool MainWindowElements::OptionChecked(RunOption option) const {
@@ -195,6 +202,16 @@ bool MainWindowElements::OptionChecked(RunOption option) const {
 
 void MainWindowElements::SetToolButtonEnabled(ToolButton button, bool enabled) {
   if (QToolButton* b = ui_.ToolButton(static_cast<int>(button))) b->setEnabled(enabled);
+}
+
+void MainWindowElements::SetUnicode(bool on) {
+  if (on == unicode_) return;
+  // The same bytes read another way: what the pane holds is no longer what it was given.
+  if (shown_valid_ && !clear_pending_) {
+    shown_ = unicode_ ? ui_.Memo1->Utf8Lines() : ui_.Memo1->Lines();
+  }
+  unicode_ = on;
+  shown_valid_ = false;
 }
 
 void MainWindowElements::ProcessPendingEvents() {

@@ -45,6 +45,11 @@ class MainWindowElements : public WindowElements {
   void SetToolButtonEnabled(ToolButton button, bool enabled) override;
   void ProcessPendingEvents() override;
 
+  // The pane's lines as UTF-8 instead of Windows-1251 bytes, for a text that holds
+  // characters Windows-1251 lacks.
+  void SetUnicode(bool on);
+  bool Unicode() const { return unicode_; }
+
  private:
   // Filling the pane is its costliest step on a large text (every line becomes a block of
   // the document), so the lines it was last given are kept: the same text given again is
@@ -59,6 +64,7 @@ class MainWindowElements : public WindowElements {
   bool shown_valid_ = false;  // the pane holds exactly shown_
   bool clear_pending_ = false;
   bool filling_ = false;
+  bool unicode_ = false;
 };
 
 }  // namespace lumar

@@ -47,6 +47,32 @@ TextLines TextPane::Lines() const {
   return QStringToLines(raw);
 }
 
+void TextPane::SetUtf8Lines(const TextLines& lines) {
+  std::string joined;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) joined += '\n';
+    joined += lines[i];
+  }
+  setPlainText(QString::fromUtf8(joined.data(), static_cast<qsizetype>(joined.size())));
+}
+
+TextLines TextPane::Utf8Lines() const {
+  const QString raw = document()->toRawText();
+  if (raw.isEmpty()) return {};
+  TextLines lines;
+  qsizetype start = 0;
+  for (qsizetype i = 0; i <= raw.size(); ++i) {
+    if (i < raw.size() && raw[i] != QChar::ParagraphSeparator && raw[i] != QChar::LineSeparator &&
+        raw[i] != u'\n') {
+      continue;
+    }
+    const QByteArray utf8 = raw.mid(start, i - start).toUtf8();
+    lines.emplace_back(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+    start = i + 1;
+  }
+  return lines;
+}
+
 bool TextPane::canInsertFromMimeData(const QMimeData* source) const {
   if (HoldsLocalFiles(source)) return false;
   return source != nullptr && source->hasText();

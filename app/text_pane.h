@@ -19,6 +19,9 @@ class TextPane : public QTextEdit {
   void SwitchWrapOff();
   // An empty pane has no lines.
   TextLines Lines() const;
+  // The same for lines of UTF-8.
+  void SetUtf8Lines(const TextLines& lines);
+  TextLines Utf8Lines() const;
 
  protected:
   bool canInsertFromMimeData(const QMimeData* source) const override;
