@@ -24,7 +24,8 @@ constexpr std::array<CharsetNames, 5> kNames = {{
     {{kKoi8, false},
      "KOI8-R",
      {"koi8-r", "koi8r", "koi8", "koi-8", "cskoi8r", "koi-8-r", "\xEA\xEE\xE8-8",  // кои-8
-      "\xEA\xEE\xE8" "8"}},                                                           // кои8
+      "\xEA\xEE\xE8"
+      "8"}},  // кои8
     {{kIso, false},
      "ISO-8859-5",
      {"iso-8859-5", "iso8859-5", "iso_8859-5", "iso-ir-144", "cyrillic", "iso 8859-5", "iso88595",
