@@ -30,13 +30,26 @@ trap cleanup EXIT
 mkdir -p "$work/home" "$work/config" "$work/run"
 chmod 0700 "$work/run"
 
-# The server writes its display number to the pipe once it accepts connections.
-mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" \
-  >"$work/server.log" 2>&1 &
-server=$!
+# The server writes its display number to the pipe once it accepts connections. Servers
+# of other runs starting at the same moment may contend for a display number, and the
+# loser ends at once; it is started again, a few times, before the test gives up.
+start_server() {
+  rm -f "$work/display"
+  mkfifo "$work/display"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" \
+    >>"$work/server.log" 2>&1 &
+  server=$!
+  display=""
+  read -r -t "$patience" display <"$work/display" && [ -n "$display" ]
+}
 display=""
-if ! read -r -t "$patience" display <"$work/display" || [ -z "$display" ]; then
+for attempt in 1 2 3 4 5; do
+  start_server && break
+  wait "$server" 2>/dev/null || true
+  server=""
+  echo "the virtual X server did not start (attempt $attempt)" >>"$work/server.log"
+done
+if [ -z "$display" ]; then
   echo "the virtual X server did not start"; cat "$work/server.log"; exit 1
 fi
 export DISPLAY=":$display"
@@ -49,7 +62,8 @@ program_pid=$!
 deadline=$((SECONDS + patience))
 while ! xwininfo -root -tree 2>/dev/null | grep -q '"LUMAR"'; do
   if ! kill -0 "$program_pid" 2>/dev/null; then
-    echo "the program ended before its window came up"; cat "$work/program.log"; exit 1
+    echo "the program ended before its window came up"; cat "$work/program.log"
+    echo "-- the X server's log:"; cat "$work/server.log"; exit 1
   fi
   if [ "$SECONDS" -ge "$deadline" ]; then
     echo "no window titled LUMAR came up in ${patience}s"; cat "$work/program.log"; exit 1
