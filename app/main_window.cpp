@@ -84,6 +84,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   NameControls();
   InstallShortcuts();
   elements_ = std::make_unique<MainWindowElements>(ui_, text_font);
+  WatchPastesIntoThePane();
   ConnectCommands();
   WatchKeysAndReportPane();
   InstallDefaultAnswers();

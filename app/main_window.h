@@ -157,6 +157,7 @@ class TForm1 : public QWidget {
   void SetUnicodeText(bool on);
   // Keeps a paste as UTF-8 when the 8-bit way would lose a character; false otherwise.
   bool PasteAsUtf8IfLost(const QString& text);
+  void WatchPastesIntoThePane();
   void RunUnicode();
   std::string TextToSave() const;
   void ChooseAutoToWindows();

@@ -211,6 +211,7 @@ void MainWindowElements::SetUnicode(bool on) {
     shown_ = unicode_ ? ui_.Memo1->Utf8Lines() : ui_.Memo1->Lines();
   }
   unicode_ = on;
+  ui_.Memo1->SetUnicode(on);
   shown_valid_ = false;
 }
 

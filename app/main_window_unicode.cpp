@@ -14,6 +14,7 @@
 
 #include "app/main_window.h"
 #include "app/main_window_elements.h"
+#include "app/text_pane.h"
 #include "engine/detection_report.h"
 #include "engine/tool_button_states.h"
 #include "engine/unicode_choice.h"
@@ -85,6 +86,18 @@ bool TForm1::UnicodeText() const {
 
 void TForm1::SetUnicodeText(bool on) {
   elements_->SetUnicode(on);
+}
+
+void TForm1::WatchPastesIntoThePane() {
+  // Ctrl+V or a drop of text into the pane: the part the user types in goes the same way.
+  ui_.Memo1->unholdable_paste = [this](const QString& text) {
+    const std::optional<char32_t> lost = FirstLostCharacter(text);
+    if (!lost) return false;
+    SetUnicodeText(true);
+    ui_.ComboBox2->setCurrentText(QString::fromLatin1(kUtf8Target));
+    elements_->SetStatus(PastedAsUtf8Text(*lost, state.cfg.English));
+    return true;
+  };
 }
 
 bool TForm1::PasteAsUtf8IfLost(const QString& text) {

@@ -84,7 +84,10 @@ void TextPane::insertFromMimeData(const QMimeData* source) {
   QString text = source->text();
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   text.replace(u'\r', u'\n');
-  textCursor().insertText(ToQString(ClipboardBytes(text)));
+  // A text the 8-bit way would lose a character of goes in as it is, once the window has
+  // taken the pane to UTF-8.
+  if (!unicode_ && unholdable_paste && unholdable_paste(text)) unicode_ = true;
+  textCursor().insertText(unicode_ ? text : ToQString(ClipboardBytes(text)));
   ensureCursorVisible();
 }
 

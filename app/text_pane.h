@@ -4,6 +4,7 @@
 // arrives as the bytes that were misread; text copied out of it keeps every character.
 
 #include <QTextEdit>
+#include <functional>
 
 #include "text/text_lines.h"
 
@@ -22,11 +23,20 @@ class TextPane : public QTextEdit {
   // The same for lines of UTF-8.
   void SetUtf8Lines(const TextLines& lines);
   TextLines Utf8Lines() const;
+  // Whether the pane's characters stand for UTF-8 rather than Windows-1251 bytes; a paste
+  // into a UTF-8 pane keeps every character.
+  void SetUnicode(bool on) { unicode_ = on; }
+  // Asked before a paste into an 8-bit pane: true when the window takes the pane to UTF-8
+  // because the 8-bit way would lose a character of the text.
+  std::function<bool(const QString& text)> unholdable_paste;
 
  protected:
   bool canInsertFromMimeData(const QMimeData* source) const override;
   void insertFromMimeData(const QMimeData* source) override;
   QMimeData* createMimeDataFromSelection() const override;
+
+ private:
+  bool unicode_ = false;
 };
 
 // Dropped files belong to the main window, not to the pane.

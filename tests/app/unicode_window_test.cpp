@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <QtTest>
 
 #include "app_test_support.h"
@@ -116,6 +117,24 @@ class UnicodeWindowTest : public QObject {
     f->Back();
     QVERIFY(f->UnicodeText());
     QCOMPARE(PaneText(*f), QString::fromUtf8("Привет, мир."));
+  }
+
+  void ctrlVIntoThePaneKeepsEveryCharacterToo() {
+    FormUnderTest f;
+    ShowText(f->Elements(), {W("Начало: ")});
+    f->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+    Controls(*f).Memo1->moveCursor(QTextCursor::End);
+    QGuiApplication::clipboard()->setText(QString::fromUtf8("世界"));
+    Controls(*f).Memo1->paste();
+    QVERIFY(f->UnicodeText());
+    QCOMPARE(PaneText(*f), QString::fromUtf8("Начало: 世界"));
+    QCOMPARE(Controls(*f).ComboBox2->currentText(), QStringLiteral("UTF-8"));
+    QCOMPARE(SaveAs(f, "typed.txt"), std::string("Начало: 世界\r\n"));
+    // A later paste into the UTF-8 pane goes in as it is.
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(" — ещё"));
+    Controls(*f).Memo1->paste();
+    QCOMPARE(PaneText(*f), QString::fromUtf8("Начало: 世界 — ещё"));
   }
 
   void anOrdinaryPasteStaysEightBit() {
