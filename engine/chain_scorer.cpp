@@ -498,8 +498,9 @@ inline std::uint8_t ChainScorer::OpenSides(const WordForm& form, const SweepTabl
     // rejects the word unless a no-break space cuts it first, and its UTF-8 reading may pass
     // only with a lead that can start a letter and a first byte that does not reject it.
     const bool space = T::Meets(form.high_bits, tables.no_break_space);
-    const bool walk = with_utf8 & (space | (T::Meets(form.high_bits, tables.letter_lead) &
-                                            !T::Meets(form.first_bit, tables.rejects_first)));
+    const bool lead = T::Meets(form.high_bits, tables.letter_lead);
+    const bool first_rejects = T::Meets(form.first_bit, tables.rejects_first);
+    const bool walk = with_utf8 & (space | (lead & !first_rejects));
     return static_cast<std::uint8_t>((space ? kPlainMay : 0) |
                                      (walk ? kDecodedWalk | kDecodedMay : 0));
   }
