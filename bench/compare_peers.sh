@@ -167,7 +167,8 @@ rm -f "$work"/*.out
 
 # --- detection ------------------------------------------------------------------------------
 task="auto-detected KOI8-R ($big_mb MB)"
-measure_both "$runs" /dev/null enca -L russian -x UTF-8 "$work/big.koi8"
+# enca -x converts a named file in place; as a filter it reads standard input.
+measure_both "$runs" /dev/null sh -c 'exec "$@" <"$0"' "$work/big.koi8" enca -L russian -x UTF-8
 row "$task" "enca -x UTF-8 (converts)" peer
 lumar_both "$runs" /dev/null "$work/big.koi8"
 row "$task" "lumar-cli (converts)"
