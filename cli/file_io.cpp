@@ -6,8 +6,10 @@
 
 namespace lumar::cli {
 
+// Read whole even past a NUL byte: a text that is not recognised goes out exactly as it came,
+// every byte of it, and one cut at the first piece holding a NUL lost the rest.
 bool InputBytes::Load(const std::string& path, std::string& error) {
-  return ReadWholeFile(path, bytes_, error, true);
+  return ReadWholeFile(path, bytes_, error);
 }
 
 bool ReplaceFileAtomically(const std::string& path, const ContentProducer& produce,

@@ -17,8 +17,8 @@ using files::ReadWholeFile;
 using files::SameFile;
 using files::TempFileRegistry;
 
-// An input's bytes. Reading stops in the piece that holds the first NUL byte, where the
-// text ends, so a file of NUL bytes is not read whole.
+// An input's bytes, all of them: the text ends at its first NUL byte, but what is not
+// recognised is written back whole.
 class InputBytes {
  public:
   InputBytes() = default;

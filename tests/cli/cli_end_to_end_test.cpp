@@ -168,6 +168,21 @@ TEST_F(CliTest, InPlaceRefusesAFileWithANulByte) {
   EXPECT_EQ(ReadBytes(good), ProseUtf8());  // the other input is still converted
 }
 
+// Reading stopped in the first piece (1 MiB) that held a NUL: what could not be recognised
+// came out cut there while the message said it was written as it came.
+TEST_F(CliTest, TextNotRecognisedComesOutWholePastANulByte) {
+  std::string bytes = std::string("hello\0world\n", 12);
+  while (bytes.size() < (3u << 20)) bytes += "just some ascii text line\n";
+  const std::string file = folder_.Write("nul.txt", bytes);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{file}, std::vector<std::string>{"-"}}) {
+    const Result r = Run(args, args[0] == "-" ? bytes : "");
+    EXPECT_EQ(r.status, kNotRecognised) << r.err;
+    EXPECT_EQ(r.out.size(), bytes.size());
+    EXPECT_TRUE(r.out == bytes);
+  }
+}
+
 TEST_F(CliTest, OutputWritesAFileAndRefusesAnInput) {
   const std::string file = folder_.Write("in.txt", InCodePage(ProseUtf8(), kKoi8));
   const std::string out = folder_ / "out.txt";
