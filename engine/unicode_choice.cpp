@@ -32,6 +32,8 @@ constexpr int kMaxUtf8Depth = 3;
 // A step back is followed only when it undoes at least this share of the words that hold
 // non-ASCII characters (lines mixing right and misread text undo fewer).
 constexpr double kMinUndoneShare = 0.1;
+// The fewest Russian letters an 8-bit reading of a text that is UTF-8 by chance must give.
+constexpr std::size_t kMinEightBitLetters = 3;
 // Above this many bytes a text that is well-formed UTF-8 is not 8-bit by chance.
 constexpr std::size_t kChanceUtf8Bytes = 256;
 
@@ -595,8 +597,15 @@ UnicodeReading ReadUnicodeText(std::string_view utf8) {
   reading.confidence = choice.confidence;
   reading.confirmed_percent = choice.confirmed_percent;
   if (!choice.winner) return reading;
+  const std::size_t winner = PreferLetters(readings, candidates, choice, *choice.winner);
+  // Any character is some letter in some code page: a code page reading that gives a
+  // letter or two ("é" read back as "И") proves nothing.
+  const bool code_page = std::any_of(
+      readings[winner].steps.begin(), readings[winner].steps.end(),
+      [](const UnicodeStep& st) { return st.kind == UnicodeStepKind::kCodePageReadAs; });
+  if (code_page && RussianLetters(candidates[winner]) < kMinEightBitLetters) return reading;
   reading.recognised = true;
-  reading.steps = readings[PreferLetters(readings, candidates, choice, *choice.winner)].steps;
+  reading.steps = readings[winner].steps;
   if (!reading.steps.empty()) ApplySteps(utf8, reading.steps, reading);
   return reading;
 }
@@ -612,7 +621,15 @@ bool ConfirmEightBitReading(const TextLines& lines1251) {
   ReadingCandidate candidate;
   candidate.steps = 1;
   candidate.sample = DrawConfirmationSample(lines1251);
-  if (candidate.sample.empty()) return false;
+  // A letter or two is no evidence: "Ĳ" is UTF-8 for bytes that some chain makes "в".
+  std::size_t letters = 0;
+  for (const std::string& word : candidate.sample) {
+    for (const char ch : word) {
+      const auto b = static_cast<unsigned char>(ch);
+      letters += (b >= 0xC0 || b == 0xA8 || b == 0xB8) ? 1 : 0;
+    }
+  }
+  if (letters < kMinEightBitLetters) return false;
   const ReadingChoice choice = ChooseReading(std::span<const ReadingCandidate>(&candidate, 1));
   return choice.winner.has_value();
 }

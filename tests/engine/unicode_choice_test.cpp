@@ -83,6 +83,10 @@ const ReadingCase kCases[] = {
      0},
     {"French", "Le café est très bon à Paris, n’est-ce pas ?",
      "Le café est très bon à Paris, n’est-ce pas ?", Claim::kEither, 0},
+    // One letter read back through some code page is always some Russian letter ("é" in
+    // Windows-1252 is "И" in KOI8-R): that proves nothing.
+    {"OneAccentedLetter", "é", "é", Claim::kEither, 0},
+    {"OneLatin1Sign", "¢", "¢", Claim::kEither, 0},
     {"CjkAndEmoji", "日本語のテキスト 🙂 €", "日本語のテキスト 🙂 €",
      Claim::kEither, 0},
     {"CrLfAndNoFinalLineEnd", std::string(kPlain) + "\r\n" + kTypography,
