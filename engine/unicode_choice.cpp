@@ -577,6 +577,17 @@ std::size_t PreferLetters(const std::vector<SampleReading>& readings,
   return best;
 }
 
+bool JoinsAsciiAndRussianLetters(const std::string& word1251) {
+  bool ascii = false;
+  bool russian = false;
+  for (const char ch : word1251) {
+    const auto b = static_cast<unsigned char>(ch);
+    ascii = ascii || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
+    russian = russian || b >= 0xC0 || b == 0xA8 || b == 0xB8;
+  }
+  return ascii && russian;
+}
+
 }  // namespace
 
 UnicodeReading ReadUnicodeText(std::string_view utf8) {
@@ -630,6 +641,11 @@ bool ConfirmEightBitReading(const TextLines& lines1251) {
     }
   }
   if (letters < kMinEightBitLetters) return false;
+  // A word that joins ASCII letters to converted ones ("Maцк" from "Maß") was a Latin word
+  // with an accented letter: 8-bit Russian that is UTF-8 by chance has its letters in the
+  // high bytes, and the Latin look-alikes would let such a word pass as Russian.
+  if (std::any_of(candidate.sample.begin(), candidate.sample.end(), JoinsAsciiAndRussianLetters))
+    return false;
   const ReadingChoice choice = ChooseReading(std::span<const ReadingCandidate>(&candidate, 1));
   return choice.winner.has_value();
 }

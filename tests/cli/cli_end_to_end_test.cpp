@@ -408,7 +408,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, CliInPlace, ::testing::ValuesIn(kInPlaceCases),
 TEST_F(CliTest, UnrecognisedTextGoesToStandardOutputByteForByte) {
   for (const std::string& input :
        {std::string("B\xE4r"), std::string("Le café"), std::string("An English line\r\n"),
-        std::string("é"), std::string("Ĳ")}) {
+        std::string("é"), std::string("Ĳ"), std::string("Größe — Maß"),
+        std::string("Größe, Maß und Gewicht — alles muss stimmen.")}) {
     const Result r = Run({}, input);
     EXPECT_EQ(r.status, kNotRecognised) << r.err;
     EXPECT_EQ(r.out, input);
