@@ -24,7 +24,7 @@ struct Position {
 // and says where reading stopped.
 class WordScan {
  public:
-  explicit WordScan(const TextLines& lines) : lines_(lines) {}
+  WordScan(const TextLines& lines, SampleCoverage* coverage) : lines_(lines), coverage_(coverage) {}
 
   Position Collect(Position from, std::size_t limit, std::vector<std::string>& out) const {
     std::size_t taken = 0;
@@ -37,7 +37,9 @@ class WordScan {
         while (i < line.size() && !IsSeparator(static_cast<Byte>(line[i]))) ++i;
         if (i == begin) continue;
         const std::string_view word = line.substr(begin, i - begin);
+        if (coverage_ && CountsAsWord(word)) ++coverage_->words;
         if (!IsSampleWord(word) || !HasVaryingLetters(word)) continue;
+        if (coverage_) ++coverage_->sample_words;
         out.emplace_back(word);
         if (limit != 0 && ++taken == limit) return {l, i};
       }
@@ -68,7 +70,15 @@ class WordScan {
     return a.offset >= b.offset ? a : b;
   }
 
+  // Digits and lone signs are no words; a lone letter is.
+  static bool CountsAsWord(std::string_view word) {
+    if (word.size() >= 2) return true;
+    const Byte b = static_cast<Byte>(word[0]);
+    return b >= 0x80 || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
+  }
+
   const TextLines& lines_;
+  SampleCoverage* coverage_;
 };
 
 std::size_t TotalBytes(const TextLines& lines) {
@@ -88,10 +98,12 @@ std::vector<std::string> EvenlyThinned(std::vector<std::string> words, std::size
 
 }  // namespace
 
-std::vector<std::string> DrawConfirmationSample(const TextLines& lines, std::size_t limit) {
+std::vector<std::string> DrawConfirmationSample(const TextLines& lines, std::size_t limit,
+                                                SampleCoverage* coverage) {
   std::vector<std::string> words;
+  if (coverage) *coverage = {};
   if (limit == 0) return words;
-  const WordScan scan(lines);
+  const WordScan scan(lines, coverage);
   const std::size_t total = TotalBytes(lines);
   if (total <= kWholeTextBytes) {
     scan.Collect({}, 0, words);

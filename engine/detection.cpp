@@ -125,6 +125,8 @@ bool AutoDetect(EngineState& state, WindowElements& window) {
   detection.confirmed = false;
   detection.confidence = 0;
   detection.confirmed_percent = 0;
+  detection.model_score = 0;
+  detection.rival_share = 0;
   WordReader reader;
   reader.ResetWordReader(state.working_text);
   state.report = true;

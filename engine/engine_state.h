@@ -58,6 +58,8 @@ struct DetectionState {
   bool confirmed = false;
   double confidence = 0;         // 0..1
   double confirmed_percent = 0;  // accepted words among confirmation words not used in choosing
+  double model_score = 0;        // the best reading's bits per letter trigram
+  double rival_share = 0;        // 0..1: how far the best reading stands above the others
 };
 
 // Encoded-words are decoded with the window's boxes (?B? words with the Base64 box, ?Q?

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <unordered_map>
 
 #include "engine/russian_model.h"
 #include "engine/russian_word.h"
@@ -14,20 +15,42 @@ namespace {
 // Prose is written in lower case, with capitals at the start of a word, or in capitals
 // throughout; a wrong reading often mixes the two inside a word.
 constexpr double kMixedCaseBits = -12.0;
-constexpr double kCapitalsBits = -1.0;
+constexpr double kCapitalsBits = -2.5;
 // The price of one conversion step: a longer chain must explain the sample this much
 // better to win over a shorter one.
-constexpr double kStepBits = 6.0;
-// How sharply the confidence falls as another reading comes near the best one.
-constexpr double kRivalTemperatureBits = 2.0;
-// Russian prose scores about -3 bits per trigram under the model, chance letters below -8.
-constexpr double kRussianBitsPerTrigram = -5.0;
-constexpr double kRussianSlope = 3.0;
+constexpr double kStepBits = 3.0;
+// How sharply the confidence falls as another reading comes near the best one: a rival
+// 1 bit behind halves it (the model's own odds).
+constexpr double kRivalTemperatureBits = 1.0;
+// A reading that drops characters (a sloppy form of the UTF-8 era) has fewer letters to
+// pay for; each trigram it lacks against the longest reading costs this much, a little
+// more than an ordinary letter.
+constexpr double kMissingTrigramBits = -4.5;
+// Russian text scores about -2.9 bits per trigram under the model over a page of message
+// catalogues and -3.4 over a page of Tolstoy; a short text strays further, by about
+// kSpread / sqrt(trigrams). Chance letters score below -8; Ukrainian, Belarusian, Serbian,
+// Macedonian and Kazakh below -3.9 over a sentence. Bulgarian comes close to Russian and is
+// told apart over a paragraph or more only.
+constexpr double kRussianBitsPerTrigram = -3.45;
+constexpr double kRussianSpreadBits = 6.0;
+constexpr double kTrigramSpreadBits = 2.5;  // one trigram's own spread
 // A confirmed reading reaches all of these.
-constexpr double kMinConfidence = 0.5;
-constexpr double kMinConfirmedPercent = 60.0;
+constexpr double kMinRivalShare = 0.8;
+constexpr double kMinConfirmedPercent = 75.0;
+constexpr double kMinConfirmedPercentOfMany = 85.0;
+constexpr int kManyConfirmationWords = 20;
+// A Russian text may hold the odd foreign name ("Київ"), but a reading is not confirmed
+// while more than one word in this many mixes Russian letters with others.
+constexpr std::size_t kWordsPerBrokenWord = 100;
 // Fewer words than this outside the ones that chose the reading: all words confirm.
 constexpr std::size_t kMinConfirmationWords = 8;
+
+// A quote or a dash glued to a word is no part of it; a word of them alone is no word.
+std::string_view WithoutNeutralEnds(std::string_view word) {
+  while (!word.empty() && IsNeutralCharacter(word.front())) word.remove_prefix(1);
+  while (!word.empty() && IsNeutralCharacter(word.back())) word.remove_suffix(1);
+  return word;
+}
 
 enum class WordCase { kLower, kCapitalised, kCapitals, kMixed };
 
@@ -55,6 +78,28 @@ WordCase CaseOf(std::string_view word) {
   return WordCase::kMixed;
 }
 
+// Russian letters beside a letter of another alphabet or a sign inside the word: what a
+// reading that is wrong for a few bytes leaves ("єПоказать").
+bool IsBroken(std::string_view word) {
+  word = WithoutNeutralEnds(word);
+  bool russian = false;
+  bool other = false;
+  for (const char ch : word) {
+    const Byte b = RepairLookAlike(static_cast<Byte>(ch));
+    if (IsRussianLetter(b))
+      russian = true;
+    else if (!(ch >= '0' && ch <= '9') && !IsSeparator(b))
+      other = true;
+  }
+  return russian && other;
+}
+
+// A word no Russian text holds in this form: mixed case, capitals throughout, or broken.
+bool IsFlawed(std::string_view word) {
+  const WordCase c = CaseOf(word);
+  return c == WordCase::kMixed || c == WordCase::kCapitals || IsBroken(word);
+}
+
 double CaseBits(std::string_view word) {
   switch (CaseOf(word)) {
     case WordCase::kMixed:
@@ -66,24 +111,34 @@ double CaseBits(std::string_view word) {
   }
 }
 
-// A quote or a dash glued to a word is no part of it; a word of them alone is no word.
-std::string_view WithoutNeutralEnds(std::string_view word) {
-  while (!word.empty() && IsNeutralCharacter(word.front())) word.remove_prefix(1);
-  while (!word.empty() && IsNeutralCharacter(word.back())) word.remove_suffix(1);
-  return word;
-}
-
 double Logistic(double x) {
   return 1.0 / (1.0 + std::exp(-x));
 }
 
-std::size_t SampleHash(const std::vector<std::string>& sample) {
+// Readings that differ in letter case alone hash alike.
+std::size_t LettersHash(const std::vector<std::string>& sample) {
   std::size_t h = sample.size();
-  for (const auto& w : sample) h = h * 1000003u ^ std::hash<std::string>{}(w);
+  std::string folded;
+  for (const auto& w : sample) {
+    folded = w;
+    for (char& c : folded) c = static_cast<char>(RusUpCase(RepairLookAlike(static_cast<Byte>(c))));
+    h = h * 1000003u ^ std::hash<std::string>{}(folded);
+  }
   return h;
 }
 
+// Within readings of the same letters: the one with fewer flawed words (prose case rather
+// than capitals), then the one that scores better.
+bool BetterCased(const ReadingScore& a, const ReadingScore& b) {
+  if (a.flawed_words != b.flawed_words) return a.flawed_words < b.flawed_words;
+  return a.choice_bits > b.choice_bits;
+}
+
 }  // namespace
+
+double RussianScoreFloor(int trigrams) {
+  return kRussianBitsPerTrigram - kRussianSpreadBits / std::sqrt(std::max(1, trigrams));
+}
 
 ReadingScore ScoreReading(const ReadingCandidate& candidate) {
   ReadingScore score;
@@ -91,25 +146,44 @@ ReadingScore ScoreReading(const ReadingCandidate& candidate) {
     const WordModelScore letters = ScoreWordLetters(word);
     score.bits += letters.bits + CaseBits(word);
     score.trigrams += letters.trigrams;
+    if (IsFlawed(word)) ++score.flawed_words;
+    if (IsBroken(word)) ++score.broken_words;
   }
   score.bits_per_trigram = score.trigrams > 0 ? score.bits / score.trigrams : kForeignCharacterBits;
   score.choice_bits = score.bits - kStepBits * static_cast<double>(candidate.steps);
   return score;
 }
 
-double ConfirmedPercent(const ReadingCandidate& candidate) {
+namespace {
+
+struct Confirmation {
+  int words = 0;
+  int accepted = 0;
+};
+
+Confirmation Confirm(const ReadingCandidate& candidate) {
   const auto& sample = candidate.sample;
   std::size_t from = std::min(candidate.used_in_choosing, sample.size());
   if (sample.size() - from < kMinConfirmationWords) from = 0;
-  int words = 0;
-  int accepted = 0;
+  Confirmation c;
   for (std::size_t i = from; i < sample.size(); ++i) {
     const std::string_view word = WithoutNeutralEnds(sample[i]);
     if (word.empty()) continue;
-    ++words;
-    if (IsRussianWord(word)) ++accepted;
+    ++c.words;
+    if (IsRussianWord(word)) ++c.accepted;
   }
-  return words == 0 ? 0 : 100.0 * accepted / words;
+  return c;
+}
+
+int CountedWords(const ReadingCandidate& candidate) {
+  return Confirm(candidate).words;
+}
+
+}  // namespace
+
+double ConfirmedPercent(const ReadingCandidate& candidate) {
+  const Confirmation c = Confirm(candidate);
+  return c.words == 0 ? 0 : 100.0 * c.accepted / c.words;
 }
 
 ReadingChoice ChooseReading(std::span<const ReadingCandidate> candidates) {
@@ -118,30 +192,62 @@ ReadingChoice ChooseReading(std::span<const ReadingCandidate> candidates) {
   choice.scores.reserve(candidates.size());
   for (const ReadingCandidate& candidate : candidates)
     choice.scores.push_back(ScoreReading(candidate));
+  int most_trigrams = 0;
+  for (const ReadingScore& score : choice.scores)
+    most_trigrams = std::max(most_trigrams, score.trigrams);
+  for (ReadingScore& score : choice.scores)
+    score.choice_bits += kMissingTrigramBits * (most_trigrams - score.trigrams);
 
-  // Best choice bits; among equals the fewer steps, then the earlier candidate.
-  std::size_t best = 0;
-  for (std::size_t i = 1; i < candidates.size(); ++i) {
-    const double a = choice.scores[i].choice_bits;
-    const double b = choice.scores[best].choice_bits;
-    if (a > b || (a == b && candidates[i].steps < candidates[best].steps)) best = i;
+  // Readings of the same letters in another case form one group; groups compete on their
+  // best choice bits, and a group's reading is its best cased one. The model does not see
+  // case, so case decides only between readings of the same letters.
+  struct Group {
+    double choice_bits;
+    std::size_t reading;
+  };
+  std::vector<Group> groups;
+  std::unordered_map<std::size_t, std::size_t> group_of_letters;
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    const auto [at, fresh] =
+        group_of_letters.try_emplace(LettersHash(candidates[i].sample), groups.size());
+    const std::size_t g = at->second;
+    const ReadingScore& score = choice.scores[i];
+    if (fresh) {
+      groups.push_back({score.choice_bits, i});
+      continue;
+    }
+    groups[g].choice_bits = std::max(groups[g].choice_bits, score.choice_bits);
+    if (BetterCased(score, choice.scores[groups[g].reading])) groups[g].reading = i;
   }
+  std::size_t best_group = 0;
+  for (std::size_t g = 1; g < groups.size(); ++g) {
+    if (groups[g].choice_bits > groups[best_group].choice_bits) best_group = g;
+  }
+  const std::size_t best = groups[best_group].reading;
   choice.best = best;
 
-  // Readings that give the same words are one reading, however many chains lead to it.
-  const std::size_t best_hash = SampleHash(candidates[best].sample);
+  // Readings of other letters are the rivals, however many chains lead to each.
   double rivals = 1.0;
-  for (std::size_t i = 0; i < candidates.size(); ++i) {
-    if (i == best || SampleHash(candidates[i].sample) == best_hash) continue;
-    const double gap = choice.scores[i].choice_bits - choice.scores[best].choice_bits;
-    rivals += std::exp2(gap / kRivalTemperatureBits);
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    if (g == best_group) continue;
+    rivals +=
+        std::exp2((groups[g].choice_bits - groups[best_group].choice_bits) / kRivalTemperatureBits);
   }
   const ReadingScore& winner = choice.scores[best];
+  const double trigrams = std::max(1, winner.trigrams);
+  const double floor = RussianScoreFloor(winner.trigrams);
   const double russian =
-      Logistic((winner.bits_per_trigram - kRussianBitsPerTrigram) * kRussianSlope);
-  choice.confidence = russian / rivals;
+      Logistic((winner.bits_per_trigram - floor) * std::sqrt(trigrams) / kTrigramSpreadBits);
+  choice.rival_share = 1.0 / rivals;
+  choice.confidence = russian * choice.rival_share;
   choice.confirmed_percent = ConfirmedPercent(candidates[best]);
-  if (choice.confidence >= kMinConfidence && choice.confirmed_percent >= kMinConfirmedPercent) {
+  const double needed = CountedWords(candidates[best]) >= kManyConfirmationWords
+                            ? kMinConfirmedPercentOfMany
+                            : kMinConfirmedPercent;
+  const std::size_t words = candidates[best].sample.size();
+  const bool whole = static_cast<std::size_t>(winner.broken_words) * kWordsPerBrokenWord <= words;
+  if (winner.bits_per_trigram >= floor && choice.rival_share >= kMinRivalShare &&
+      choice.confirmed_percent >= needed && whole) {
     choice.winner = best;
   }
   return choice;

@@ -26,6 +26,9 @@ struct ReadingScore {
   int trigrams = 0;
   double bits_per_trigram = 0;
   double choice_bits = 0;  // bits less the price of the steps
+  int flawed_words = 0;
+  int broken_words = 0;  // Russian letters beside foreign letters or signs inside the word    //
+                         // mixed case, capitals throughout, foreign letters or signs inside
 };
 
 struct ReadingChoice {
@@ -33,6 +36,7 @@ struct ReadingChoice {
   std::size_t best = 0;               // the best candidate, confirmed or not
   double confidence = 0;              // 0..1
   double confirmed_percent = 0;       // accepted words among sample words not used in choosing
+  double rival_share = 0;             // 0..1: how far the best stands above the other readings
   std::vector<ReadingScore> scores;   // per candidate, in the candidates' order
 };
 
@@ -43,5 +47,8 @@ ReadingScore ScoreReading(const ReadingCandidate& candidate);
 
 // Accepted words (the word test) among the sample words that count for confirmation.
 double ConfirmedPercent(const ReadingCandidate& candidate);
+
+// The lowest bits per trigram a Russian text of this many trigrams is confirmed at.
+double RussianScoreFloor(int trigrams);
 
 }  // namespace lumar

@@ -11,6 +11,7 @@ namespace {
 
 constexpr int kSymbols = 34;  // а..я, ё, the word boundary
 constexpr std::uint8_t kBoundary = 33;
+constexpr std::uint8_t kHyphen = 0xFD;
 constexpr std::uint8_t kNeutral = 0xFE;
 constexpr std::uint8_t kForeign = 0xFF;
 constexpr double kBitsPerStep = 1.0 / 16.0;
@@ -20,9 +21,10 @@ constexpr std::uint8_t kTable[kSymbols * kSymbols * kSymbols] = {
 };
 
 // Windows-1251 bytes that stand in Russian text beside words without being letters: the
-// typographic quotes, dashes and signs, the no-break space, digits.
+// typographic quotes, dashes and signs, the no-break space, digits; and 0x98, which
+// Windows-1251 leaves empty, for a character it cannot hold.
 constexpr std::string_view kNeutralBytes =
-    "\x82\x84\x85\x86\x87\x88\x89\x8B\x91\x92\x93\x94\x95\x96\x97\x99\x9B\xA0\xA4\xA6\xA7"
+    "\x82\x84\x85\x86\x87\x88\x89\x8B\x91\x92\x93\x94\x95\x96\x97\x98\x99\x9B\xA0\xA4\xA6\xA7"
     "\xA9\xAB\xAC\xAD\xAE\xB0\xB1\xB5\xB6\xB7\xB9\xBB"
     "0123456789";
 
@@ -31,6 +33,9 @@ constexpr std::array<std::uint8_t, 256> MakeLetterIndex() {
   std::array<std::uint8_t, 256> index{};
   for (auto& i : index) i = kForeign;
   for (const char c : kNeutralBytes) index[static_cast<Byte>(c)] = kNeutral;
+  for (std::size_t b = 0; b < 0x80; ++b) {
+    if (IsSeparator(static_cast<Byte>(b))) index[b] = kHyphen;
+  }
   for (int b = 0; b < 32; ++b) {
     index[static_cast<std::size_t>(0xC0 + b)] = static_cast<std::uint8_t>(b);
     index[static_cast<std::size_t>(0xE0 + b)] = static_cast<std::uint8_t>(b);
@@ -48,7 +53,7 @@ constexpr std::array<std::uint8_t, 256> kLetterIndex = MakeLetterIndex();
 // Signs stand alone between spaces ("—", "№", "€"), and quotes and the ellipsis cling to
 // the ends of words; any other sign inside a word is most likely a misread letter.
 constexpr std::string_view kClingingBytes = "\x84\x85\x93\x94\xAB\xBB";
-constexpr double kLoneSignBits = -3.0;
+constexpr double kLoneSignBits = -6.0;
 constexpr double kSignInWordBits = -12.0;
 
 double NeutralBits(std::string_view word, std::size_t i, bool has_letters) {
@@ -87,6 +92,10 @@ WordModelScore ScoreWordLetters(std::string_view word1251) {
   };
   for (std::size_t i = 0; i < word1251.size(); ++i) {
     const std::uint8_t c = kLetterIndex[static_cast<Byte>(word1251[i])];
+    if (c == kHyphen) {
+      close_piece();  // "по-своему", "чаю.": a word ends at a separator
+      continue;
+    }
     if (c == kNeutral || c == kForeign) {
       close_piece();
       score.bits += c == kForeign ? kForeignCharacterBits : NeutralBits(word1251, i, has_letters);

@@ -16,6 +16,8 @@ namespace lumar {
 inline constexpr double kForeignCharacterBits = -16.0;
 inline constexpr double kNeutralCharacterBits = -4.0;
 
+// A separator inside a word (the hyphen of "по-своему", the full stop of "чаю.") ends one
+// word for the model and begins another, at no cost of its own.
 // The quotes, dashes, signs and digits of Windows-1251 text that stand beside words.
 bool IsNeutralCharacter(char c);
 

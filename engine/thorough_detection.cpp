@@ -15,6 +15,13 @@
 namespace lumar {
 namespace {
 
+// Weighing walks again one level deeper while its best reading is flawed, down to this
+// depth: four levels take about 2 ms, five about 20 ms.
+constexpr int kDeepestRetry = 5;
+// A text of at least this many words is Russian only when at least one word in this many
+// could be Russian.
+constexpr std::size_t kCoverageMinimumWords = 12;
+constexpr std::size_t kCoverageShare = 6;
 // The deepest levels hold millions of chains: the event loop gets its turn this often.
 constexpr int kChainsPerPoll = 2048;
 
@@ -105,8 +112,10 @@ bool EarlierInSearch(const Chain& a, const Chain& b) {
 // Sample words the chain search saw come first: they chose the candidates, so the
 // confirmed percentage is taken over the others.
 std::vector<std::string> OrderedConfirmationWords(const EngineState& state,
-                                                  std::size_t& used_in_choosing) {
-  std::vector<std::string> words = DrawConfirmationSample(state.working_text);
+                                                  std::size_t& used_in_choosing,
+                                                  SampleCoverage& coverage) {
+  std::vector<std::string> words =
+      DrawConfirmationSample(state.working_text, kConfirmationSampleSize, &coverage);
   const auto& sample = state.detection.sample;
   const auto seen = std::stable_partition(words.begin(), words.end(), [&](const std::string& w) {
     return std::find(sample.begin(), sample.end(), w) != sample.end();
@@ -149,6 +158,8 @@ void ResetVerdict(DetectionState& detection) {
   detection.confirmed = false;
   detection.confidence = 0;
   detection.confirmed_percent = 0;
+  detection.model_score = 0;
+  detection.rival_share = 0;
 }
 
 // The text as it is and its twelve single conversions compete even below the limit: the
@@ -172,17 +183,46 @@ void AddShortReadings(const std::vector<std::string>& sample,
   }
 }
 
+// True when the text as it is reads mostly as Russian letters and the reading turns none
+// of them into another: no conversion between code pages leaves the letters alone, so such
+// a chain only turns the odd sign or foreign letter into a Russian one (a Ukrainian "і"
+// into "ы", a "€" into "У").
+bool ChangesNoLetter(const std::vector<std::string>& as_is, const ReadingCandidate& reading) {
+  std::size_t characters = 0;
+  std::size_t letters = 0;
+  for (std::size_t w = 0; w < as_is.size(); ++w) {
+    const std::string& before = as_is[w];
+    const std::string& after = reading.sample[w];
+    if (before.size() != after.size()) return false;
+    for (std::size_t i = 0; i < before.size(); ++i) {
+      const bool letter = IsRussianLetter(RepairLookAlike(static_cast<Byte>(before[i])));
+      ++characters;
+      if (letter) ++letters;
+      if (before[i] != after[i] && letter &&
+          IsRussianLetter(RepairLookAlike(static_cast<Byte>(after[i]))))
+        return false;
+    }
+  }
+  return 2 * letters > characters;
+}
+
+// A text of many words of which only a few could be Russian at all is no Russian text,
+// however Russian those few look.
+bool ThinlyCovered(const SampleCoverage& coverage) {
+  return coverage.words >= kCoverageMinimumWords &&
+         coverage.sample_words * kCoverageShare < coverage.words;
+}
+
 // The chains that reach the limit: every one up to a step deeper than the search's best,
 // or that best alone when the walk was called off, the best came through UTF-8, or the
 // search never ended by passing the limit.
 std::vector<ThoroughCandidate> ChainCandidates(EngineState& state, WindowElements& window,
-                                               bool walk) {
+                                               bool walk, int max_depth) {
   DetectionState& detection = state.detection;
   const int min_count = CountAtLimit(state.cfg.DetectionLimit, detection.sample.size());
   std::vector<ThoroughCandidate> chains;
   if (detection.best_count < min_count) return chains;
   if (walk && !state.utf8_source) {
-    const int max_depth = std::min(ChainDepth(detection.best_chain) + 1, kChainSteps);
     const std::function<bool()> keep_going = [&] {
       window.ProcessPendingEvents();
       return !state.stop.load();
@@ -236,16 +276,37 @@ bool WeighReadings(EngineState& state, WindowElements& window, bool walk) {
   if (!state.cfg.ThoroughDetection || detection.sample.empty()) return false;
   detection.weighed = true;
   const bool utf8 = state.utf8_source;
-  const std::vector<ThoroughCandidate> chains = ChainCandidates(state, window, walk);
-  if (chains.empty()) return false;
-
   std::size_t used = 0;
-  const std::vector<std::string> words = OrderedConfirmationWords(state, used);
-  std::vector<ReadingCandidate> readings;
-  readings.reserve(chains.size());
-  for (const ThoroughCandidate& c : chains)
-    readings.push_back(ChainReading(words, used, c.chain, utf8));
-  const ReadingChoice choice = ChooseReading(readings);
+  SampleCoverage coverage;
+  const std::vector<std::string> words = OrderedConfirmationWords(state, used, coverage);
+  // One step deeper than the search's best; deeper again while the best reading still has
+  // words no Russian text holds (capitals, a sign for a letter), as long as that is cheap.
+  int max_depth = std::min(ChainDepth(detection.best_chain) + 1, kChainSteps);
+  std::vector<ThoroughCandidate> chains;
+  ReadingChoice choice;
+  for (;;) {
+    chains = ChainCandidates(state, window, walk, max_depth);
+    if (chains.empty()) return false;
+    std::vector<ReadingCandidate> readings;
+    readings.reserve(chains.size());
+    std::vector<ThoroughCandidate> kept;
+    for (const ThoroughCandidate& c : chains) {
+      ReadingCandidate reading = ChainReading(words, used, c.chain, utf8);
+      if (!utf8 && c.chain != Chain{} && ChangesNoLetter(words, reading)) continue;
+      readings.push_back(std::move(reading));
+      kept.push_back(c);
+    }
+    chains = std::move(kept);
+    if (chains.empty()) return false;
+    choice = ChooseReading(readings);
+    // A chain of several steps is rare and one that differs from it in a capital letter or
+    // two is often a step shorter: such winners are checked against deeper chains too.
+    const bool flawed = choice.scores[choice.best].flawed_words > 0;
+    const bool deep = ChainSteps(chains[choice.best].chain) >= 2;
+    if (!walk || utf8 || !(flawed || deep) || max_depth >= kDeepestRetry || state.stop.load())
+      break;
+    ++max_depth;
+  }
 
   std::vector<std::size_t> order(chains.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
@@ -260,7 +321,9 @@ bool WeighReadings(EngineState& state, WindowElements& window, bool walk) {
   }
   detection.confidence = choice.confidence;
   detection.confirmed_percent = choice.confirmed_percent;
-  if (!choice.winner) {
+  detection.model_score = choice.scores[choice.best].bits_per_trigram;
+  detection.rival_share = choice.rival_share;
+  if (!choice.winner || ThinlyCovered(coverage)) {
     detection.thorough_runners_up.clear();
     return false;
   }

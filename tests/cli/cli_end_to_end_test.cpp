@@ -325,8 +325,8 @@ TEST_F(CliTest, DefaultDetectionRepairsTextTheClassicFirstReadingGetsWrong) {
   EXPECT_EQ(thorough.out, text);
   for (const char* key :
        {"\"chain\":[[\"Dos\",\"Windows\"],[\"ISO 8859-5\",\"Windows\"]],\"thorough\":true",
-        "\"runners_up\":[{\"chain\":[", "{\"chain\":[[\"Dos\",\"ISO 8859-5\"]],\"sample_count\":",
-        "\"model_score\":", "\"confidence\":"}) {
+        "\"runners_up\":[{\"chain\":[",
+        "\"sample_count\":", "\"model_score\":", "\"confidence\":", "\"confirmed_percent\":"}) {
     EXPECT_NE(thorough.err.find(key), std::string::npos) << key << " in " << thorough.err;
   }
   const std::size_t runners = thorough.err.find("\"runners_up\":");

@@ -39,7 +39,8 @@ TEST(ReadingChoice, RussianReadingWinsOverItsMisreadingsAndIsConfirmed) {
   const ReadingChoice choice = ChooseReading(candidates);
   ASSERT_TRUE(choice.winner.has_value());
   EXPECT_EQ(*choice.winner, 1U);
-  EXPECT_GT(choice.confidence, 0.9);
+  EXPECT_GT(choice.confidence, 0.8);
+  EXPECT_GT(choice.rival_share, 0.99);
   EXPECT_DOUBLE_EQ(choice.confirmed_percent, 100.0);
 }
 
@@ -49,7 +50,7 @@ TEST(ReadingChoice, AmongEqualReadingsFewerStepsWin) {
   ASSERT_TRUE(choice.winner.has_value());
   EXPECT_EQ(*choice.winner, 1U);
   // One reading reached two ways is no rival to itself.
-  EXPECT_GT(choice.confidence, 0.9);
+  EXPECT_DOUBLE_EQ(choice.rival_share, 1.0);
 }
 
 TEST(ReadingChoice, ChanceLettersAreNotConfirmed) {

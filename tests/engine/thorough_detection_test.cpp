@@ -195,12 +195,10 @@ TEST_F(ThoroughDetection, RunnersUpAreAtMostFiveBestFirstWithoutTheWinner) {
     EXPECT_NE(runners[k].chain, o.best);
     EXPECT_GE(runners[k].sample_count, min_count);
   }
-  // The reading in capitals that the plain rule took is among them, and the letter model
-  // still finds its letters Russian: only its case lost.
-  const auto plain_pick = std::find_if(runners.begin(), runners.end(),
-                                       [](const auto& r) { return r.chain == Steps({7}); });
-  ASSERT_NE(plain_pick, runners.end());
-  EXPECT_GT(plain_pick->model_score, -5.0);
+  // The reading in capitals that the plain rule took lost on its case alone: the letters
+  // are the winner's, and the winner is in prose case.
+  EXPECT_NE(o.best, Steps({7}));
+  EXPECT_EQ(o.text_pane, TextLines{Protocol()});
 }
 
 // ---------------------------------------------------------------------------------------
