@@ -112,18 +112,33 @@ BENCHMARK(BM_FullSearchRandomBytes)
     ->Iterations(1)
     ->UseRealTime();
 
-// arg: the code page the Russian text arrived in
+// args: the code page the Russian text arrived in; 1 for the default detection, which
+// weighs the readings with the letter model, 0 for the classic search alone; the text
+// repeated this many times (1: three sentences, 20: about a page)
 void BM_TypicalDetection(benchmark::State& bench) {
   const auto code_page = static_cast<lumar::CodePageId>(bench.range(0));
+  std::string russian;
+  for (int k = 0; k < bench.range(2); ++k) russian += std::string(k ? " " : "") + kRussian;
   const std::string text =
-      lumar::ConvertText(lumar::Utf8ToWindows1251(kRussian), lumar::kWindows, code_page);
-  RunDetection(bench, Lines(text), 0, true, 80);
+      lumar::ConvertText(lumar::Utf8ToWindows1251(russian), lumar::kWindows, code_page);
+  lumar::EngineState state;
+  state.cfg = lumar::DefaultSettings(0);
+  state.cfg.ThoroughDetection = bench.range(1) != 0;
+  state.detection_threads = 0;
+  state.working_text = Lines(text);
+  lumar::HeadlessWindow window;
+  window.options[lumar::RunOption::kUtf8] = true;
+  bool detected = false;
+  for (auto _ : bench) {
+    state.stop = false;
+    detected = lumar::AutoDetect(state, window);
+    benchmark::DoNotOptimize(detected);
+  }
+  bench.counters["detected"] = detected ? 1 : 0;
 }
 BENCHMARK(BM_TypicalDetection)
-    ->Arg(lumar::kWindows)
-    ->Arg(lumar::kDos)
-    ->Arg(lumar::kKoi8)
-    ->Arg(lumar::kIso)
+    ->ArgsProduct({{lumar::kWindows, lumar::kDos, lumar::kKoi8, lumar::kIso}, {0, 1}, {1, 20}})
+    ->ArgNames({"code_page", "weighed", "repeat"})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
