@@ -25,7 +25,7 @@ small_files=${SMALL_FILES:-1000}
 core=${CORE:-0}
 corpus=$here/data/russian_prose.txt
 
-for tool in iconv enca uchardet /usr/bin/time taskset; do
+for tool in iconv enca uchardet /usr/bin/time taskset python3; do
   command -v "$tool" >/dev/null || {
     echo "missing $tool (apt-get install enca uchardet time util-linux)" >&2
     exit 2
@@ -197,7 +197,16 @@ measure_both "$runs" /dev/null uchardet "${files[@]}"
 row "$task" "uchardet (detects only)"
 
 # --- the full search ------------------------------------------------------------------------
-search_answer() { sed -n 's/.*"percent":\([0-9]*\).*/\1 %/p' "$work/stderr.txt" | head -1; }
+# The search's own best chain: --classic where the program has it (the default weighs the
+# readings afterwards and reports the one it confirms, if any).
+classic=()
+if "$cli" --help 2>&1 | grep -q -- '--classic'; then classic=(--classic); fi
+search_answer() {
+  python3 -c 'import json, sys
+report = json.loads(sys.stdin.readline())
+print(report["percent"], "%", " / ".join(s + ">" + t for s, t in report["chain"]) or "none")' \
+    <"$work/stderr.txt"
+}
 for input in random.bin prose.koi8; do
   task="full search, $input"
   if [ -n "$ref" ]; then
@@ -205,9 +214,15 @@ for input in random.bin prose.koi8; do
     ref_answer=$(search_answer)
     row "$task" "reference build" peer
   fi
-  lumar_both "$search_runs" /dev/null --limit 101 --report=json "$work/$input"
-  row "$task" "lumar-cli (best $(search_answer))"
-  [ -z "$ref" ] || rows[-1]="${rows[-1]}  reference best $ref_answer"
+  lumar_both "$search_runs" /dev/null "${classic[@]}" --limit 101 --report=json "$work/$input"
+  answer=$(search_answer)
+  row "$task" "lumar-cli"
+  if [ -n "$ref" ]; then
+    [ "$answer" = "$ref_answer" ] && same="the same best chain" || same="A DIFFERENT best chain"
+    rows[-1]="${rows[-1]}  $same: $answer"
+  else
+    rows[-1]="${rows[-1]}  best: $answer"
+  fi
 done
 
 # --- the table ------------------------------------------------------------------------------
