@@ -7,10 +7,12 @@
 #include <cstdio>
 #include <sstream>
 
+#include "cli/convert_stage.h"
 #include "cli/json_report.h"
 #include "cli/mail_web_input.h"
+#include "cli/output_stage.h"
 #include "cli/output_text.h"
-#include "cli/piecewise_run.h"
+#include "cli/reading_stage.h"
 #include "engine/chain_tables.h"
 #include "engine/conversion_run.h"
 #include "engine/engine_state.h"
@@ -44,26 +46,6 @@ std::vector<std::string> WordsOf(const std::string& spaced) {
   return words;
 }
 
-void SetUpWindow(const CliOptions& options, HeadlessWindow& window) {
-  window.source_box = options.source == kAuto ? "Auto" : std::string(CodePageName(options.source));
-  window.target_box = std::string(CodePageName(options.target));
-  window.options[RunOption::kBase64] = options.base64;
-  window.options[RunOption::kQuotedPrintable] = options.quoted_printable;
-  window.options[RunOption::kHtml] = options.html;
-  window.options[RunOption::kUtf8] = options.utf8;
-}
-
-void SetUpState(const RunContext& context, EngineState& state) {
-  state.cfg = DefaultSettings(0);
-  state.cfg.DetectionLimit = context.options.limit;
-  state.cfg.English = context.options.english;
-  state.cfg.ThoroughDetection = context.options.thorough;
-  state.detection_threads = context.detection_threads;
-  const CliOptions& options = context.options;
-  state.mail_web = {options.mime ? EncodedWordChoice::kAll : EncodedWordChoice::kNone,
-                    options.percent_escapes, options.language_escapes};
-}
-
 // The decodings done on the input before it was read come first in the report.
 std::vector<std::string> MailWebLines(const InputOutcome& outcome, bool english) {
   std::vector<std::string> lines;
@@ -85,23 +67,6 @@ void AddMailWeb(const InputOutcome& outcome, const MailWebDone& in_run, bool eng
     r.encoded_word_notes.push_back({entry.kind, entry.word, entry.label, entry.read_as});
   const std::vector<std::string> lines = MailWebLines(outcome, english);
   r.report.insert(r.report.begin(), lines.begin(), lines.end());
-}
-
-// Ctrl-C and --max-seconds press Stop; the progress display follows the status line and
-// the progress bar. Detection calls this between chains.
-void HookEvents(const std::string& name, const RunContext& context, EngineState& state,
-                HeadlessWindow& window) {
-  const Clock::time_point run_started = Clock::now();
-  window.on_events = [&, name, run_started, detection_started = Clock::time_point{}]() mutable {
-    const auto now = Clock::now();
-    if (detection_started == Clock::time_point{}) detection_started = now;
-    if (context.interrupted.load(std::memory_order_relaxed)) state.stop = true;
-    const auto& limit = context.options.max_seconds;
-    if (limit && std::chrono::duration<double>(now - detection_started).count() >= *limit)
-      state.stop = true;
-    context.progress.Show(name, window.status, window.progress_position, window.progress_maximum,
-                          run_started);
-  };
 }
 
 using NamedChain = std::vector<std::pair<std::string, std::string>>;
@@ -208,11 +173,28 @@ bool Fail(InputOutcome& outcome, const std::string& message) {
   return false;
 }
 
+// The whole input's bytes: read here, or the rest of what the read stage began.
+class WholeInput {
+ public:
+  bool Load(const std::string& path, InputStage* stage, std::string& error) {
+    if (stage != nullptr) return stage->ReadRest(bytes_, error);
+    InputBytes input;
+    if (!input.Load(path, error)) return false;
+    bytes_ = std::string(input.view());
+    return true;
+  }
+  std::string_view view() const { return bytes_; }
+  void Release() { std::string().swap(bytes_); }
+
+ private:
+  std::string bytes_;
+};
+
 // Reads the input; a file that -i would cut at a NUL byte is refused.
 bool LoadInput(const std::string& path, const RunContext& context, InputOutcome& outcome,
-               InputBytes& input) {
+               InputStage* stage, WholeInput& input) {
   std::string error;
-  if (!input.Load(path, error)) return Fail(outcome, error);
+  if (!input.Load(path, stage, error)) return Fail(outcome, error);
   const std::string_view bytes = input.view();
   if (context.options.in_place && HasNulByte(bytes)) {
     return Fail(outcome, path +
@@ -264,45 +246,6 @@ void DeliverLines(const std::string& path, const RunContext& context, TextLines&
                           outcome.end_last_line);
       },
       outcome);
-}
-
-void DeliverPieces(const std::string& path, const RunContext& context,
-                   std::vector<std::string>&& pieces, InputOutcome& outcome) {
-  const CliOptions& options = context.options;
-  if (!options.in_place && options.output.empty()) {
-    outcome.written_pieces = std::move(pieces);
-    outcome.pieces_written = true;
-    outcome.to_standard_output = true;
-    return;
-  }
-  Deliver(
-      path, context,
-      [&](const ChunkWriter& write) {
-        for (const auto& piece : pieces) {
-          if (!write(piece)) return false;
-        }
-        return true;
-      },
-      outcome);
-}
-
-// A large text that the run treats line by line goes through it in pieces on every core.
-bool ConvertInPieces(const std::string& path, const RunContext& context, std::string_view text,
-                     InputBytes& input, InputOutcome& outcome) {
-  const CliOptions& options = context.options;
-  if (!RunsLineByLine(options) || text.size() < kPiecewiseMinimumBytes) return false;
-  const auto set_up = [&](EngineState& state, HeadlessWindow& window) {
-    SetUpWindow(options, window);
-    SetUpState(context, state);
-  };
-  const auto taken = [&](std::string_view piece) { input.DoneWith(piece); };
-  PiecewiseRun run = RunInPieces(text, set_up, outcome.line_end, options.utf8_output,
-                                 std::max(1, context.detection_threads), taken);
-  if (!run.complete) return false;
-  input.Release();
-  ReportRun(path, context, *run.state, *run.window, outcome);
-  DeliverPieces(path, context, std::move(run.output), outcome);
-  return true;
 }
 
 bool EndsWithLineBreak(std::string_view text) {
@@ -363,6 +306,9 @@ InputReport BuildUnicodeReport(const std::string& path, const CliOptions& option
 // way: not UTF-8, or a short text without a Cyrillic letter that no Unicode reading
 // recognised (it may be 8-bit Russian that is UTF-8 by chance).
 // `as_it_came` is the input before its mail and web forms were decoded into `bytes`.
+void ReportUnicode(const std::string& path, const RunContext& context,
+                   const UnicodeReading& reading, InputOutcome& outcome);
+
 bool ConvertUnicode(const std::string& path, const RunContext& context, std::string_view bytes,
                     std::string_view as_it_came, InputOutcome& outcome) {
   const CliOptions& options = context.options;
@@ -371,7 +317,33 @@ bool ConvertUnicode(const std::string& path, const RunContext& context, std::str
   if (!HasNonAscii(bytes) || !ValidateUtf8(bytes)) return false;
   const UnicodeReading reading = ReadUnicodeText(bytes);
   if (!reading.recognised && EightBitReadingsMayCompete(bytes)) return false;
+  ReportUnicode(path, context, reading, outcome);
+  if (!reading.recognised) {
+    DeliverBytes(path, context, as_it_came, as_it_came, outcome);
+    return true;
+  }
+  if (options.utf8_output) {
+    DeliverBytes(path, context, as_it_came, reading.Result(bytes), outcome);
+    return true;
+  }
+  std::string encoded;
+  const std::optional<UnencodableChar> missing =
+      EncodeForCodePage(reading.Result(bytes), TargetCharset(options.target), options.lossy, encoded);
+  if (missing) {
+    Fail(outcome, DisplayName(path) + ": line " + std::to_string(missing->line) + " holds " +
+                      DescribeCodePoint(missing->code_point) + ", which " +
+                      std::string(CodePageName(options.target)) +
+                      " cannot hold; nothing is written (--lossy writes \"?\" in its place)");
+    return true;
+  }
+  DeliverBytes(path, context, as_it_came, encoded, outcome);
+  return true;
+}
 
+// The report of a Unicode reading, and the note on one that was not recognised.
+void ReportUnicode(const std::string& path, const RunContext& context,
+                   const UnicodeReading& reading, InputOutcome& outcome) {
+  const CliOptions& options = context.options;
   if (options.report == ReportKind::kJson) {
     InputReport r = BuildUnicodeReport(path, options, reading);
     AddMailWeb(outcome, {}, options.english, r);
@@ -389,46 +361,22 @@ bool ConvertUnicode(const std::string& path, const RunContext& context, std::str
         ": not recognised as Russian; the text is written exactly as it "
         "came" +
         std::string(options.in_place ? " and the file is left untouched" : ""));
-    DeliverBytes(path, context, as_it_came, as_it_came, outcome);
-    return true;
   }
-  if (options.utf8_output) {
-    DeliverBytes(path, context, as_it_came, reading.Result(bytes), outcome);
-    return true;
-  }
-  std::string encoded;
-  const std::optional<UnencodableChar> missing = EncodeForCodePage(
-      reading.Result(bytes), TargetCharset(options.target), options.lossy, encoded);
-  if (missing) {
-    Fail(outcome, DisplayName(path) + ": line " + std::to_string(missing->line) + " holds " +
-                      DescribeCodePoint(missing->code_point) + ", which " +
-                      std::string(CodePageName(options.target)) +
-                      " cannot hold; nothing is written (--lossy writes \"?\" in its place)");
-    return true;
-  }
-  DeliverBytes(path, context, as_it_came, encoded, outcome);
-  return true;
 }
 
 }  // namespace
 
-std::string DisplayName(const std::string& path) {
-  return path == "-" ? "standard input" : path;
-}
-
-InputOutcome ConvertInput(const std::string& path, const RunContext& context) {
+InputOutcome ConvertWholeText(const std::string& path, const RunContext& context,
+                              InputStage* stage) {
   InputOutcome outcome;
-  InputBytes input;
-  if (!LoadInput(path, context, outcome, input)) return outcome;
+  WholeInput input;
+  if (!LoadInput(path, context, outcome, stage, input)) return outcome;
   const std::string_view as_it_came = input.view();
   DecodedInput decoded;
   const bool mail_web = DecodeMailWebInput(as_it_came, context.options, decoded);
   if (mail_web) outcome.mail_web = decoded.done;
   const std::string_view bytes = mail_web ? std::string_view(decoded.bytes) : as_it_came;
   if (ConvertUnicode(path, context, bytes, as_it_came, outcome)) return outcome;
-  if (!mail_web &&
-      ConvertInPieces(path, context, bytes.substr(0, bytes.find('\0')), input, outcome))
-    return outcome;
 
   TextLines result;
   bool detected = true;
@@ -436,10 +384,9 @@ InputOutcome ConvertInput(const std::string& path, const RunContext& context) {
     EngineState state;
     HeadlessWindow window;
     window.text_pane = SplitIntoLines(bytes);
-    SetUpWindow(context.options, window);
-    SetUpState(context, state);
+    SetUpRun(context, state, window);
     if (mail_web) state.mail_web = {EncodedWordChoice::kNone, false, false};  // decoded already
-    HookEvents(DisplayName(path), context, state, window);
+    HookRun(DisplayName(path), context, state, window);
     RunConversion(state, window);
     context.progress.Clear();
     ReportRun(path, context, state, window, outcome);
@@ -478,6 +425,115 @@ InputOutcome ConvertInput(const std::string& path, const RunContext& context) {
   }
   input.Release();
   DeliverLines(path, context, std::move(result), outcome);
+  return outcome;
+}
+
+namespace {
+
+// The text's pieces as they came: a text not recognised, or already right. -i leaves the
+// file alone.
+void DeliverAsItCame(InputStage& input, const RunContext& context, const std::string& path,
+                     InputOutcome& outcome) {
+  if (context.options.in_place) return;
+  std::string read_error;
+  const PieceSource next = [&](std::string& piece, bool& last, std::string& why) {
+    return input.NextPiece(piece, last, why);
+  };
+  const PieceConverter copy = [](std::string_view piece, bool, std::string& out) {
+    out.assign(piece);
+  };
+  OutputStage output(path, context.options, context.temps);
+  std::string error;
+  const WriteOutcome written = output.Write(
+      [&](const ChunkWriter& write) {
+        if (!StreamPieces(next, copy, write, 1, read_error)) return false;
+        if (!input.ended_at_nul()) return true;
+        std::string rest;  // the NUL and what follows it, as they came
+        return input.ReadRest(rest, read_error) && write(rest);
+      },
+      error);
+  if (written == WriteOutcome::kProducerFailed) Fail(outcome, read_error);
+  if (written == WriteOutcome::kWriteFailed) {
+    outcome.standard_output_failed = output.to_standard_output();
+    Fail(outcome, error);
+  }
+}
+
+// The pieces converted by the reading on the threads, written as they come. -i writes back
+// only a text that changed.
+void DeliverConverted(InputStage& input, const Reading& reading, const RunContext& context,
+                      const std::string& path, InputOutcome& outcome) {
+  const CliOptions& options = context.options;
+  std::atomic<bool> changed{!options.in_place};
+  const PieceSource next = [&](std::string& piece, bool& last, std::string& why) {
+    return input.NextPiece(piece, last, why);
+  };
+  const PieceConverter convert = [&](std::string_view piece, bool last, std::string& out) {
+    ConvertPiece(reading, piece, last, options.utf8_output, out);
+    if (out != piece) changed = true;
+  };
+  std::string read_error;
+  bool unchanged = false;
+  OutputStage output(path, options, context.temps);
+  std::string error;
+  const WriteOutcome written = output.Write(
+      [&](const ChunkWriter& write) {
+        if (!StreamPieces(next, convert, write, context.detection_threads, read_error))
+          return false;
+        unchanged = !changed;
+        return !unchanged;  // an unchanged file is left as it was
+      },
+      error);
+  if (written == WriteOutcome::kProducerFailed && !unchanged) Fail(outcome, read_error);
+  if (written == WriteOutcome::kWriteFailed) {
+    outcome.standard_output_failed = output.to_standard_output();
+    Fail(outcome, error);
+  }
+}
+
+// The Base64, quoted-printable and HTML stages and the web escapes join lines and carry
+// what they found from one line to the next, so with any of them the text goes through one
+// run as a whole.
+bool NeedsWholeText(const CliOptions& options) {
+  return options.base64 || options.quoted_printable || options.html || options.percent_escapes ||
+         options.language_escapes;
+}
+
+}  // namespace
+
+std::string DisplayName(const std::string& path) {
+  return path == "-" ? "standard input" : path;
+}
+
+InputOutcome ConvertInput(const std::string& path, const RunContext& context,
+                          const PieceSizes* sizes) {
+  if (NeedsWholeText(context.options)) return ConvertWholeText(path, context, nullptr);
+  PieceSizes chosen;
+  chosen.piece = PieceSizeFor(context.detection_threads);
+  InputStage input(sizes != nullptr ? *sizes : chosen);
+  InputOutcome outcome;
+  std::string error;
+  Reading reading;
+  if (!input.Open(path, error) ||
+      !ChooseReading(input, context, DisplayName(path), reading, error)) {
+    Fail(outcome, error);
+    return outcome;
+  }
+  switch (reading.way) {
+    case ReadingWay::kWholeText:
+      return ConvertWholeText(path, context, &input);
+    case ReadingWay::kAsItCame:
+      if (reading.unicode)
+        ReportUnicode(path, context, *reading.unicode, outcome);
+      else
+        ReportRun(path, context, *reading.state, *reading.window, outcome);
+      DeliverAsItCame(input, context, path, outcome);
+      return outcome;
+    case ReadingWay::kPieces:
+      ReportRun(path, context, *reading.state, *reading.window, outcome);
+      DeliverConverted(input, reading, context, path, outcome);
+      return outcome;
+  }
   return outcome;
 }
 

@@ -11,19 +11,19 @@
 
 namespace {
 
-// A large text is converted in pieces on every core, each piece's lines freed as the next
-// one is allocated. Keeping freed memory with the allocator, instead of handing it back to
-// the system after every piece, spares the page faults that the cores would queue on.
-void KeepFreedMemory() {
+// A text is converted in pieces on several threads, each piece's lines freed as the next
+// one is allocated. A few heaps shared by the threads keep the memory of the pieces in
+// flight, whatever the number of threads; a freed piece's memory stays for the next one.
+void ShareHeaps() {
 #if defined(__GLIBC__)
-  mallopt(M_TRIM_THRESHOLD, 512 << 20);
-  mallopt(M_TOP_PAD, 16 << 20);
+  mallopt(M_ARENA_MAX, 8);
+  mallopt(M_TRIM_THRESHOLD, 4 << 20);
 #endif
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  KeepFreedMemory();
+  ShareHeaps();
   return lumar::ExitCode(lumar::cli::RunProgram(std::vector<std::string>(argv + 1, argv + argc)));
 }

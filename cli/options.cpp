@@ -111,6 +111,15 @@ std::string ParseLanguage(std::string_view value, CliOptions& options) {
   return {};
 }
 
+constexpr int kMostThreads = 1024;
+
+std::string ParseThreads(std::string_view value, CliOptions& options) {
+  int threads = 0;
+  std::string error = ParseThreadCount(value, "--threads", threads);
+  if (error.empty()) options.threads = threads;
+  return error;
+}
+
 enum class Value { kNone, kRequired, kOptional };
 
 struct KnownOption {
@@ -167,6 +176,8 @@ constexpr KnownOption kKnownOptions[] = {
     {"thorough", 0, Value::kNone, SetFlag<&CliOptions::thorough, true>},
     {"classic", 0, Value::kNone, SetFlag<&CliOptions::thorough, false>},
     {"lossy", 0, Value::kNone, SetFlag<&CliOptions::lossy, true>},
+    {"detect", 0, Value::kNone, SetFlag<&CliOptions::detect, true>},
+    {"threads", 0, Value::kRequired, ParseThreads},
     {"help", 'h', Value::kNone, SetFlag<&CliOptions::help, true>},
     {"version", 0, Value::kNone, SetFlag<&CliOptions::version, true>},
 };
@@ -253,6 +264,10 @@ class ArgumentReader {
 std::string CheckCombination(const CliOptions& options) {
   if (options.help || options.version) return {};
   if (options.in_place && !options.output.empty()) return "-i and -o cannot be used together";
+  if (options.detect && (options.in_place || !options.output.empty()))
+    return "--detect converts nothing, so it takes neither -i nor -o";
+  if (options.detect && options.source != kAuto)
+    return "--detect finds the source itself; it takes no --from";
   if (!options.output.empty() && options.files.size() > 1)
     return "-o takes a single input; use -i to convert several files in place";
   if (options.in_place) {
@@ -264,6 +279,18 @@ std::string CheckCombination(const CliOptions& options) {
 }
 
 }  // namespace
+
+std::string ParseThreadCount(std::string_view value, std::string_view where, int& threads) {
+  long long number = 0;
+  const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
+  if (value.empty() || ec != std::errc() || end != value.data() + value.size() || number < 1 ||
+      number > kMostThreads) {
+    return std::string(where) + " needs a whole number of threads from 1 to " +
+           std::to_string(kMostThreads) + ", not '" + std::string(value) + "'";
+  }
+  threads = static_cast<int>(number);
+  return {};
+}
 
 ParseOutcome ParseOptions(const std::vector<std::string>& args) {
   ParseOutcome outcome;
@@ -306,6 +333,10 @@ input when there is none, or for "-") is converted and written to standard outpu
                          the winner only when it is confirmed
       --lossy            an 8-bit target writes "?" for a character it cannot hold,
                          instead of refusing the input
+      --detect           convert nothing: print for each input its source code page
+                         (KOI8-R, windows-1251, IBM866, ISO-8859-5, UTF-8), the steps
+                         found and the confidence; exit 1 if one is not recognised
+      --threads N        threads to use (default: LUMAR_THREADS, else every core)
   -h, --help             show this help
       --version          show the version
 
@@ -317,6 +348,11 @@ Exit status: 0 converted (or right as it was); 1 not recognised for some input: 
 is written exactly as it came and -i leaves the file untouched; 2 usage error, a file that
 cannot be read or written, or a character the 8-bit target cannot hold.
 Ctrl-C stops detection and keeps the best result so far; a second Ctrl-C aborts.
+
+Any size of input is converted piece by piece in a few megabytes of memory, and the
+output starts before the input ends. With an explicit source and --no-utf8 no line
+depends on another, so GNU parallel can split a large input at line ends:
+  parallel --pipe --keep-order lumar-cli -f koi8 -t utf-8 --no-utf8 < big.txt > out.txt
 )";
 }
 

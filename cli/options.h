@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "text/code_pages.h"
@@ -33,7 +34,9 @@ struct CliOptions {
   // Weigh the readings with the letter model and claim only a confirmed one; --classic
   // runs the original search alone.
   bool thorough = true;
-  bool lossy = false;  // an 8-bit target writes "?" for a character it cannot hold
+  bool detect = false;         // --detect: name each input's source, convert nothing
+  std::optional<int> threads;  // --threads; else LUMAR_THREADS, else the number of cores
+  bool lossy = false;          // an 8-bit target writes "?" for a character it cannot hold
   bool help = false;
   bool version = false;
   std::vector<std::string> files;  // "-" is standard input; none means standard input
@@ -45,6 +48,10 @@ struct ParseOutcome {
 };
 
 ParseOutcome ParseOptions(const std::vector<std::string>& args);
+
+// A number of threads from `where` (--threads, LUMAR_THREADS): a whole number from 1 up.
+// Empty when it is one, else the message saying what is wrong.
+std::string ParseThreadCount(std::string_view value, std::string_view where, int& threads);
 
 std::string UsageText();
 inline constexpr const char* kVersionText = "lumar-cli 2.1.1";

@@ -68,6 +68,31 @@ std::string_view ChooseLineEnd(EolChoice choice, std::string_view input) {
   return "\n";
 }
 
+void AppendLines(const TextLines& lines, std::string_view line_end, bool as_utf8, std::string& out,
+                 bool end_last_line) {
+  const std::size_t growth = as_utf8 ? Utf8Encoder::MaxOutput(1) : 1;
+  std::size_t most = out.size();
+  for (const auto& line : lines) most += line.size() * growth + line_end.size();
+  const Utf8Encoder encoder;
+  std::size_t used = out.size();
+  out.resize(most);
+  char* const put = out.data();
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    const std::string& line = lines[k];
+    if (as_utf8) {
+      used += encoder.Encode(line, put + used);
+    } else {
+      std::memcpy(put + used, line.data(), line.size());
+      used += line.size();
+    }
+    if (end_last_line || k + 1 < lines.size()) {
+      std::memcpy(put + used, line_end.data(), line_end.size());
+      used += line_end.size();
+    }
+  }
+  out.resize(used);
+}
+
 bool WriteLines(const TextLines& lines, std::string_view line_end, bool as_utf8,
                 const ChunkWriter& write, bool end_last_line) {
   // Windows-1251 lines: their own bytes become UTF-8, the line end stays ASCII.

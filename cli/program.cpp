@@ -4,14 +4,15 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <thread>
 
 #include "cli/cli_run.h"
+#include "cli/detect_run.h"
 #include "cli/file_io.h"
 #include "cli/interrupt_watcher.h"
 #include "cli/options.h"
-#include "cli/ordered_runner.h"
 #include "cli/output_text.h"
 #include "cli/progress_display.h"
 
@@ -49,8 +50,22 @@ void DropRepeatedFiles(CliOptions& options) {
   options.files = std::move(kept);
 }
 
-InputOutcome ConvertGuarded(const std::string& path, const RunContext& context) {
+// --threads, else LUMAR_THREADS, else the number of cores, each read once for the process.
+std::string ChooseThreads(const CliOptions& options, int& threads) {
+  if (options.threads) {
+    threads = *options.threads;
+    return {};
+  }
+  if (const char* value = std::getenv("LUMAR_THREADS"); value != nullptr)
+    return ParseThreadCount(value, "LUMAR_THREADS", threads);
+  threads = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+  return {};
+}
+
+InputOutcome ConvertGuarded(const std::string& path, const RunContext& context,
+                            std::string& detect_line) {
   try {
+    if (context.options.detect) return DetectInput(path, context, detect_line);
     return ConvertInput(path, context);
   } catch (const std::exception& e) {
     InputOutcome outcome;
@@ -65,9 +80,12 @@ class OrderedDelivery {
   OrderedDelivery(const CliOptions& options, ProgressDisplay& progress)
       : options_(options), progress_(progress) {}
 
-  void operator()(std::size_t, InputOutcome& outcome) {
+  void operator()(InputOutcome& outcome, const std::string& detect_line) {
     progress_.Clear();
     if (outcome.to_standard_output) WriteStandardOutput(outcome);
+    if (!detect_line.empty() && !WriteAll(STDOUT_FILENO, detect_line))
+      outcome.standard_output_failed = true;
+    if (outcome.standard_output_failed) NoteOutputFailure(outcome);
     if (!outcome.report.empty()) ToStandardError(outcome.report);
     for (const auto& message : outcome.messages) ToStandardError(message + "\n");
     status_ = Worse(status_, outcome.status);
@@ -93,23 +111,38 @@ class OrderedDelivery {
     outcome.messages.push_back("lumar-cli: cannot write standard output");
   }
 
+  // A streamed result whose writing failed brings its own message, once.
+  void NoteOutputFailure(InputOutcome& outcome) {
+    outcome.status = ExitStatus::kError;
+    if (output_failed_) {
+      std::erase(outcome.messages, std::string("lumar-cli: cannot write standard output"));
+      return;
+    }
+    output_failed_ = true;
+    if (std::find(outcome.messages.begin(), outcome.messages.end(),
+                  "lumar-cli: cannot write standard output") == outcome.messages.end())
+      outcome.messages.push_back("lumar-cli: cannot write standard output");
+  }
+
   const CliOptions& options_;
   ProgressDisplay& progress_;
   ExitStatus status_ = ExitStatus::kSuccess;
   bool output_failed_ = false;
 };
 
-ExitStatus ConvertAll(const CliOptions& options) {
+// The inputs one after the other, each with every thread: results reach standard output
+// in argument order as they are converted, and memory stays that of one input.
+ExitStatus ConvertAll(const CliOptions& options, int threads) {
   TempFileRegistry temps;
   InterruptWatcher watcher(temps);
   ProgressDisplay progress(::isatty(STDERR_FILENO) == 1);
-  const WorkerPlan plan = PlanWorkers(options.files.size(), std::thread::hardware_concurrency());
-  const RunContext context{options, watcher.interrupted(), progress, temps, plan.detection_threads};
+  const RunContext context{options, watcher.interrupted(), progress, temps, threads};
   OrderedDelivery delivery(options, progress);
-  RunInOrder(
-      options.files.size(), plan.input_workers,
-      [&](std::size_t k) { return ConvertGuarded(options.files[k], context); },
-      [&](std::size_t k, InputOutcome& outcome) { delivery(k, outcome); });
+  for (const std::string& path : options.files) {
+    std::string detect_line;
+    InputOutcome outcome = ConvertGuarded(path, context, detect_line);
+    delivery(outcome, detect_line);
+  }
   return delivery.status();
 }
 
@@ -127,11 +160,14 @@ ExitStatus RunProgram(const std::vector<std::string>& args) {
     WriteAll(STDOUT_FILENO, std::string(kVersionText) + "\n");
     return ExitStatus::kSuccess;
   }
+  int threads = 1;
+  if (const std::string error = ChooseThreads(options, threads); !error.empty())
+    return UsageError(error);
   if (options.files.empty()) options.files.push_back("-");
   if (const std::string refusal = OutputNamingAnInput(options); !refusal.empty())
     return UsageError(refusal);
   DropRepeatedFiles(options);
-  return ConvertAll(options);
+  return ConvertAll(options, threads);
 }
 
 }  // namespace lumar::cli

@@ -145,14 +145,17 @@ bool Utf8TryDecode(std::string_view in, std::string& out) {
   return sequence_bytes > in.size() / 2;
 }
 
+bool IsUtf8Line(std::string_view line, std::string& decoded) {
+  return SequenceBytes(line) > line.size() / 2 && Utf8TryDecode(line, decoded);
+}
+
 bool DecodeUtf8Lines(TextLines& text) {
   std::atomic<bool> result{false};
   ForEachLineRange(text.size(), TextBytes(text), [&](std::size_t begin, std::size_t end) {
     std::string decoded;
     for (std::size_t i = begin; i < end; ++i) {
       std::string& line = text[i];
-      if (SequenceBytes(line) <= line.size() / 2) continue;
-      if (Utf8TryDecode(line, decoded)) {
+      if (IsUtf8Line(line, decoded)) {
         line.swap(decoded);
         result = true;
       }

@@ -21,6 +21,9 @@ bool Utf8Decode(std::string_view in, std::string& out);
 // input's bytes.
 bool Utf8TryDecode(std::string_view in, std::string& out);
 
+// Whether the line stage below takes the line for UTF-8; `decoded` then holds its form.
+bool IsUtf8Line(std::string_view line, std::string& decoded);
+
 // Replaces the lines that look like UTF-8 by their decoded form; whether any was.
 bool DecodeUtf8Lines(TextLines& text);
 

@@ -33,6 +33,10 @@ void FinishDetection(EngineState& state, WindowElements& window) {
 }
 
 void ShowConverted(EngineState& state, WindowElements& window) {
+  ShowText(window, ConvertedLines(state, state.working_text));
+}
+
+TextLines ConvertedLines(const EngineState& state, const TextLines& text) {
   // Decoding UTF-8 only makes sense on Windows-1251 bytes, so a table that ends in the
   // target's code page is split: the chain, the UTF-8 decoding, then the target.
   const bool split = state.utf8_source && state.table_towards_target;
@@ -42,7 +46,6 @@ void ShowConverted(EngineState& state, WindowElements& window) {
     for (std::size_t b = 0; b < chain.size(); ++b) chain_only[b] = chain[b];
   }
   const TranslationTable& table = split ? chain_only : state.table;
-  const TextLines& text = state.working_text;
   TextLines shown(text.size());
   ForEachLineRange(text.size(), TextBytes(text), [&](std::size_t begin, std::size_t end) {
     std::string decoded;
@@ -53,7 +56,7 @@ void ShowConverted(EngineState& state, WindowElements& window) {
       shown[i] = std::move(converted);
     }
   });
-  ShowText(window, std::move(shown));
+  return shown;
 }
 
 void ShowDepthProgress(EngineState& state, WindowElements& window, bool after_sweep) {

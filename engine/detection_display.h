@@ -18,6 +18,9 @@ void FinishDetection(EngineState& state, WindowElements& window);
 // The working text shown through the translation table (and UTF-8 when the best count was
 // reached on decoded words); the working text itself is not changed.
 void ShowConverted(EngineState& state, WindowElements& window);
+// The lines ShowConverted shows for `text`. Each line is converted on its own, so a text
+// converted in pieces gives the pieces' results one after the other.
+TextLines ConvertedLines(const EngineState& state, const TextLines& text);
 void ShowDepthProgress(EngineState& state, WindowElements& window, bool after_sweep);
 
 }  // namespace lumar

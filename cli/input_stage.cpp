@@ -1,0 +1,365 @@
+#include "cli/input_stage.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string.h>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "cli/file_io.h"
+#include "text/line_breaks.h"
+#include "text/utf8_validation.h"
+
+namespace lumar::cli {
+namespace {
+
+// A piece that finds no line end grows up to this size and is then cut where it stands, so
+// that a line of hundreds of megabytes is not held whole; the cut adds a line end there.
+constexpr std::size_t kLongestLine = 64 << 20;
+
+bool IsLineEnd(char c) {
+  return c == '\n' || c == '\r';
+}
+
+// The end of the line end at `at` (a CR or an LF) in `text`, or npos when a CR stands last
+// and what follows it is not known yet.
+std::size_t AfterLineEnd(std::string_view text, std::size_t at, bool at_end) {
+  if (text[at] == '\n') return at + 1;
+  if (at + 1 < text.size()) return text[at + 1] == '\n' ? at + 2 : at + 1;
+  return at_end ? at + 1 : std::string_view::npos;
+}
+
+std::size_t LastLineEndBefore(std::string_view text, std::size_t limit) {
+  const auto* lf = static_cast<const char*>(::memrchr(text.data(), '\n', limit));
+  const auto* cr = static_cast<const char*>(::memrchr(text.data(), '\r', limit));
+  const char* last = lf > cr ? lf : cr;
+  return last == nullptr ? std::string_view::npos : static_cast<std::size_t>(last - text.data());
+}
+
+// The temporary file that keeps a pipe's text; it has no name, so nothing is left behind.
+int OpenSpoolFile(std::string& error) {
+  const char* folder = std::getenv("TMPDIR");
+  const std::string dir = folder != nullptr && *folder != '\0' ? folder : "/tmp";
+  int fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0) return fd;
+  std::string name = dir + "/lumar-stdin-XXXXXX";
+  fd = ::mkstemp(name.data());
+  if (fd >= 0) {
+    ::unlink(name.c_str());
+    return fd;
+  }
+  error = "cannot keep standard input in a temporary file in " + dir + ": " + std::strerror(errno);
+  return -1;
+}
+
+}  // namespace
+
+std::size_t PieceEnd(std::string_view text, std::size_t size, bool at_end) {
+  const std::size_t n = text.size();
+  if (at_end && n <= size) return n;
+  std::size_t limit = std::min(size, n);
+  // Backwards from the wanted size: a CR standing last may still be followed by an LF.
+  while (limit > 0) {
+    const std::size_t at = LastLineEndBefore(text, limit);
+    if (at == std::string_view::npos) break;
+    const std::size_t end = AfterLineEnd(text, at, at_end);
+    if (end != std::string_view::npos) return end;
+    limit = at;
+  }
+  for (std::size_t at = std::min(size, n); at < n; ++at) {
+    if (IsLineEnd(text[at])) return AfterLineEnd(text, at, at_end);
+  }
+  return at_end ? n : std::string_view::npos;
+}
+
+InputStage::~InputStage() {
+  if (owns_fd_ && fd_ >= 0) ::close(fd_);
+}
+
+std::string InputStage::ReadError(int code) const {
+  return "cannot read " + name_ + ": " + std::strerror(code);
+}
+
+bool InputStage::Open(const std::string& path, std::string& error) {
+  name_ = path == "-" ? "standard input" : path;
+  if (path == "-") {
+    fd_ = STDIN_FILENO;
+  } else {
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) {
+      error = "cannot open " + path + ": " + std::strerror(errno);
+      return false;
+    }
+    owns_fd_ = true;
+  }
+  struct stat info {};
+  if (::fstat(fd_, &info) != 0) {
+    error = "cannot open " + name_ + ": " + std::strerror(errno);
+    return false;
+  }
+  if (S_ISDIR(info.st_mode)) {
+    error = "cannot read " + name_ + ": it is a folder";
+    return false;
+  }
+  seekable_ = S_ISREG(info.st_mode) && ::lseek(fd_, 0, SEEK_CUR) == 0;
+  size_ = seekable_ ? static_cast<std::uint64_t>(info.st_size) : 0;
+  if (seekable_) ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
+  return true;
+}
+
+bool InputStage::Fill(std::size_t wanted, std::string& error) {
+  while (pending_.size() < wanted && !at_end_) {
+    const std::size_t used = pending_.size();
+    pending_.resize(used + sizes_.block);
+    const ssize_t got = ::read(fd_, pending_.data() + used, sizes_.block);
+    if (got < 0) {
+      pending_.resize(used);
+      if (errno == EINTR) continue;
+      error = ReadError(errno);
+      return false;
+    }
+    pending_.resize(used + static_cast<std::size_t>(got));
+    if (got == 0) at_end_ = true;
+    const auto* nul = std::memchr(pending_.data() + used, '\0', static_cast<std::size_t>(got));
+    if (nul != nullptr) {
+      // The text ends here; the bytes after it stay in pending_ for ReadRest.
+      text_size_ = static_cast<std::size_t>(static_cast<const char*>(nul) - pending_.data());
+      at_end_ = true;
+      ended_at_nul_ = true;
+    }
+  }
+  return true;
+}
+
+std::string_view InputStage::PendingText() const {
+  return std::string_view(pending_).substr(0, text_size_);
+}
+
+void InputStage::HandOut(std::size_t count) {
+  pending_.erase(0, count);
+  if (text_size_ != std::string::npos) text_size_ -= count;
+}
+
+bool InputStage::ReadRest(std::string& bytes, std::string& error) {
+  bytes.swap(pending_);
+  pending_.clear();
+  text_size_ = std::string::npos;
+  for (;;) {
+    const std::size_t used = bytes.size();
+    bytes.resize(used + (1 << 20));
+    const ssize_t got = ::read(fd_, bytes.data() + used, 1 << 20);
+    if (got < 0) {
+      bytes.resize(used);
+      if (errno == EINTR) continue;
+      error = ReadError(errno);
+      return false;
+    }
+    bytes.resize(used + static_cast<std::size_t>(got));
+    if (got == 0) return true;
+  }
+}
+
+bool InputStage::NextPiece(std::string& piece, bool& last, std::string& error) {
+  piece.clear();
+  last = false;
+  for (std::size_t wanted = sizes_.piece;; wanted *= 2) {
+    if (!Fill(wanted, error)) return false;
+    const std::string_view text = PendingText();
+    std::size_t end = PieceEnd(text, sizes_.piece, at_end_);
+    if (end == std::string::npos && text.size() >= kLongestLine) end = text.size();
+    if (end == std::string::npos) continue;
+    piece.assign(text.substr(0, end));
+    last = at_end_ && end == text.size();
+    HandOut(end);
+    return true;
+  }
+}
+
+bool InputStage::ReadPart(std::uint64_t offset, bool at_line_start, std::string& part, bool& nul,
+                          std::string& error) {
+  std::string buffer;
+  std::uint64_t at = at_line_start ? offset : offset - 1;
+  bool eof = false;
+  const auto more = [&](std::size_t count) {
+    const std::size_t used = buffer.size();
+    buffer.resize(used + count);
+    std::size_t got = 0;
+    while (got < count) {
+      const ssize_t n =
+          ::pread(fd_, buffer.data() + used + got, count - got, static_cast<off_t>(at + got));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        error = ReadError(errno);
+        return false;
+      }
+      if (n == 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    buffer.resize(used + got);
+    at += got;
+    eof = got < count || at >= size_;
+    return true;
+  };
+  const std::size_t size = sizes_.sample_part;
+  if (!more(size + sizes_.block)) return false;
+  const std::size_t start = at_line_start ? 0 : LineEndAfter(buffer, 0);
+  for (;;) {
+    const std::string_view rest = std::string_view(buffer).substr(start);
+    std::size_t end = PieceEnd(rest, size, eof);
+    if (end == std::string::npos && rest.size() >= kLongestLine) end = rest.size();
+    if (end != std::string::npos) {
+      part.assign(rest.substr(0, end));
+      break;
+    }
+    if (!more(size)) return false;
+  }
+  const std::size_t at_nul = part.find('\0');
+  nul = at_nul != std::string::npos;
+  if (nul) part.resize(at_nul);
+  return true;
+}
+
+bool InputStage::ReadSample(std::string& sample, bool& whole, std::string& error) {
+  const std::size_t part = sizes_.sample_part;
+  if (!seekable_ || size_ <= 4 * part) {
+    // A pipe's first bytes and a small file are read once and handed out again as pieces.
+    // A small file is taken whole.
+    const std::size_t first = seekable_ ? static_cast<std::size_t>(size_) + 1 : 3 * part;
+    for (std::size_t wanted = first;; wanted *= 2) {
+      if (!Fill(wanted, error)) return false;
+      const std::string_view text = PendingText();
+      std::size_t end = PieceEnd(text, seekable_ ? text.size() : 3 * part, at_end_);
+      if (end == std::string::npos && text.size() >= kLongestLine) end = text.size();
+      if (end == std::string::npos) continue;
+      whole = at_end_ && end == text.size();
+      sample.assign(text.substr(0, end));
+      return true;
+    }
+  }
+  std::string middle;
+  std::string last;
+  bool nul = false;
+  if (!ReadPart(0, true, sample, nul, error)) return false;
+  whole = nul;  // the text ends at the NUL
+  if (whole) return true;
+  if (!ReadPart(size_ / 2, false, middle, nul, error) ||
+      !ReadPart(size_ - part, false, last, nul, error))
+    return false;
+  sample += middle;
+  sample += last;
+  return true;
+}
+
+bool InputStage::SpoolPipe(const PieceLook& look, std::string& error) {
+  const int spool = OpenSpoolFile(error);
+  if (spool < 0) return false;
+  // Every byte goes to the file as it came; `look` sees the text before a NUL, cut at
+  // line ends.
+  bool looking = true;
+  bool text_ended = false;
+  std::string carry;
+  const auto show = [&](std::string_view bytes, bool at_end) {
+    if (text_ended || !looking) return;
+    const std::size_t nul = bytes.find('\0');
+    if (nul != std::string_view::npos) {
+      bytes = bytes.substr(0, nul);
+      text_ended = true;
+      scan_saw_nul_ = true;
+    }
+    carry += bytes;
+    const bool ends = at_end || text_ended;
+    std::size_t end = ends ? carry.size() : LastLineEndBefore(carry, carry.size());
+    if (!ends && end != std::string::npos) end = AfterLineEnd(carry, end, false);
+    if (end == std::string::npos || end == 0) return;
+    looking = look(std::string_view(carry).substr(0, end));
+    carry.erase(0, end);
+  };
+  std::string block = std::move(pending_);
+  pending_.clear();
+  for (;;) {
+    if (!block.empty() && !WriteAll(spool, block)) {
+      error =
+          "cannot keep standard input in a temporary file: " + std::string(std::strerror(errno));
+      ::close(spool);
+      return false;
+    }
+    show(block, false);
+    block.resize(1 << 20);
+    const ssize_t got = ::read(fd_, block.data(), block.size());
+    if (got < 0 && errno == EINTR) {
+      block.clear();
+      continue;
+    }
+    if (got < 0) {
+      error = ReadError(errno);
+      ::close(spool);
+      return false;
+    }
+    block.resize(static_cast<std::size_t>(got));
+    if (got == 0) break;
+  }
+  show({}, true);
+  if (owns_fd_) ::close(fd_);
+  fd_ = spool;
+  owns_fd_ = true;
+  seekable_ = true;
+  size_ = static_cast<std::uint64_t>(::lseek(fd_, 0, SEEK_CUR));
+  ::lseek(fd_, 0, SEEK_SET);
+  pending_.clear();
+  text_size_ = std::string::npos;
+  at_end_ = false;
+  ended_at_nul_ = false;
+  return true;
+}
+
+bool InputStage::ScanWhole(const PieceLook& look, std::string& error) {
+  if (!seekable_) {
+    if (!Fill(kHeadBytes, error)) return false;
+    // Bytes that are not UTF-8 settle what the rest could change: the pipe streams on.
+    head_only_ = !at_end_ && !ValidateUtf8(PendingText());
+    if (!at_end_ && !head_only_) return SpoolPipe(look, error);
+    // The text, or its head, is in memory: shown in pieces of whole lines, and kept.
+    std::string_view rest = PendingText();
+    while (!rest.empty()) {
+      std::size_t end = PieceEnd(rest, sizes_.piece, true);
+      if (head_only_ && end == rest.size() && !at_end_) break;  // a line the head cut
+      if (!look(rest.substr(0, end))) break;
+      rest.remove_prefix(end);
+    }
+    return true;
+  }
+  std::string buffer;
+  std::uint64_t at = 0;
+  const std::size_t size = std::max(sizes_.piece, sizes_.block);
+  bool text_ends = size_ == 0;
+  while (!text_ends) {
+    // The buffer holds whole lines from `at` on, and grows until it holds one at least.
+    const std::size_t used = buffer.size();
+    buffer.resize(used + size);
+    const ssize_t n = ::pread(fd_, buffer.data() + used, size, static_cast<off_t>(at + used));
+    if (n < 0) {
+      buffer.resize(used);
+      if (errno == EINTR) continue;
+      error = ReadError(errno);
+      return false;
+    }
+    buffer.resize(used + static_cast<std::size_t>(n));
+    const std::size_t nul = buffer.find('\0', used);
+    if (nul != std::string::npos) scan_saw_nul_ = true;
+    text_ends = n == 0 || nul != std::string::npos || at + buffer.size() >= size_;
+    if (nul != std::string::npos) buffer.resize(nul);
+    std::size_t end = PieceEnd(buffer, size, text_ends);
+    if (end == std::string::npos && buffer.size() >= kLongestLine) end = buffer.size();
+    if (end == std::string::npos) continue;
+    if (!look(std::string_view(buffer).substr(0, end))) return true;
+    buffer.erase(0, end);
+    at += end;
+    if (text_ends && !buffer.empty() && !look(buffer)) return true;
+  }
+  return true;
+}
+
+}  // namespace lumar::cli

@@ -1,0 +1,186 @@
+#include "cli/reading_stage.h"
+
+#include <chrono>
+
+#include "cli/output_text.h"
+#include "decoders/utf8.h"
+#include "engine/conversion_run.h"
+#include "engine/detection_display.h"
+#include "engine/run_report.h"
+#include "text/line_breaks.h"
+#include "text/utf8_text.h"
+#include "text/utf8_validation.h"
+
+namespace lumar::cli {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+}  // namespace
+
+// The progress display follows the status line and the progress bar. Detection calls this
+// between chains.
+void HookRun(const std::string& name, const RunContext& context, EngineState& state,
+             HeadlessWindow& window) {
+  const Clock::time_point run_started = Clock::now();
+  window.on_events = [&context, &state, &window, name, run_started,
+                      detection_started = Clock::time_point{}]() mutable {
+    const auto now = Clock::now();
+    if (detection_started == Clock::time_point{}) detection_started = now;
+    if (context.interrupted.load(std::memory_order_relaxed)) state.stop = true;
+    const auto& limit = context.options.max_seconds;
+    if (limit && std::chrono::duration<double>(now - detection_started).count() >= *limit)
+      state.stop = true;
+    context.progress.Show(name, window.status, window.progress_position, window.progress_maximum,
+                          run_started);
+  };
+}
+
+namespace {
+
+// The mail and web forms the options decode, as the decoding itself looks for them. A piece
+// ends at a line end, and no form holds one, so no form is cut between two pieces.
+bool MayHoldForms(std::string_view piece, const CliOptions& options) {
+  if (options.mime &&
+      (piece.find("=?") != std::string_view::npos || piece.find("*=") != std::string_view::npos))
+    return true;
+  if (options.percent_escapes && piece.find('%') != std::string_view::npos) return true;
+  return options.language_escapes && piece.find('\\') != std::string_view::npos;
+}
+
+bool Survey(InputStage& input, const CliOptions& options, TextFacts& facts, std::string& error) {
+  Utf8Validator validator;
+  const auto look = [&](std::string_view piece) {
+    if (facts.utf8) facts.utf8 = validator.Feed(piece);
+    if (!facts.non_ascii) facts.non_ascii = HasNonAscii(piece);
+    if (!facts.forms) facts.forms = MayHoldForms(piece, options);
+    return true;
+  };
+  if (!input.ScanWhole(look, error)) return false;
+  facts.utf8 = facts.utf8 && validator.Finish() && !input.head_only();
+  facts.nul = input.ended_at_nul();
+  return true;
+}
+
+// Whether any line of the whole text is one the UTF-8 stage decodes.
+bool TextHoldsUtf8Line(InputStage& input, std::string& error, bool& holds) {
+  holds = false;
+  std::string decoded;
+  const auto look = [&](std::string_view piece) {
+    for (std::size_t start = 0; start < piece.size();) {
+      const std::size_t end = LineEndAfter(piece, start);
+      std::string_view line = piece.substr(start, end - start);
+      while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+      if (IsUtf8Line(line, decoded)) {
+        holds = true;
+        return false;
+      }
+      start = end;
+    }
+    return true;
+  };
+  return input.ScanWhole(look, error);
+}
+
+// A well-formed UTF-8 input read as Unicode: a reading that changes nothing (the text is
+// right as it stands, or not recognised) lets every byte go out as it came.
+void ChooseUnicodeReading(const RunContext& context, const std::string& sample, Reading& reading) {
+  reading.way = ReadingWay::kWholeText;
+  reading.unicode = ReadUnicodeText(sample);
+  // A repair is made by the whole text's run, and so is an 8-bit target, whose encoding
+  // names the line of a character it lacks.
+  if (reading.unicode->changed || !context.options.utf8_output) return;
+  if (!reading.unicode->recognised && EightBitReadingsMayCompete(sample)) return;
+  reading.way = ReadingWay::kAsItCame;
+}
+
+}  // namespace
+
+void SetUpRun(const RunContext& context, EngineState& state, HeadlessWindow& window) {
+  const CliOptions& options = context.options;
+  window.source_box = options.source == kAuto ? "Auto" : std::string(CodePageName(options.source));
+  window.target_box = std::string(CodePageName(options.target));
+  window.options[RunOption::kBase64] = options.base64;
+  window.options[RunOption::kQuotedPrintable] = options.quoted_printable;
+  window.options[RunOption::kHtml] = options.html;
+  window.options[RunOption::kUtf8] = options.utf8;
+  state.cfg = DefaultSettings(0);
+  state.cfg.DetectionLimit = options.limit;
+  state.cfg.English = options.english;
+  state.cfg.ThoroughDetection = options.thorough;
+  state.detection_threads = context.detection_threads;
+  state.mail_web = {options.mime ? EncodedWordChoice::kAll : EncodedWordChoice::kNone,
+                    options.percent_escapes, options.language_escapes};
+}
+
+TextLines Reading::Convert(TextLines&& lines) const {
+  if (utf8_lines) {
+    DecodeUtf8Lines(lines);
+    return SplitPaneLines(std::move(lines));
+  }
+  return SplitPaneLines(ConvertedLines(*state, lines));
+}
+
+bool ChooseReading(InputStage& input, const RunContext& context, const std::string& name,
+                   Reading& reading, std::string& error) {
+  const CliOptions& options = context.options;
+  TextFacts& facts = reading.facts;
+  if (!Survey(input, options, facts, error)) return false;
+  if (facts.nul || facts.forms) {
+    reading.way = ReadingWay::kWholeText;
+    return true;
+  }
+  std::string sample;
+  bool whole = false;
+  if (!input.ReadSample(sample, whole, error)) return false;
+  reading.line_end = std::string(ChooseLineEnd(options.eol, sample));
+  const bool detect = options.source == kAuto;
+  if (detect && facts.utf8 && facts.non_ascii) {
+    ChooseUnicodeReading(context, sample, reading);
+    return true;
+  }
+  if (detect && facts.utf8) {
+    // Plain ASCII: no word to detect from; its 8-bit reading would need the whole text.
+    reading.way = ReadingWay::kWholeText;
+    return true;
+  }
+
+  reading.state = std::make_unique<EngineState>();
+  reading.window = std::make_unique<HeadlessWindow>();
+  EngineState& state = *reading.state;
+  HeadlessWindow& window = *reading.window;
+  SetUpRun(context, state, window);
+  // With an explicit source, whether the UTF-8 stage decodes depends on every line of the
+  // text; unless the sample is the whole text, the whole text is looked at below.
+  const bool look_at_whole = !detect && window.options[RunOption::kUtf8] && !whole;
+  if (look_at_whole) window.options[RunOption::kUtf8] = false;
+  window.MoveTextPaneLines(SplitIntoLines(sample));
+  std::string().swap(sample);
+  HookRun(name, context, state, window);
+  RunConversion(state, window);
+  context.progress.Clear();
+  window.on_events = nullptr;
+  // The run's text is not needed past here: the pieces bring the text again.
+  TextLines().swap(window.text_pane);
+  TextLines().swap(state.undo_copy);
+  TextLines().swap(state.working_text);
+
+  if (detect) {
+    reading.way = state.detected ? ReadingWay::kPieces : ReadingWay::kAsItCame;
+    return true;
+  }
+  reading.way = ReadingWay::kPieces;
+  reading.utf8_lines = state.utf8_lines;
+  if (!look_at_whole) return true;
+  window.options[RunOption::kUtf8] = true;
+  bool holds = false;
+  if (facts.utf8 && !TextHoldsUtf8Line(input, error, holds)) return false;
+  if (holds) {
+    reading.utf8_lines = true;
+    state.utf8_lines = true;
+    ReportUtf8(state, window);
+  }
+  return true;
+}
+
+}  // namespace lumar::cli

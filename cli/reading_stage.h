@@ -1,0 +1,67 @@
+#pragma once
+// The reading stage: how the text is to be read, chosen once per input, then applied to
+// every piece. The engine's own run over a sample of the text (for a file, parts from its
+// beginning, middle and end) decides the reading; what depends on every line of the text
+// (whether it is well-formed UTF-8, whether it holds mail or web forms, how it ends) is
+// found by one look over the whole text first. Every step after that converts each line on
+// its own, so the pieces give what one run over the whole text gives.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "cli/input_stage.h"
+#include "cli/run_context.h"
+#include "engine/engine_state.h"
+#include "engine/headless_window.h"
+#include "engine/unicode_choice.h"
+
+namespace lumar::cli {
+
+// What the whole text is, found by one look over it. A pipe whose first megabytes are not
+// UTF-8 is looked at there only: the rest cannot make it UTF-8, and mail or web forms are
+// looked for in those megabytes.
+struct TextFacts {
+  bool utf8 = true;        // well-formed UTF-8 throughout
+  bool non_ascii = false;  // holds a byte from 0x80 up
+  bool forms = false;      // may hold mail or web forms the options decode
+  bool nul = false;        // a NUL byte ends the text early
+};
+
+enum class ReadingWay {
+  kPieces,     // each piece converted by the reading
+  kAsItCame,   // not recognised: every byte goes out as it came
+  kWholeText,  // only one run over the whole text can tell
+};
+
+struct Reading {
+  ReadingWay way = ReadingWay::kPieces;
+  TextFacts facts;
+  // The 8-bit run over the sample: table, flags, detection, report.
+  std::unique_ptr<EngineState> state;
+  std::unique_ptr<HeadlessWindow> window;
+  // The Unicode reading of the sample, for a well-formed UTF-8 input.
+  std::optional<UnicodeReading> unicode;
+  // An explicit source whose UTF-8 stage decodes: as in one run over the whole text, no
+  // line is converted, and the UTF-8 lines are decoded.
+  bool utf8_lines = false;
+  std::string line_end = "\n";
+
+  // Lines of the text, a piece at a time, as one run over the whole text leaves them.
+  TextLines Convert(TextLines&& lines) const;
+};
+
+// Sets up the engine as the options ask: the boxes, the option ticks and the settings.
+void SetUpRun(const RunContext& context, EngineState& state, HeadlessWindow& window);
+
+// Ctrl-C and --max-seconds press Stop during the run; the progress display follows it.
+void HookRun(const std::string& name, const RunContext& context, EngineState& state,
+             HeadlessWindow& window);
+
+// Looks at the whole text, reads the sample from `input` and runs the engine over it.
+// The input is left at the beginning of its text.
+bool ChooseReading(InputStage& input, const RunContext& context, const std::string& name,
+                   Reading& reading, std::string& error);
+
+}  // namespace lumar::cli

@@ -1,0 +1,74 @@
+// Where the read stage may cut a text so that its pieces' lines are the whole text's lines.
+
+#include "cli/input_stage.h"
+
+#include <gtest/gtest.h>
+
+#include "temp_folder.h"
+#include "text/line_breaks.h"
+
+namespace lumar::cli {
+namespace {
+
+constexpr std::size_t kMore = std::string_view::npos;
+
+TEST(PieceEnd, CutsAfterALineEndAndNeverInsideCrLf) {
+  struct Case {
+    std::string_view text;
+    std::size_t size;
+    bool at_end;
+    std::size_t expected;
+  };
+  const Case cases[] = {
+      {"ab\ncd\nef", 5, false, 3},  // the last line end within the size
+      {"ab\ncd\nef", 6, false, 6},  // the line end at the size itself
+      {"abcdef\ngh", 2, false, 7},  // none within: the first one after
+      {"abcdef", 2, false, kMore},  // none at all: more bytes are needed
+      {"abcdef", 2, true, 6},       // ... unless the text ends there
+      {"ab\r", 3, false, kMore},    // a CR last may still get its LF
+      {"ab\r", 3, true, 3},         // ... not when the text ends
+      {"ab\r\ncd", 3, false, 4},    // CR within, its LF just past the size
+      {"a\nb\r", 4, false, 2},      // a CR last: the line end before it
+      {"ab\rcd", 5, false, 3},      // a lone CR
+      {"a\n\rb", 3, false, 3},      // LF CR is two line ends
+      {"", 4, true, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PieceEnd(c.text, c.size, c.at_end), c.expected) << c.text << " " << c.size;
+  }
+}
+
+TEST(InputStage, PiecesOfAFileHoldItsLinesAndStopAtANul) {
+  test::TempFolder folder;
+  std::string text;
+  for (int k = 0; k < 500; ++k) text += "line " + std::to_string(k) + (k % 3 ? "\r\n" : "\n");
+  const std::string file = folder.Write("in.txt", text + std::string(1, '\0') + "after");
+  for (const std::size_t piece : {1, 10, 4096}) {
+    InputStage input({piece, 256, 7});
+    std::string error;
+    ASSERT_TRUE(input.Open(file, error)) << error;
+    std::string sample;
+    bool whole = true;
+    ASSERT_TRUE(input.ReadSample(sample, whole, error));
+    EXPECT_FALSE(whole);
+    TextLines sample_lines = SplitIntoLines(sample);
+    const TextLines all = SplitIntoLines(text);
+    for (const auto& line : sample_lines)
+      EXPECT_NE(std::find(all.begin(), all.end(), line), all.end()) << line;
+    std::string joined;
+    bool last = false;
+    for (std::string part; !last && input.NextPiece(part, last, error) && !part.empty();) {
+      EXPECT_TRUE(part.back() == '\n' || part.back() == '\r');
+      joined += part;
+    }
+    EXPECT_TRUE(last);
+    EXPECT_TRUE(joined == text);
+    EXPECT_TRUE(input.ended_at_nul());
+    std::string rest;
+    ASSERT_TRUE(input.ReadRest(rest, error));
+    EXPECT_EQ(rest, std::string(1, '\0') + "after");
+  }
+}
+
+}  // namespace
+}  // namespace lumar::cli

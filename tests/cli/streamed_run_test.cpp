@@ -1,0 +1,200 @@
+// A text converted piece by piece must come out exactly as one run over the whole text,
+// wherever the pieces are cut, on one thread or several.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cctype>
+#include <random>
+#include <span>
+
+#include "cli/cli_run.h"
+#include "cli/output_text.h"
+#include "engine/conversion_run.h"
+#include "engine/headless_window.h"
+#include "temp_folder.h"
+#include "text/line_breaks.h"
+#include "text/windows1251.h"
+
+namespace lumar::cli {
+namespace {
+
+using test::ReadBytes;
+using test::TempFolder;
+
+const char* const kProse[] = {
+    "Вечером мы пошли гулять по набережной и говорили о будущем",
+    "Положение это продолжалось уже третий день — «мучительно» чувствовалось…",
+    "Всё смешалось в доме Облонских, № 5",
+};
+const char* const kEnds[] = {"\r\n", "\n", "\r", "\n\r", "\r\n\r\n", ""};
+
+// Russian prose in the code page (kAuto: UTF-8), with every kind of line end.
+std::string Prose(CodePageId page, std::size_t size, unsigned seed, bool mixed_ends = true) {
+  std::mt19937 random(seed);
+  std::string text;
+  while (text.size() < size) {
+    std::string line = Utf8ToWindows1251(kProse[random() % std::size(kProse)]);
+    text += page == kAuto ? Windows1251ToUtf8(line) : ConvertText(line, kWindows, page);
+    text += mixed_ends ? kEnds[random() % std::size(kEnds)] : "\r\n";
+  }
+  return text;
+}
+
+struct Input {
+  const char* name;
+  std::string bytes;
+};
+
+std::vector<Input> Inputs() {
+  const std::string privet = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82";  // UTF-8
+  return {
+      {"koi8 with every line end", Prose(kKoi8, 9000, 1)},
+      {"windows-1251 with CR LF", Prose(kWindows, 9000, 2, false)},
+      {"correct UTF-8", Prose(kAuto, 9000, 3)},
+      {"koi8 and one UTF-8 line at the end", Prose(kKoi8, 9000, 4) + "\n" + privet + "\n"},
+      {"dos ending in a lone CR", Prose(kDos, 5000, 5) + "\r"},
+      {"no line end at all", ConvertText(Utf8ToWindows1251(kProse[1]), kWindows, kKoi8)},
+      {"empty", ""},
+      {"English only", "plain text only\r\nand more of it\r\n"},
+      {"a NUL ends the text", Prose(kKoi8, 3000, 6) + std::string(1, '\0') + Prose(kDos, 3000, 7)},
+      {"Base64 and quoted-printable lines of KOI-8",
+       "8NLJ18XUIM3J0iDJINfTxc0g0NLJ18XUIM/UIM7B0ywgxM/Sz8fJxSDE0tXa2NE=\n"
+       "=F0=D2=C9=D7=C5=D4=20=CD=C9=D2=\n=C9=20=D7=D3=C5=CD\n" +
+           Prose(kKoi8, 2000, 8)},
+  };
+}
+
+struct Choice {
+  const char* name;
+  CodePageId source;
+  CodePageId target;
+  bool utf8_output;
+  bool utf8_box;
+  EolChoice eol;
+  bool base64 = false;
+  bool quoted = false;
+};
+
+const Choice kChoices[] = {
+    {"auto to UTF-8", kAuto, kWindows, true, true, EolChoice::kAuto},
+    {"auto to Windows, CR LF", kAuto, kWindows, false, true, EolChoice::kCrLf},
+    {"auto to Dos", kAuto, kDos, false, true, EolChoice::kLf},
+    {"KOI-8 to Windows", kKoi8, kWindows, false, true, EolChoice::kAuto},
+    {"KOI-8 to UTF-8 without the UTF-8 stage", kKoi8, kWindows, true, false, EolChoice::kAuto},
+    {"Dos to ISO", kDos, kIso, false, true, EolChoice::kLf},
+    {"Base64, auto", kAuto, kWindows, true, true, EolChoice::kAuto, true, false},
+    {"quoted-printable, KOI-8", kKoi8, kWindows, true, true, EolChoice::kAuto, false, true},
+};
+
+CliOptions OptionsFor(const Choice& c, const std::string& output) {
+  CliOptions options;
+  options.source = c.source;
+  options.target = c.target;
+  options.utf8_output = c.utf8_output;
+  options.utf8 = c.utf8_box;
+  options.eol = c.eol;
+  options.base64 = c.base64;
+  options.quoted_printable = c.quoted;
+  options.output = output;
+  return options;
+}
+
+struct Result {
+  std::string bytes;
+  ExitStatus status;
+};
+
+// One run over the whole text, as the program made it before it streamed.
+Result WholeRun(const std::string& in, const std::string& out, const Choice& c) {
+  const CliOptions options = OptionsFor(c, out);
+  std::atomic<bool> interrupted{false};
+  ProgressDisplay progress(false);
+  TempFileRegistry temps;
+  const RunContext context{options, interrupted, progress, temps, 4};
+  const ExitStatus status = ConvertWholeText(in, context).status;
+  return {ReadBytes(out), status};
+}
+
+struct Cut {
+  PieceSizes sizes;
+  int threads;
+};
+
+std::string SizesName(const Cut& cut) {
+  return "piece " + std::to_string(cut.sizes.piece) + ", read " + std::to_string(cut.sizes.block) +
+         ", sample part " + std::to_string(cut.sizes.sample_part) + ", threads " +
+         std::to_string(cut.threads);
+}
+
+class StreamedRun : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(StreamedRun, GivesExactlyTheWholeRunWhereverThePiecesAreCut) {
+  const Cut cuts[] = {
+      {{1, 1024, 1}, 1},     // every line its own piece, one byte a read
+      {{1, 1024, 3}, 4},     // the same on four threads
+      {{7, 2048, 5}, 3},     // CR and LF of one line end in different reads
+      {{333, 1500, 64}, 8},  // several lines a piece
+      {{1, 4096, 1}, 1},     // every line a piece, the sample the whole text
+      {{7, 4096, 5}, 3},
+      {{1 << 20, 1 << 18, 1 << 16}, 2},  // one piece, the sample the whole text
+  };
+  TempFolder folder;
+  const Input input = Inputs()[GetParam()];
+  std::atomic<bool> interrupted{false};
+  ProgressDisplay progress(false);
+  TempFileRegistry temps;
+  const std::string in = folder.Write("in.txt", input.bytes);
+  for (const Choice& choice : kChoices) {
+    const Result expected = WholeRun(in, folder / "whole.txt", choice);
+    // The transfer decoders take the text whole: one cut is enough to see that.
+    const bool whole_text = choice.base64 || choice.quoted;
+    for (const Cut& cut : std::span(cuts).first(whole_text ? 1 : std::size(cuts))) {
+      // Detection weighs its readings over the whole text; on a sample of a few lines it may
+      // judge otherwise, so here its sample holds the whole text (the large inputs of the
+      // end-to-end tests show it on a real sample).
+      if (choice.source == kAuto && 4 * cut.sizes.sample_part < input.bytes.size()) continue;
+      const std::string out = folder / "out.txt";
+      const CliOptions options = OptionsFor(choice, out);
+      const RunContext context{options, interrupted, progress, temps, cut.threads};
+      const InputOutcome outcome = ConvertInput(in, context, &cut.sizes);
+      EXPECT_EQ(outcome.status, expected.status) << input.name << "; " << choice.name;
+      EXPECT_TRUE(ReadBytes(out) == expected.bytes)
+          << input.name << "; " << choice.name << "; " << SizesName(cut);
+    }
+  }
+}
+
+std::string CaseName(const ::testing::TestParamInfo<std::size_t>& info) {
+  std::string name;
+  for (const char c : std::string(Inputs()[info.param].name)) name += std::isalnum(c) ? c : '_';
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, StreamedRun, ::testing::Range<std::size_t>(0, Inputs().size()),
+                         CaseName);
+
+TEST(StreamedInPlace, RefusesANulFoundAfterThePiecesBefore) {
+  TempFolder folder;
+  const std::string text = Prose(kKoi8, 6000, 9) + std::string(1, '\0') + "rest";
+  const std::string file = folder.Write("in.txt", text);
+  CliOptions options;
+  options.source = kKoi8;
+  options.in_place = true;
+  std::atomic<bool> interrupted{false};
+  ProgressDisplay progress(false);
+  TempFileRegistry temps;
+  const RunContext context{options, interrupted, progress, temps, 2};
+  const PieceSizes sizes{100, 1024, 16};
+  const InputOutcome outcome = ConvertInput(file, context, &sizes);
+  EXPECT_EQ(outcome.status, ExitStatus::kError);
+  ASSERT_EQ(outcome.messages.size(), 1U);
+  EXPECT_NE(outcome.messages[0].find("NUL"), std::string::npos);
+  EXPECT_TRUE(ReadBytes(file) == text);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),
+                          std::filesystem::directory_iterator()),
+            1);
+}
+
+}  // namespace
+}  // namespace lumar::cli

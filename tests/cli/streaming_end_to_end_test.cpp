@@ -1,0 +1,223 @@
+// The built lumar-cli as a filter: standard input larger than what it keeps, output that
+// starts before the input ends, --detect, the thread count, and GNU parallel.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "temp_folder.h"
+#include "text/code_pages.h"
+#include "text/windows1251.h"
+
+namespace lumar::cli {
+namespace {
+
+using test::ReadBytes;
+using test::TempFolder;
+
+// About `size` bytes of Russian prose in the code page, lines ending in LF.
+std::string Prose(CodePageId page, std::size_t size) {
+  const char* const lines[] = {
+      "Вечером мы пошли гулять по набережной и говорили о будущем.",
+      "Положение это продолжалось уже третий день и мучительно чувствовалось.",
+      "Все счастливые семьи похожи друг на друга, каждая несчастливая семья несчастлива.",
+  };
+  std::string text;
+  for (std::size_t k = 0; text.size() < size; ++k) {
+    text += ConvertText(Utf8ToWindows1251(lines[k % 3]), kWindows, page) + "\n";
+  }
+  return text;
+}
+
+std::string Quoted(const std::string& arg) {
+  std::string out = "'";
+  for (const char c : arg) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+struct Result {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+class StreamingCli : public ::testing::Test {
+ protected:
+  // Runs `prefix lumar-cli args < input`; prefix may set the environment.
+  Result Run(const std::string& args, const std::string& input_file = "/dev/null",
+             const std::string& prefix = "") {
+    const std::string command = prefix + Quoted(LUMAR_CLI_PATH) + " " + args + " <" +
+                                Quoted(input_file) + " >" + Quoted(folder_ / ".stdout") + " 2>" +
+                                Quoted(folder_ / ".stderr");
+    Result r;
+    const int raw = std::system(command.c_str());
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = ReadBytes(folder_ / ".stdout");
+    r.err = ReadBytes(folder_ / ".stderr");
+    return r;
+  }
+
+  TempFolder folder_;
+};
+
+TEST_F(StreamingCli, StandardInputGivesWhatTheFileGives) {
+  // Past what standard input keeps for detection, with a UTF-8 line at its very end that
+  // the explicit source's UTF-8 stage must still see.
+  std::string text = Prose(kKoi8, 5 << 20);
+  const std::string with_utf8 = text + "Привет\n";
+  const std::string plain = folder_.Write("plain.txt", text);
+  const std::string mixed = folder_.Write("mixed.txt", with_utf8);
+  const std::string utf8 = folder_.Write("utf8.txt", Windows1251ToUtf8(Prose(kWindows, 5 << 20)));
+  for (const std::string args : {"", "-f koi8 -t windows", "-t dos", "-f koi8 --no-utf8"}) {
+    for (const std::string& file : {plain, mixed, utf8}) {
+      const Result from_file = Run(args + " " + Quoted(file));
+      const Result from_input = Run(args, file);
+      EXPECT_EQ(from_input.status, from_file.status) << args;
+      EXPECT_TRUE(from_input.out == from_file.out) << args << " " << file;
+      EXPECT_GT(from_input.out.size(), text.size() / 2);
+    }
+  }
+  // One UTF-8 line in a KOI-8 text is not UTF-8 text: the KOI-8 lines are converted.
+  const Result explicit_source = Run("-f koi8 -t windows", mixed);
+  EXPECT_EQ(explicit_source.out.substr(0, 16), ConvertText(text.substr(0, 16), kKoi8, kWindows));
+}
+
+// Starts lumar-cli with pipes on both ends, writes `first` and waits for output to appear
+// while standard input is still open.
+bool OutputBeforeInputEnds(const std::vector<std::string>& args, const std::string& first) {
+  int in[2];
+  int out[2];
+  if (::pipe(in) != 0 || ::pipe(out) != 0) return false;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(in[0], STDIN_FILENO);
+    ::dup2(out[1], STDOUT_FILENO);
+    const int quiet = ::open("/dev/null", O_WRONLY);
+    ::dup2(quiet, STDERR_FILENO);  // the output closed early is no news
+    ::close(in[1]);
+    ::close(out[0]);
+    std::vector<char*> argv{const_cast<char*>(LUMAR_CLI_PATH)};
+    for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    ::execv(LUMAR_CLI_PATH, argv.data());
+    ::_exit(127);
+  }
+  ::close(in[0]);
+  ::close(out[1]);
+  ::signal(SIGPIPE, SIG_IGN);
+  std::size_t written = 0;
+  bool seen = false;
+  // Write while reading, so that neither pipe fills up; stop at the first output byte.
+  while (!seen) {
+    pollfd fds[2] = {{out[0], POLLIN, 0}, {in[1], POLLOUT, 0}};
+    const nfds_t count = written < first.size() ? 2 : 1;
+    if (::poll(fds, count, 120000) <= 0) break;  // a guard against hanging, not a wait
+    if (fds[0].revents & (POLLIN | POLLHUP)) {
+      char byte;
+      seen = ::read(out[0], &byte, 1) == 1;
+      if (!seen) break;
+    }
+    if (count == 2 && (fds[1].revents & POLLOUT)) {
+      const ssize_t put = ::write(in[1], first.data() + written,
+                                  std::min<std::size_t>(first.size() - written, 1 << 16));
+      if (put <= 0) break;
+      written += static_cast<std::size_t>(put);
+    }
+  }
+  ::close(in[1]);
+  ::close(out[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return seen;
+}
+
+TEST_F(StreamingCli, OutputStartsBeforeTheInputEnds) {
+  // Past the first megabytes that standard input keeps to look at.
+  const std::string text = Prose(kKoi8, 24 << 20);
+  EXPECT_TRUE(OutputBeforeInputEnds({}, text));
+  EXPECT_TRUE(OutputBeforeInputEnds({"-f", "koi8", "--no-utf8"}, text));
+}
+
+TEST_F(StreamingCli, DetectNamesTheSourceAndConvertsNothing) {
+  struct Case {
+    std::string bytes;
+    std::string expected;
+    int status;
+  };
+  const Case cases[] = {
+      {Prose(kKoi8, 4000), ": KOI8-R; steps: KOI8-R>windows-1251; confidence ", 0},
+      {Prose(kWindows, 4000), ": windows-1251; steps: none; confidence ", 0},
+      {Prose(kDos, 4000), ": IBM866; steps: IBM866>windows-1251; confidence ", 0},
+      {Prose(kIso, 4000), ": ISO-8859-5; steps: ISO-8859-5>windows-1251; confidence ", 0},
+      {Windows1251ToUtf8(Prose(kWindows, 4000)), ": UTF-8; steps: none; confidence ", 0},
+      {"plain English only\n", ": not recognised", 1},
+  };
+  for (const Case& c : cases) {
+    const std::string file = folder_.Write("in.txt", c.bytes);
+    const Result r = Run("--detect " + Quoted(file));
+    EXPECT_EQ(r.out.substr(0, file.size() + c.expected.size()), file + c.expected);
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1);
+    EXPECT_EQ(r.status, c.status) << c.expected;
+    EXPECT_TRUE(ReadBytes(file) == c.bytes);
+  }
+  const std::string file = folder_.Write("in.txt", Prose(kKoi8, 4000));
+  const Result from_input = Run("--detect", file);
+  EXPECT_TRUE(
+      from_input.out.starts_with("standard input: KOI8-R; steps: KOI8-R>windows-1251; confidence "))
+      << from_input.out;
+  EXPECT_EQ(Run("--detect -f koi8 " + Quoted(file)).status, 2);
+  EXPECT_EQ(Run("--detect -i " + Quoted(file)).status, 2);
+}
+
+TEST_F(StreamingCli, ThreadCountFromTheOptionOrTheEnvironment) {
+  const std::string file = folder_.Write("in.txt", Prose(kKoi8, 3 << 20));
+  const Result all = Run("-f koi8 " + Quoted(file));
+  ASSERT_EQ(all.status, 0);
+  for (const std::string& args : {"--threads 1", "--threads=3"}) {
+    const Result r = Run(args + " -f koi8 " + Quoted(file));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.out == all.out) << args;
+  }
+  const Result from_environment = Run("-f koi8 " + Quoted(file), "/dev/null", "LUMAR_THREADS=2 ");
+  EXPECT_EQ(from_environment.status, 0);
+  EXPECT_TRUE(Run("-f koi8 " + Quoted(file), "/dev/null", "LUMAR_THREADS=2 ").out == all.out);
+  // The option wins over the environment, even over a bad value there.
+  EXPECT_EQ(Run("--threads 2 -f koi8 " + Quoted(file), "/dev/null", "LUMAR_THREADS=x ").status, 0);
+
+  for (const std::string& bad : {"0", "-1", "two", "", "1.5", "100000"}) {
+    Result r = Run("--threads " + Quoted(bad) + " " + Quoted(file));
+    EXPECT_EQ(r.status, 2) << bad;
+    EXPECT_NE(r.err.find("--threads needs a whole number of threads"), std::string::npos) << r.err;
+    EXPECT_TRUE(r.out.empty());
+    r = Run(Quoted(file), "/dev/null", "LUMAR_THREADS=" + Quoted(bad) + " ");
+    EXPECT_EQ(r.status, 2) << bad;
+    EXPECT_NE(r.err.find("LUMAR_THREADS needs a whole number of threads"), std::string::npos)
+        << r.err;
+  }
+}
+
+TEST_F(StreamingCli, GnuParallelGivesTheBytesOfOneRun) {
+  if (std::system("command -v parallel >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "GNU parallel is not installed";
+  const std::string file = folder_.Write("big.txt", Prose(kKoi8, 12 << 20));
+  const std::string one = folder_ / "one.txt";
+  const std::string split = folder_ / "split.txt";
+  const std::string cli = Quoted(LUMAR_CLI_PATH);
+  const std::string options = " -f koi8 -t utf-8 --no-utf8";
+  ASSERT_EQ(std::system((cli + options + " " + Quoted(file) + " >" + Quoted(one)).c_str()), 0);
+  const std::string recipe = "parallel --will-cite --pipe --keep-order --block 1M " + cli +
+                             options + " <" + Quoted(file) + " >" + Quoted(split);
+  ASSERT_EQ(std::system(recipe.c_str()), 0);
+  EXPECT_GT(ReadBytes(one).size(), std::size_t{12 << 20});
+  EXPECT_TRUE(ReadBytes(split) == ReadBytes(one));
+}
+
+}  // namespace
+}  // namespace lumar::cli
