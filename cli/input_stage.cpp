@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <string.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -104,17 +105,20 @@ bool InputStage::Open(const std::string& path, std::string& error) {
     error = "cannot read " + name_ + ": it is a folder";
     return false;
   }
-  seekable_ = S_ISREG(info.st_mode) && ::lseek(fd_, 0, SEEK_CUR) == 0;
+  // Standard input may be a file read from elsewhere than its start: read as a pipe then.
+  seekable_ = S_ISREG(info.st_mode) && (owns_fd_ || ::lseek(fd_, 0, SEEK_CUR) == 0);
   size_ = seekable_ ? static_cast<std::uint64_t>(info.st_size) : 0;
-  if (seekable_) ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
+  if (size_ > 4 * sizes_.sample_part) ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
   return true;
 }
 
 bool InputStage::Fill(std::size_t wanted, std::string& error) {
   while (pending_.size() < wanted && !at_end_) {
     const std::size_t used = pending_.size();
-    pending_.resize(used + sizes_.block);
-    const ssize_t got = ::read(fd_, pending_.data() + used, sizes_.block);
+    // No more than is wanted: a small file is read in one call, into a buffer its size.
+    const std::size_t ask = std::min(sizes_.block, wanted - used);
+    pending_.resize(used + ask);
+    const ssize_t got = ::read(fd_, pending_.data() + used, ask);
     if (got < 0) {
       pending_.resize(used);
       if (errno == EINTR) continue;
@@ -316,11 +320,18 @@ bool InputStage::SpoolPipe(const PieceLook& look, std::string& error) {
 }
 
 bool InputStage::ScanWhole(const PieceLook& look, std::string& error) {
-  if (!seekable_) {
+  // A small file is read once, here, and its bytes kept for the sample and the pieces.
+  bool in_memory = !seekable_;
+  if (seekable_ && size_ <= 4 * sizes_.sample_part) {
+    if (!Fill(static_cast<std::size_t>(size_) + 1, error)) return false;
+    in_memory = at_end_;  // else it grew while read: looked at where it lies
+  } else if (!seekable_) {
     if (!Fill(kHeadBytes, error)) return false;
     // Bytes that are not UTF-8 settle what the rest could change: the pipe streams on.
     head_only_ = !at_end_ && !ValidateUtf8(PendingText());
     if (!at_end_ && !head_only_) return SpoolPipe(look, error);
+  }
+  if (in_memory) {
     // The text, or its head, is in memory: shown in pieces of whole lines, and kept.
     std::string_view rest = PendingText();
     while (!rest.empty()) {

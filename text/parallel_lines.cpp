@@ -13,7 +13,9 @@ constexpr std::size_t kBytesPerThread = 4 << 20;
 constexpr std::size_t kMaxThreads = 4;
 
 std::size_t ThreadsFor(std::size_t count, std::size_t bytes) {
-  const std::size_t cores = std::max(1U, std::thread::hardware_concurrency());
+  if (bytes < 2 * kBytesPerThread || count < 2) return 1;
+  // Read once: the system is asked on every call otherwise, several times for each file.
+  static const std::size_t cores = std::max(1U, std::thread::hardware_concurrency());
   return std::max<std::size_t>(1, std::min({cores, kMaxThreads, bytes / kBytesPerThread, count}));
 }
 
