@@ -42,6 +42,10 @@ constexpr int kManyConfirmationWords = 20;
 // A Russian text may hold the odd foreign name ("Київ"), but a reading is not confirmed
 // while more than one word in this many mixes Russian letters with others.
 constexpr std::size_t kWordsPerBrokenWord = 100;
+// A reading of two steps or more is rare: it is confirmed only on at least this many
+// trigrams per step (a few short words of random bytes find some chain of four steps
+// that makes them Russian).
+constexpr int kTrigramsPerStep = 12;
 // Fewer words than this outside the ones that chose the reading: all words confirm.
 constexpr std::size_t kMinConfirmationWords = 8;
 
@@ -246,8 +250,10 @@ ReadingChoice ChooseReading(std::span<const ReadingCandidate> candidates) {
                             : kMinConfirmedPercent;
   const std::size_t words = candidates[best].sample.size();
   const bool whole = static_cast<std::size_t>(winner.broken_words) * kWordsPerBrokenWord <= words;
+  const std::size_t steps = candidates[best].steps;
+  const bool enough = steps < 2 || winner.trigrams >= kTrigramsPerStep * static_cast<int>(steps);
   if (winner.bits_per_trigram >= floor && choice.rival_share >= kMinRivalShare &&
-      choice.confirmed_percent >= needed && whole) {
+      choice.confirmed_percent >= needed && whole && enough) {
     choice.winner = best;
   }
   return choice;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <limits>
 
 #include "decoders/utf8.h"
 #include "engine/chain_tables.h"
@@ -18,6 +19,10 @@ namespace {
 // Weighing walks again one level deeper while its best reading is flawed, down to this
 // depth: four levels take about 2 ms, five about 20 ms.
 constexpr int kDeepestRetry = 5;
+// Every candidate is first read on this many confirmation words; only those within the
+// margin of the best go on to the whole sample.
+constexpr std::size_t kFirstLookWords = 20;
+constexpr double kFirstLookMarginBits = 150.0;
 // A text of at least this many words is Russian only when at least one word in this many
 // could be Russian.
 constexpr std::size_t kCoverageMinimumWords = 12;
@@ -206,6 +211,28 @@ bool ChangesNoLetter(const std::vector<std::string>& as_is, const ReadingCandida
   return 2 * letters > characters;
 }
 
+// Readings far behind the best on the first words are not read on the rest: a wrong code
+// page falls behind by hundreds of bits within twenty words.
+std::vector<ThoroughCandidate> Finalists(const std::vector<std::string>& words,
+                                         std::vector<ThoroughCandidate> chains, bool utf8) {
+  if (words.size() <= kFirstLookWords || chains.size() <= 1) return chains;
+  const std::vector<std::string> first(
+      words.begin(), words.begin() + static_cast<std::ptrdiff_t>(kFirstLookWords));
+  std::vector<double> bits(chains.size(), -std::numeric_limits<double>::infinity());
+  double best = -std::numeric_limits<double>::infinity();
+  for (std::size_t i = 0; i < chains.size(); ++i) {
+    const ReadingCandidate reading = ChainReading(first, 0, chains[i].chain, utf8);
+    if (!utf8 && chains[i].chain != Chain{} && ChangesNoLetter(first, reading)) continue;
+    bits[i] = ScoreReading(reading).choice_bits;
+    best = std::max(best, bits[i]);
+  }
+  std::vector<ThoroughCandidate> kept;
+  for (std::size_t i = 0; i < chains.size(); ++i) {
+    if (bits[i] >= best - kFirstLookMarginBits) kept.push_back(chains[i]);
+  }
+  return kept;
+}
+
 // A text of many words of which only a few could be Russian at all is no Russian text,
 // however Russian those few look.
 bool ThinlyCovered(const SampleCoverage& coverage) {
@@ -285,7 +312,7 @@ bool WeighReadings(EngineState& state, WindowElements& window, bool walk) {
   std::vector<ThoroughCandidate> chains;
   ReadingChoice choice;
   for (;;) {
-    chains = ChainCandidates(state, window, walk, max_depth);
+    chains = Finalists(words, ChainCandidates(state, window, walk, max_depth), utf8);
     if (chains.empty()) return false;
     std::vector<ReadingCandidate> readings;
     readings.reserve(chains.size());

@@ -1,0 +1,160 @@
+// Detection against the real program, one table of cases: texts from one word to a
+// paragraph in each code page, texts converted wrongly several times, noise and other
+// languages; each with the output and exit status a user must get. The default detection
+// claims only what the letter model confirms; --classic keeps the original search's
+// answers, wrong ones included.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <random>
+#include <vector>
+
+#include "engine/exit_status.h"
+#include "temp_folder.h"
+#include "text/code_pages.h"
+#include "text/windows1251.h"
+
+namespace lumar::cli {
+namespace {
+
+using test::ReadBytes;
+using test::TempFolder;
+
+constexpr int kSuccess = ExitCode(ExitStatus::kSuccess);
+constexpr int kNotRecognised = ExitCode(ExitStatus::kNotRecognised);
+
+// Windows-1251 text taken for each code page in turn and converted from it to Windows-1251.
+std::string Damaged(const std::string& utf8, std::initializer_list<CodePageId> taken_for) {
+  std::string bytes = Utf8ToWindows1251(utf8);
+  for (const CodePageId page : taken_for) bytes = ConvertText(bytes, page, kWindows);
+  return bytes;
+}
+
+std::string InPage(const std::string& utf8, CodePageId page) {
+  return ConvertText(Utf8ToWindows1251(utf8), kWindows, page);
+}
+
+std::string RandomBytes(unsigned seed, std::size_t size) {
+  std::mt19937 random(seed);
+  std::string s(size, '\0');
+  // No NUL: -i refuses such a file outright, which is another test's business.
+  for (char& c : s) c = static_cast<char>(1 + random() % 255);
+  return s;
+}
+
+struct DetectionCase {
+  const char* name;
+  std::string input;
+  std::vector<std::string> options;
+  std::string output;  // UTF-8; for a text not recognised: the input, byte for byte
+  int status;
+};
+
+void PrintTo(const DetectionCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const std::string kPrivet = "Привет";
+const std::string kProtocol =
+    "Стандарт описывает порядок обмена сообщениями между сервером и клиентом. Каждое "
+    "сообщение начинается с заголовка, в котором указаны длина данных, номер версии и "
+    "признак сжатия.";
+const std::string kAntiperspirant = "Антипреспирант \"Фу.Тухлая дыня.\"";
+const std::string kTypography = "Съешь же ещё этих мягких французских булок — да выпей чаю.";
+const std::string kUkrainian =
+    "Їжак ліг під ліщиною, гілля шелестіло, зірки світили, місяць ріс над рікою.";
+const std::string kBulgarian =
+    "Това е дълъг текст на български език, който не трябва да бъде разпознат като руски.";
+
+std::vector<DetectionCase> Cases() {
+  std::vector<DetectionCase> cases = {
+      // One word: the right reading or nothing, never another word.
+      {"PrivetKoi8", InPage(kPrivet, kKoi8), {}, kPrivet, kSuccess},
+      {"PrivetDos", InPage(kPrivet, kDos), {}, kPrivet, kSuccess},
+      {"PrivetIso", InPage(kPrivet, kIso), {}, kPrivet, kSuccess},
+      {"PrivetWindows", InPage(kPrivet, kWindows), {}, kPrivet, kSuccess},
+      {"DomKoi8", InPage("дом", kKoi8), {}, "дом", kSuccess},
+      {"DomDos", InPage("дом", kDos), {}, "дом", kSuccess},
+      // The validator rejects "Фу": the text as it is still wins over a reading it accepts.
+      {"AntiperspirantWindows", InPage(kAntiperspirant, kWindows), {}, kAntiperspirant, kSuccess},
+      {"AntiperspirantKoi8", InPage(kAntiperspirant, kKoi8), {}, kAntiperspirant, kSuccess},
+      {"AntiperspirantDos", InPage(kAntiperspirant, kDos), {}, kAntiperspirant, kSuccess},
+      {"AntiperspirantIso", InPage(kAntiperspirant, kIso), {}, kAntiperspirant, kSuccess},
+      // A euro sign beside KOI-8 mojibake: the sign stays, the word is repaired.
+      {"EuroBesideKoi8", "\x88 " + InPage(kPrivet, kKoi8), {}, "€ " + kPrivet, kSuccess},
+      {"TypographyWindows", InPage(kTypography, kWindows), {}, kTypography, kSuccess},
+      // Converted wrongly twice and three times.
+      {"ProtocolIso", InPage(kProtocol, kIso), {}, kProtocol, kSuccess},
+      {"ProtocolIsoThenDos",
+       ConvertText(ConvertText(Utf8ToWindows1251(kProtocol), kWindows, kIso), kWindows, kDos),
+       {},
+       kProtocol,
+       kSuccess},
+      {"ProtocolTwice", Damaged(kProtocol, {kKoi8, kDos}), {}, kProtocol, kSuccess},
+      {"ProtocolThrice", Damaged(kProtocol, {kKoi8, kDos, kIso}), {}, kProtocol, kSuccess},
+      // Never Russian: written back exactly as it came, exit 1.
+      {"UkrainianWindows",
+       InPage(kUkrainian, kWindows),
+       {},
+       InPage(kUkrainian, kWindows),
+       kNotRecognised},
+      {"BulgarianWindows",
+       InPage(kBulgarian, kWindows),
+       {},
+       InPage(kBulgarian, kWindows),
+       kNotRecognised},
+      {"FrenchLatin1",
+       "Le caf\xE9 \xE0 la gare, o\xF9 l'on \xE9tait d\xE9j\xE0 all\xE9s.",
+       {},
+       "Le caf\xE9 \xE0 la gare, o\xF9 l'on \xE9tait d\xE9j\xE0 all\xE9s.",
+       kNotRecognised},
+      // The classic search keeps its answers, wrong ones included.
+      {"ClassicPrivetKoi8", InPage(kPrivet, kKoi8), {"--classic"}, "Тфкюеж", kSuccess},
+      {"ClassicDomKoi8", InPage("дом", kKoi8), {"--classic"}, "дро", kSuccess},
+      {"ClassicProtocolIso", InPage(kProtocol, kIso), {"--classic"}, kProtocol, kSuccess},
+  };
+  for (unsigned seed = 1; seed <= 4; ++seed) {
+    const std::string noise = RandomBytes(seed, seed == 4 ? 65536 : 64);
+    cases.push_back({"RandomBytes", noise, {}, noise, kNotRecognised});
+  }
+  return cases;
+}
+
+class DetectionCases : public ::testing::TestWithParam<DetectionCase> {
+ protected:
+  TempFolder folder_;
+};
+
+TEST_P(DetectionCases, GiveTheExpectedTextAndStatus) {
+  const DetectionCase& c = GetParam();
+  const std::string file = folder_.Write("in.txt", c.input);
+  std::string command = std::string("'") + LUMAR_CLI_PATH + "'";
+  for (const auto& option : c.options) command += " " + option;
+  command += " '" + file + "' >'" + (folder_ / "out") + "' 2>/dev/null";
+  const int raw = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), c.status);
+  EXPECT_EQ(ReadBytes(folder_ / "out"), c.output);
+  // -i writes a repair and leaves a text that is not recognised untouched.
+  const std::string in_place = folder_.Write("in_place.txt", c.input);
+  const int again = std::system(("'" + std::string(LUMAR_CLI_PATH) + "' -i " +
+                                 (c.options.empty() ? std::string() : c.options.front()) + " '" +
+                                 in_place + "' 2>/dev/null")
+                                    .c_str());
+  ASSERT_TRUE(WIFEXITED(again));
+  EXPECT_EQ(WEXITSTATUS(again), c.status);
+  if (c.status == kNotRecognised) {
+    EXPECT_EQ(ReadBytes(in_place), c.input);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DetectionCases, ::testing::ValuesIn(Cases()),
+                         [](const auto& param_info) {
+                           return std::string(param_info.param.name) +
+                                  std::to_string(param_info.index);
+                         });
+
+}  // namespace
+}  // namespace lumar::cli
