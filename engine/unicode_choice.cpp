@@ -194,6 +194,10 @@ std::vector<UnicodeStep> CodePageSteps() {
   std::vector<UnicodeStep> steps;
   std::vector<Charset> read_as = CyrillicCodePages();
   read_as.push_back(Charset::kWindows1252);
+  // Latin-1 as well: it keeps 0x80..0x9F as control characters where Windows-1252 has signs,
+  // so a Windows-1251 dash or a Mac Cyrillic capital read as Latin-1 has no Windows-1252 way
+  // back, and the line holding it stayed misread.
+  read_as.push_back(Charset::kLatin1);
   for (const Charset written : CyrillicCodePages()) {
     for (const Charset misread : read_as) {
       if (misread != written) steps.push_back({UnicodeStepKind::kCodePageReadAs, misread, written});

@@ -126,6 +126,10 @@ const ReadingCase kCases[] = {
     {"MacCyrillicAsWindows1251", InPage(kPlain, Charset::kMacCyrillic, Charset::kWindows1251),
      kPlain, kYes, 1},
     {"MacCyrillicAsKoi8", InPage(kPlain, Charset::kMacCyrillic, Charset::kKoi8R), kPlain, kYes, 1},
+    // Latin-1 keeps 0x80..0x9F as controls, where Mac Cyrillic and CP866 have capitals.
+    {"MacCyrillicAsLatin1", InPage(kPlain, Charset::kMacCyrillic, Charset::kLatin1), kPlain, kYes,
+     1},
+    {"Cp866AsLatin1", InPage(kPlain, Charset::kCp866, Charset::kLatin1), kPlain, kYes, 1},
     // Lost bytes that leave "этих" or "стих" open: half repaired is no repair, the text
     // stays as it came.
     {"Windows1252DroppedUnsure",
