@@ -7,7 +7,11 @@
 // running text (— « » … №). Other languages' held-out lines are the right text that must
 // come back unchanged.
 //
-//   build/bench/bench_unicode_forms_accuracy [--quick]
+//   build/bench/bench_unicode_forms_accuracy
+//
+// LUMAR_BENCH_CORPUS=tune measures on the tuning lines; LUMAR_BENCH_FORM=text keeps only the
+// rows whose name holds that text; LUMAR_BENCH_SHOW_WRONG=1 prints each text claimed wrongly
+// (what came in, what went out, the steps) to standard error.
 
 #include <chrono>
 #include <cstdio>
@@ -84,7 +88,24 @@ struct Tally {
   std::size_t total = 0, right = 0, unchanged = 0, wrong_claimed = 0, skipped = 0;
 };
 
-Tally Measure(const std::vector<std::string>& texts, const Form& form) {
+bool ShowWrong() {
+  static const bool show = std::getenv("LUMAR_BENCH_SHOW_WRONG") != nullptr;
+  return show;
+}
+
+void PrintWrong(const std::string& name, const std::string& right, const std::string& input,
+                const UnicodeReading& r) {
+  std::string steps;
+  for (const UnicodeStep& step : r.steps) steps += (steps.empty() ? "" : ", ") + DescribeStep(step);
+  std::fprintf(stderr,
+               "--- wrong: %s [%s] confidence %.3f confirmed %.1f%%\nright: %s\nin:    %s\n"
+               "out:   %s\n",
+               name.c_str(), steps.empty() ? "as it stands" : steps.c_str(), r.confidence,
+               r.confirmed_percent, right.c_str(), input.c_str(),
+               std::string(r.Result(input)).c_str());
+}
+
+Tally Measure(const std::string& name, const std::vector<std::string>& texts, const Form& form) {
   Tally t;
   for (const auto& right : texts) {
     std::string input;
@@ -98,6 +119,7 @@ Tally Measure(const std::vector<std::string>& texts, const Form& form) {
       ++t.right;
     } else if (r.recognised) {
       ++t.wrong_claimed;
+      if (ShowWrong()) PrintWrong(name, right, input, r);
     } else {
       ++t.unchanged;
     }
@@ -114,9 +136,11 @@ std::string Percent(std::size_t part, std::size_t whole) {
 }
 
 void PrintRow(const std::string& name, const Lengths& lengths, const Form& form) {
+  static const char* const only = std::getenv("LUMAR_BENCH_FORM");
+  if (only != nullptr && name.find(only) == std::string::npos) return;
   std::printf("| %-34s", name.c_str());
   for (const auto* texts : {&lengths.line, &lengths.sentence, &lengths.paragraph, &lengths.page}) {
-    const Tally t = Measure(*texts, form);
+    const Tally t = Measure(name, *texts, form);
     std::printf("| %s %s %s (%4zu) ", Percent(t.right, t.total).c_str(),
                 Percent(t.unchanged, t.total).c_str(), Percent(t.wrong_claimed, t.total).c_str(),
                 t.total);

@@ -27,6 +27,9 @@ constexpr std::size_t kFinalists = 4;
 constexpr double kFirstLookMarginBits = 4.0;
 // How near (in bits) a twin must score to be weighed against the winner.
 constexpr double kTwinMarginBits = 24.0;
+// A reading of other characters this near the winner (model bits over the whole sample) is
+// not told apart from it.
+constexpr double kTiedRivalBits = 2.0;
 
 constexpr int kMaxUtf8Depth = 3;
 // A step back is followed only when it undoes at least this share of the words that hold
@@ -421,16 +424,47 @@ constexpr bool IsRussianLetter(char32_t c) {
   return (c >= 0x0410 && c <= 0x044F) || c == 0x0401 || c == 0x0451;
 }
 
+// A sign that right text often holds between spaces.
+bool StandsAloneInProse(char32_t c) {
+  switch (c) {
+    case U'\u2014':  // —
+    case U'\u2013':  // –
+    case U'\u00AB':  // «
+    case U'\u00BB':  // »
+    case U'\u201E':  // „
+    case U'\u201C':  // “
+    case U'\u201D':  // ”
+    case U'\u2026':  // …
+    case U'\u2116':  // №
+      return true;
+    default:
+      return c < 0x80;
+  }
+}
+
+// The Russian words of one letter.
+bool IsOneLetterWord(char32_t c) {
+  for (const char32_t w : std::u32string_view(U"авикосуяАВИКОСУЯ")) {
+    if (c == w) return true;
+  }
+  return false;
+}
+
 // Letters the repair put where the line had a sign beside a letter ("”ильтровать"); a
 // sign standing alone („ between spaces) may well be one.
+// A sign standing alone that is no sign of prose ("¬ данный") and becomes a word of one
+// letter ("В данный") counts too.
 std::size_t LettersGainedInWords(std::u32string_view before, std::u32string_view after) {
   if (before.size() != after.size()) return 0;
   std::size_t gained = 0;
+  const auto space = [&](std::size_t k) { return k >= before.size() || before[k] == ' '; };
   for (std::size_t k = 0; k < before.size(); ++k) {
     if (IsRussianLetter(before[k]) || !IsRussianLetter(after[k])) continue;
     const bool beside = (k > 0 && IsRussianLetter(before[k - 1])) ||
                         (k + 1 < before.size() && IsRussianLetter(before[k + 1]));
-    if (beside) ++gained;
+    const bool lone_word = (k == 0 || space(k - 1)) && space(k + 1) &&
+                           !StandsAloneInProse(before[k]) && IsOneLetterWord(after[k]);
+    if (beside || lone_word) ++gained;
   }
   return gained;
 }
@@ -441,10 +475,18 @@ bool LineStepApplies(const UnicodeStep& step, const StepTally& t) {
   return t.undone >= 2 * t.invalid;
 }
 
+enum class LineRepair {
+  kNone,      // no step changes the line, or it reads worse after them
+  kRepaired,  // the line reads better after the steps
+  kTied,      // a code page step changes the line, which reads exactly as well after it
+  kWorse,     // a code page step changes the line, which reads worse after it
+};
+
 // The steps back on one line, as far as they go; the line is taken only when it then
-// reads at least as well (strictly better after a code page step, which any text allows).
-bool RepairLine(std::string_view line, const UnicodeSteps& steps, std::string& out,
-                std::size_t& left_misread) {
+// reads at least as well (strictly better after a code page step, which any text allows;
+// a tie is told apart by the other lines).
+LineRepair RepairLine(std::string_view line, const UnicodeSteps& steps, std::string& out,
+                      std::size_t& left_misread) {
   const std::u32string original = Decoded(line);
   std::u32string current = original;
   std::u32string next;
@@ -464,12 +506,13 @@ bool RepairLine(std::string_view line, const UnicodeSteps& steps, std::string& o
     code_page_step = code_page_step || step.kind == UnicodeStepKind::kCodePageReadAs;
     certain = certain && t.undone >= 3 && t.invalid == 0 && t.kept == 0;
   }
-  if (applied == 0 || current == original) return false;
+  if (applied == 0 || current == original) return LineRepair::kNone;
   if (certain && !code_page_step && applied == steps.size()) {
     out = EncodeUtf8(current);
     left_misread += left;
-    return true;
+    return LineRepair::kRepaired;
   }
+  LineRepair repair = LineRepair::kRepaired;
   const std::optional<double> before = LineScore(original, current);
   const std::optional<double> after = LineScore(current, original);
   if (after && before) {
@@ -480,13 +523,17 @@ bool RepairLine(std::string_view line, const UnicodeSteps& steps, std::string& o
     const bool better =
         code_page_step ? *after > *before || (gains_letters && *after >= *before - kTwinMarginBits)
                        : *after >= *before;
-    if (!better) return false;
+    if (!better) {
+      if (!code_page_step) return LineRepair::kNone;
+      if (*after != *before) return LineRepair::kWorse;
+      repair = LineRepair::kTied;
+    }
   } else if (!after && code_page_step) {
-    return false;
+    return LineRepair::kNone;
   }
   out = EncodeUtf8(current);
   left_misread += left;
-  return true;
+  return repair;
 }
 
 void ApplySteps(std::string_view text, const UnicodeSteps& steps, UnicodeReading& reading) {
@@ -494,14 +541,20 @@ void ApplySteps(std::string_view text, const UnicodeSteps& steps, UnicodeReading
   result.reserve(text.size());
   std::string repaired;
   std::size_t left_misread = 0;
+  std::size_t tied = 0;
+  std::size_t worse = 0;
   std::size_t start = 0;
   while (start <= text.size()) {
     std::size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
     const std::string_view line = text.substr(start, end - start);
-    if (HasNonAsciiByte(line) && RepairLine(line, steps, repaired, left_misread)) {
+    const LineRepair repair =
+        HasNonAsciiByte(line) ? RepairLine(line, steps, repaired, left_misread) : LineRepair::kNone;
+    worse += repair == LineRepair::kWorse ? 1 : 0;
+    if (repair == LineRepair::kRepaired || repair == LineRepair::kTied) {
       result += repaired;
       ++reading.lines_repaired;
+      tied += repair == LineRepair::kTied ? 1 : 0;
     } else {
       result += line;
     }
@@ -509,6 +562,11 @@ void ApplySteps(std::string_view text, const UnicodeSteps& steps, UnicodeReading
     result.push_back('\n');
     start = end + 1;
   }
+  // A line that reads as well either way ("‚ данный" and "В данный" after Mac Cyrillic
+  // read as Windows-1251, the lone sign weighing in neither) is misread as its text is when
+  // some other line shows the misreading; alone it proves nothing. Where a line reads worse
+  // after the step, right lines stand among misread ones, and a tied line may be either.
+  if (tied > 0 && worse > 0) left_misread += tied;
   // Lost bytes that could not be told apart would leave the text half repaired: that is no
   // repair to claim, so the text stays as it came.
   if (left_misread > 0) {
@@ -517,6 +575,7 @@ void ApplySteps(std::string_view text, const UnicodeSteps& steps, UnicodeReading
     reading.lines_repaired = 0;
     return;
   }
+  if (tied == reading.lines_repaired) reading.lines_repaired = 0;
   // Steps that no line took are no reading of this text.
   if (reading.lines_repaired == 0) {
     reading.recognised = false;
@@ -581,6 +640,83 @@ std::size_t PreferLetters(const std::vector<SampleReading>& readings,
   return best;
 }
 
+// Another reading of other characters that the sample cannot tell from the winner: the
+// two differ only where the weighing does not look (a word that one of them reads as a lone
+// sign, "‚ данный" against "В данный") or in the case of a word's first letter, which the
+// model does not see ("указывать Явно" against "указывать явно": Mac Cyrillic "я" is
+// Windows-1251 "Я"). Either may be right, so neither is claimed. A rival with fewer
+// letters where the winner has signs lost to the winner on that ground already.
+bool HasTiedRival(const std::vector<std::vector<std::u32string>>& whole_words,
+                  const std::vector<ReadingCandidate>& candidates, const ReadingChoice& choice,
+                  std::size_t winner) {
+  const ReadingScore& best = choice.scores[winner];
+  const std::size_t letters = RussianLetters(candidates[winner]);
+  for (std::size_t k = 0; k < candidates.size(); ++k) {
+    if (k == winner || whole_words[k] == whole_words[winner]) continue;
+    const ReadingScore& rival = choice.scores[k];
+    if (rival.bits < best.bits - kTiedRivalBits || rival.flawed_words > best.flawed_words) continue;
+    if (RussianLetters(candidates[k]) < letters) continue;
+    return true;
+  }
+  return false;
+}
+
+// The twin readings of `steps` between Windows-1251 and Mac Cyrillic: for the text as it
+// stands, each of the two read as the other; for one of them read as some set, the other
+// read as that set.
+std::vector<UnicodeStep> TwinSteps(const UnicodeSteps& steps) {
+  const auto mac_or_1251 = [](Charset c) {
+    return c == Charset::kWindows1251 || c == Charset::kMacCyrillic;
+  };
+  if (steps.empty()) {
+    return {{UnicodeStepKind::kCodePageReadAs, Charset::kWindows1251, Charset::kMacCyrillic},
+            {UnicodeStepKind::kCodePageReadAs, Charset::kMacCyrillic, Charset::kWindows1251}};
+  }
+  if (steps.size() != 1 || steps[0].kind != UnicodeStepKind::kCodePageReadAs ||
+      !mac_or_1251(steps[0].written_in))
+    return {};
+  UnicodeStep twin = steps[0];
+  twin.written_in =
+      twin.written_in == Charset::kWindows1251 ? Charset::kMacCyrillic : Charset::kWindows1251;
+  if (twin.written_in == twin.read_as) return {};
+  return {twin};
+}
+
+// A lone sign (one character) read by `steps`.
+char32_t LoneSignRead(const UnicodeSteps& steps, const std::u32string& sign) {
+  std::u32string read = sign;
+  std::u32string out;
+  for (const UnicodeStep& step : steps) {
+    if (UndoStepOnWord(step, read, nullptr, LostLetters::kLikeliest, out) == WordUndo::kUndone)
+      read = out;
+  }
+  return read.size() == 1 ? read[0] : 0;
+}
+
+// The text holds a lone sign that the winner leaves a sign and its twin reading between
+// Windows-1251 and Mac Cyrillic makes a word of one letter ("‚ данный" is Mac Cyrillic
+// "В данный" read as Windows-1251), and the twin reads the sample words as well: the sample,
+// which leaves lone signs out, cannot tell the two apart.
+bool TwinGivesLoneLetters(const UnicodeSteps& steps, const std::vector<std::u32string>& words,
+                          const std::vector<std::u32string>& lone_signs) {
+  for (const UnicodeStep& twin : TwinSteps(steps)) {
+    const bool gives_letter =
+        std::any_of(lone_signs.begin(), lone_signs.end(), [&](const std::u32string& sign) {
+          if (sign.size() != 1) return false;
+          const char32_t ours = LoneSignRead(steps, sign);
+          return !IsOneLetterWord(ours) && !StandsAloneInProse(ours) &&
+                 IsOneLetterWord(LoneSignRead({twin}, sign));
+        });
+    if (!gives_letter) continue;
+    std::vector<SampleReading> pair{WholeSample({}, words), WholeSample(steps, words),
+                                    WholeSample({twin}, words)};
+    const std::vector<ReadingCandidate> candidates = ToCandidates(pair);
+    if (ScoreReading(candidates[2]).bits >= ScoreReading(candidates[1]).bits - kTiedRivalBits)
+      return true;
+  }
+  return false;
+}
+
 bool JoinsAsciiAndRussianLetters(const std::string& word1251) {
   bool ascii = false;
   bool russian = false;
@@ -597,6 +733,10 @@ bool JoinsAsciiAndRussianLetters(const std::string& word1251) {
 UnicodeReading ReadUnicodeText(std::string_view utf8) {
   UnicodeReading reading;
   std::vector<std::u32string> words = DrawWords(utf8);
+  std::vector<std::u32string> lone_signs;
+  for (const std::u32string& w : words) {
+    if (IsOnlyPunctuation(w)) lone_signs.push_back(w);
+  }
   // Every reading is weighed on the same words: those that are words as the text stands.
   std::erase_if(words, [](const std::u32string& w) { return IsOnlyPunctuation(w); });
   reading.sample_size = words.size();
@@ -606,6 +746,8 @@ UnicodeReading ReadUnicodeText(std::string_view utf8) {
   std::vector<SampleReading> readings;
   readings.push_back(WholeSample({}, words));
   for (const SampleReading& f : finalists) readings.push_back(WholeSample(f.steps, words));
+  std::vector<std::vector<std::u32string>> whole_words;
+  for (const SampleReading& r : readings) whole_words.push_back(r.words);
   DropPunctuationPositions(readings);
   const std::vector<ReadingCandidate> candidates = ToCandidates(readings);
   const ReadingChoice choice = ChooseReading(candidates);
@@ -613,6 +755,8 @@ UnicodeReading ReadUnicodeText(std::string_view utf8) {
   reading.confirmed_percent = choice.confirmed_percent;
   if (!choice.winner) return reading;
   const std::size_t winner = PreferLetters(readings, candidates, choice, *choice.winner);
+  if (HasTiedRival(whole_words, candidates, choice, winner)) return reading;
+  if (TwinGivesLoneLetters(readings[winner].steps, words, lone_signs)) return reading;
   // Any character is some letter in some code page: a code page reading that gives a
   // letter or two ("é" read back as "И") proves nothing.
   const bool code_page = std::any_of(

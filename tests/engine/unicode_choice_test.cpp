@@ -23,8 +23,9 @@ constexpr const char* kPlain =
 
 // Whether the reading is claimed. Right text in another language must come back as it
 // is; whether it is also taken for Russian is the model's call, not this table's.
-enum class Claim { kYes, kEither };
+enum class Claim { kYes, kNo, kEither };
 constexpr Claim kYes = Claim::kYes;
+constexpr Claim kNo = Claim::kNo;
 
 struct ReadingCase {
   const char* name;
@@ -52,6 +53,11 @@ std::string MixedKoi8Right() {
   std::string text = std::string(kPlain) + " " + kPlain + " " + kPlain + "\n";
   for (int k = 0; k < 3; ++k) text += std::string(kTypography) + "\n" + kPlain + "\n";
   return text;
+}
+
+// A page in Windows-1251 read as Mac Cyrillic whose one line has no capital but a lone "В".
+std::string LoneCapitalPage() {
+  return std::string(kPlain) + "\n" + "В таблице нет ни одной строки.\n" + kPlain + "\n";
 }
 
 std::string Mixed() {
@@ -142,6 +148,34 @@ const ReadingCase kCases[] = {
     {"SerbianStays", "не могу да подесим финоћу", "не могу да подесим финоћу", Claim::kEither, 0},
     {"UkrainianStays", "не можна додати схему до публікації", "не можна додати схему до публікації",
      Claim::kEither, 0},
+    // Mac Cyrillic and Windows-1251 share the small letters. Where the only other letter is
+    // a word's first "я" (Windows-1251 "Я") or a lone "В" (Windows-1251 "‚"), the misread
+    // text reads as well as the right one: neither is claimed.
+    {"MacCyrillicAsWindows1251OnlyCaseTells",
+     InPage("файл следует указывать явно", Charset::kMacCyrillic, Charset::kWindows1251),
+     InPage("файл следует указывать явно", Charset::kMacCyrillic, Charset::kWindows1251), kNo, 0},
+    {"MacCyrillicAsWindows1251LoneSign",
+     InPage("В таблице нет ни одной строки.", Charset::kMacCyrillic, Charset::kWindows1251),
+     InPage("В таблице нет ни одной строки.", Charset::kMacCyrillic, Charset::kWindows1251), kNo,
+     0},
+    {"MacCyrillicAsWindows1252LoneSign",
+     InPage("В таблице нет ни одной строки.", Charset::kMacCyrillic, Charset::kWindows1252),
+     InPage("В таблице нет ни одной строки.", Charset::kMacCyrillic, Charset::kWindows1252), kNo,
+     0},
+    {"MacCyrillicAsWindows1251QuotesAlone",
+     InPage("Не найдена программа с именем « » в папке.", Charset::kMacCyrillic,
+            Charset::kWindows1251),
+     InPage("Не найдена программа с именем « » в папке.", Charset::kMacCyrillic,
+            Charset::kWindows1251),
+     kNo, 0},
+    // On a page the other lines show the misreading: the line with the lone "В" takes the
+    // step back too, not left half repaired.
+    {"Windows1251AsMacLoneCapitalOnAPage",
+     InPage(LoneCapitalPage().c_str(), Charset::kWindows1251, Charset::kMacCyrillic),
+     LoneCapitalPage(), kYes, 1},
+    {"MacCyrillicAsWindows1251LoneCapitalOnAPage",
+     InPage(LoneCapitalPage().c_str(), Charset::kMacCyrillic, Charset::kWindows1251),
+     LoneCapitalPage(), kYes, 1},
     // Right lines and misread lines, line by line: only the misread one changes.
     {"MixedKoi8AfterALongRightLine", MixedKoi8(), MixedKoi8Right(), kYes, 1},
     {"MixedLines", Mixed(), std::string(kPlain) + "\n" + kTypography + "\n" + kPlain + "\n", kYes,
