@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstring>
 #include <exception>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "cli/output_text.h"
+#include "text/byte_translation.h"
 #include "text/line_breaks.h"
 
 namespace lumar::cli {
@@ -123,13 +125,61 @@ class PieceRing {
   std::vector<std::thread> workers_;
 };
 
+// The piece's lines through the table (or the encoder), each followed by the line end, with
+// no string for any line. Lines end as SplitIntoLines ends them: CR LF, a lone LF, a lone CR.
+void ConvertByTable(const Reading& reading, std::string_view piece, bool end_last_line,
+                    std::string& out) {
+  const std::string_view line_end = reading.line_end;
+  const std::size_t growth = reading.encoder ? Utf8Encoder::MaxOutput(1) : 1;
+  const std::size_t most = piece.size() * std::max(growth, line_end.size()) + line_end.size();
+  if (out.size() < most) out.resize(most);
+  char* const put = out.data();
+  std::size_t used = 0;
+  const char* at = piece.data();
+  const char* const end = at + piece.size();
+  const auto find = [&](const char* from, char c) {
+    const void* hit = std::memchr(from, c, static_cast<std::size_t>(end - from));
+    return hit != nullptr ? static_cast<const char*>(hit) : end;
+  };
+  const char* next_lf = find(at, '\n');
+  const char* next_cr = find(at, '\r');
+  while (at < end) {
+    const char* stop = std::min(next_lf, next_cr);
+    const auto length = static_cast<std::size_t>(stop - at);
+    if (reading.encoder) {
+      used += reading.encoder->Encode(std::string_view(at, length), put + used);
+    } else {
+      TranslateBytes(*reading.table, at, length, put + used);
+      used += length;
+    }
+    if (stop < end || end_last_line) {
+      std::memcpy(put + used, line_end.data(), line_end.size());
+      used += line_end.size();
+    }
+    if (stop == end) break;
+    at = stop + 1;
+    if (*stop == '\r' && at < end && *at == '\n') ++at;
+    if (next_lf < at) next_lf = find(at, '\n');
+    if (next_cr < at) next_cr = find(at, '\r');
+  }
+  out.resize(used);
+}
+
 }  // namespace
 
 void ConvertPiece(const Reading& reading, std::string_view piece, bool last, bool as_utf8,
                   std::string& out) {
-  out.clear();
   // The text's last line gets a line end only if it had one.
   const bool ends = !piece.empty() && (piece.back() == '\n' || piece.back() == '\r');
+  if (reading.table && reading.encoder == nullptr && !as_utf8) {
+    ConvertByTable(reading, piece, !last || ends, out);
+    return;
+  }
+  if (reading.table && reading.encoder != nullptr && as_utf8) {
+    ConvertByTable(reading, piece, !last || ends, out);
+    return;
+  }
+  out.clear();
   AppendLines(reading.Convert(SplitIntoLines(piece)), reading.line_end, as_utf8, out,
               !last || ends);
 }

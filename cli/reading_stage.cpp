@@ -1,5 +1,6 @@
 #include "cli/reading_stage.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "cli/output_text.h"
@@ -94,6 +95,20 @@ void ChooseUnicodeReading(const RunContext& context, const std::string& sample, 
   reading.way = ReadingWay::kAsItCame;
 }
 
+// The table alone, when it is the whole reading.
+void TakeTable(const CliOptions& options, Reading& reading) {
+  const EngineState& state = *reading.state;
+  if (reading.utf8_lines || state.utf8_source) return;
+  const auto& bytes = state.table.bytes();
+  for (std::size_t b = 0; b < bytes.size(); ++b) {
+    const bool breaks = bytes[b] == '\n' || bytes[b] == '\r';
+    if (breaks && bytes[b] != b) return;
+  }
+  reading.table = ByteTable256{};
+  std::copy(bytes.begin(), bytes.end(), reading.table->begin());
+  if (options.utf8_output) reading.encoder = std::make_unique<Utf8Encoder>(*reading.table);
+}
+
 }  // namespace
 
 void SetUpRun(const RunContext& context, EngineState& state, HeadlessWindow& window) {
@@ -167,11 +182,15 @@ bool ChooseReading(InputStage& input, const RunContext& context, const std::stri
 
   if (detect) {
     reading.way = state.detected ? ReadingWay::kPieces : ReadingWay::kAsItCame;
+    if (state.detected) TakeTable(options, reading);
     return true;
   }
   reading.way = ReadingWay::kPieces;
   reading.utf8_lines = state.utf8_lines;
-  if (!look_at_whole) return true;
+  if (!look_at_whole) {
+    TakeTable(options, reading);
+    return true;
+  }
   window.options[RunOption::kUtf8] = true;
   bool holds = false;
   if (facts.utf8 && !TextHoldsUtf8Line(input, error, holds)) return false;
@@ -180,6 +199,7 @@ bool ChooseReading(InputStage& input, const RunContext& context, const std::stri
     state.utf8_lines = true;
     ReportUtf8(state, window);
   }
+  TakeTable(options, reading);
   return true;
 }
 

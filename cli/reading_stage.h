@@ -16,6 +16,7 @@
 #include "engine/engine_state.h"
 #include "engine/headless_window.h"
 #include "engine/unicode_choice.h"
+#include "text/utf8_encoder.h"
 
 namespace lumar::cli {
 
@@ -47,6 +48,11 @@ struct Reading {
   // line is converted, and the UTF-8 lines are decoded.
   bool utf8_lines = false;
   std::string line_end = "\n";
+  // The reading is one table lookup per byte (no UTF-8 decoding, and no byte that becomes
+  // a line break the pane would split on): the pieces are converted without lines, through
+  // this table, or this encoder when the output is UTF-8.
+  std::optional<ByteTable256> table;
+  std::unique_ptr<Utf8Encoder> encoder;
 
   // Lines of the text, a piece at a time, as one run over the whole text leaves them.
   TextLines Convert(TextLines&& lines) const;
