@@ -180,18 +180,18 @@ TEST_F(StreamingCli, ThreadCountFromTheOptionOrTheEnvironment) {
   const std::string file = folder_.Write("in.txt", Prose(kKoi8, 3 << 20));
   const Result all = Run("-f koi8 " + Quoted(file));
   ASSERT_EQ(all.status, 0);
-  for (const std::string& args : {"--threads 1", "--threads=3"}) {
+  for (const std::string args : {"--threads 1", "--threads=3"}) {
     const Result r = Run(args + " -f koi8 " + Quoted(file));
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(r.out == all.out) << args;
   }
   const Result from_environment = Run("-f koi8 " + Quoted(file), "/dev/null", "LUMAR_THREADS=2 ");
   EXPECT_EQ(from_environment.status, 0);
-  EXPECT_TRUE(Run("-f koi8 " + Quoted(file), "/dev/null", "LUMAR_THREADS=2 ").out == all.out);
+  EXPECT_TRUE(from_environment.out == all.out);
   // The option wins over the environment, even over a bad value there.
   EXPECT_EQ(Run("--threads 2 -f koi8 " + Quoted(file), "/dev/null", "LUMAR_THREADS=x ").status, 0);
 
-  for (const std::string& bad : {"0", "-1", "two", "", "1.5", "100000"}) {
+  for (const std::string bad : {"0", "-1", "two", "", "1.5", "100000"}) {
     Result r = Run("--threads " + Quoted(bad) + " " + Quoted(file));
     EXPECT_EQ(r.status, 2) << bad;
     EXPECT_NE(r.err.find("--threads needs a whole number of threads"), std::string::npos) << r.err;
