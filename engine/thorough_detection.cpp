@@ -27,6 +27,11 @@ constexpr double kFirstLookMarginBits = 150.0;
 // could be Russian.
 constexpr std::size_t kCoverageMinimumWords = 12;
 constexpr std::size_t kCoverageShare = 6;
+// A text whose first 64 KB hold a control character, and more than one byte
+// in a hundred, is binary.
+constexpr std::size_t kBinaryCheckBytes = 64 * 1024;
+constexpr std::size_t kMinControls = 1;
+constexpr std::size_t kControlShare = 100;
 // The deepest levels hold millions of chains: the event loop gets its turn this often.
 constexpr int kChainsPerPoll = 2048;
 
@@ -233,6 +238,23 @@ std::vector<ThoroughCandidate> Finalists(const std::vector<std::string>& words,
   return kept;
 }
 
+// Control characters other than tab and the line ends stand in binary files and random
+// bytes (one byte in nine), never in text beyond a stray one in a long file (a DOS
+// end-of-file mark). DEL is left out: the mail decoders mark their deferred words with it.
+bool LooksBinary(const TextLines& lines) {
+  std::size_t bytes = 0;
+  std::size_t controls = 0;
+  for (const std::string& line : lines) {
+    for (const char c : line) {
+      const auto b = static_cast<Byte>(c);
+      if (b < 0x20 && b != '\t' && b != '\n' && b != '\r') ++controls;
+    }
+    bytes += line.size();
+    if (bytes >= kBinaryCheckBytes) break;
+  }
+  return controls >= kMinControls && controls * kControlShare > bytes;
+}
+
 // A text of many words of which only a few could be Russian at all is no Russian text,
 // however Russian those few look.
 bool ThinlyCovered(const SampleCoverage& coverage) {
@@ -350,7 +372,7 @@ bool WeighReadings(EngineState& state, WindowElements& window, bool walk) {
   detection.confirmed_percent = choice.confirmed_percent;
   detection.model_score = choice.scores[choice.best].bits_per_trigram;
   detection.rival_share = choice.rival_share;
-  if (!choice.winner || ThinlyCovered(coverage)) {
+  if (!choice.winner || ThinlyCovered(coverage) || LooksBinary(state.working_text)) {
     detection.thorough_runners_up.clear();
     return false;
   }

@@ -94,6 +94,13 @@ std::vector<DetectionCase> Cases() {
        kSuccess},
       {"ProtocolTwice", Damaged(kProtocol, {kKoi8, kDos}), {}, kProtocol, kSuccess},
       {"ProtocolThrice", Damaged(kProtocol, {kKoi8, kDos, kIso}), {}, kProtocol, kSuccess},
+      // A stray control character in a long text (a DOS end-of-file mark) is no sign of a
+      // binary file.
+      {"ProtocolKoi8WithEndOfFileMark",
+       InPage(kProtocol + " " + kProtocol, kKoi8) + "\x1A",
+       {},
+       kProtocol + " " + kProtocol + "\x1A",
+       kSuccess},
       // Never Russian: written back exactly as it came, exit 1.
       {"UkrainianWindows",
        InPage(kUkrainian, kWindows),

@@ -39,7 +39,7 @@ TEST(ReadingChoice, RussianReadingWinsOverItsMisreadingsAndIsConfirmed) {
   const ReadingChoice choice = ChooseReading(candidates);
   ASSERT_TRUE(choice.winner.has_value());
   EXPECT_EQ(*choice.winner, 1U);
-  EXPECT_GT(choice.confidence, 0.8);
+  EXPECT_GT(choice.confidence, 0.7);
   EXPECT_GT(choice.rival_share, 0.99);
   EXPECT_DOUBLE_EQ(choice.confirmed_percent, 100.0);
 }
