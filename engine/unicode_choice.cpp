@@ -37,6 +37,13 @@ constexpr int kMaxUtf8Depth = 3;
 constexpr double kMinUndoneShare = 0.1;
 // The fewest Russian letters an 8-bit reading of a text that is UTF-8 by chance must give.
 constexpr std::size_t kMinEightBitLetters = 3;
+// A reading of a short text (fewer Russian letters than this) by a code page, or the 8-bit
+// reading of a text that is UTF-8 by chance, proves little: any two or three characters are
+// some letters through some code page or chain ("ĎÚ" gave "ДАК"). Such a reading is claimed
+// only when the model is clearly sure: its letters score as well as Russian prose does on
+// average, where made-up pairs and triples of accented letters score below -3.3 bits.
+constexpr std::size_t kShortTextLetters = 6;
+constexpr double kSureBitsPerTrigram = -3.2;
 // Above this many bytes a text that is well-formed UTF-8 is not 8-bit by chance.
 constexpr std::size_t kChanceUtf8Bytes = 256;
 
@@ -717,6 +724,11 @@ bool TwinGivesLoneLetters(const UnicodeSteps& steps, const std::vector<std::u32s
   return false;
 }
 
+bool ClearlySureIfShort(const ReadingCandidate& candidate) {
+  if (RussianLetters(candidate) >= kShortTextLetters) return true;
+  return ScoreReading(candidate).bits_per_trigram >= kSureBitsPerTrigram;
+}
+
 bool JoinsAsciiAndRussianLetters(const std::string& word1251) {
   bool ascii = false;
   bool russian = false;
@@ -763,6 +775,7 @@ UnicodeReading ReadUnicodeText(std::string_view utf8) {
       readings[winner].steps.begin(), readings[winner].steps.end(),
       [](const UnicodeStep& st) { return st.kind == UnicodeStepKind::kCodePageReadAs; });
   if (code_page && RussianLetters(candidates[winner]) < kMinEightBitLetters) return reading;
+  if (code_page && !ClearlySureIfShort(candidates[winner])) return reading;
   reading.recognised = true;
   reading.steps = readings[winner].steps;
   if (!reading.steps.empty()) ApplySteps(utf8, reading.steps, reading);
@@ -794,6 +807,7 @@ bool ConfirmEightBitReading(const TextLines& lines1251) {
   // high bytes, and the Latin look-alikes would let such a word pass as Russian.
   if (std::any_of(candidate.sample.begin(), candidate.sample.end(), JoinsAsciiAndRussianLetters))
     return false;
+  if (!ClearlySureIfShort(candidate)) return false;
   const ReadingChoice choice = ChooseReading(std::span<const ReadingCandidate>(&candidate, 1));
   return choice.winner.has_value();
 }

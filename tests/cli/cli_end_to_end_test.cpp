@@ -409,7 +409,11 @@ TEST_F(CliTest, UnrecognisedTextGoesToStandardOutputByteForByte) {
   for (const std::string& input :
        {std::string("B\xE4r"), std::string("Le café"), std::string("An English line\r\n"),
         std::string("é"), std::string("Ĳ"), std::string("Größe — Maß"),
-        std::string("Größe, Maß und Gewicht — alles muss stimmen.")}) {
+        std::string("Größe, Maß und Gewicht — alles muss stimmen."),
+        // Two or three made-up accented letters are some short Russian letters through some
+        // chain or code page ("жужу", "Веы", "ждил"): too few for the model to be sure.
+        std::string("ĎÚ"), std::string("èè"), std::string("Ĵź"), std::string("źź"),
+        std::string("Âåû"), std::string("ÄØØ"), std::string("İŻ"), std::string("ĿŶ")}) {
     const Result r = Run({}, input);
     EXPECT_EQ(r.status, kNotRecognised) << r.err;
     EXPECT_EQ(r.out, input);

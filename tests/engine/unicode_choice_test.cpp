@@ -176,6 +176,11 @@ const ReadingCase kCases[] = {
     {"MacCyrillicAsWindows1251LoneCapitalOnAPage",
      InPage(LoneCapitalPage().c_str(), Charset::kMacCyrillic, Charset::kWindows1251),
      LoneCapitalPage(), kYes, 1},
+    // Three letters through a code page ("ход" in KOI8-R read as Windows-1252) are too few
+    // for the model to be sure: any three accented letters read so as some letters.
+    {"ThreeLettersInACodePage", InPage("ход", Charset::kKoi8R, Charset::kWindows1252),
+     InPage("ход", Charset::kKoi8R, Charset::kWindows1252), kNo, 0},
+    {"ThreeMadeUpLetters", "ÄØØ", "ÄØØ", kNo, 0},
     // Right lines and misread lines, line by line: only the misread one changes.
     {"MixedKoi8AfterALongRightLine", MixedKoi8(), MixedKoi8Right(), kYes, 1},
     {"MixedLines", Mixed(), std::string(kPlain) + "\n" + kTypography + "\n" + kPlain + "\n", kYes,
