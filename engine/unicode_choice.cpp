@@ -126,7 +126,8 @@ std::vector<std::u32string> DrawWords(std::string_view text) {
 struct SampleReading {
   UnicodeSteps steps;
   std::vector<std::u32string> words;
-  std::vector<bool> open;  // the word took every step so far
+  std::vector<bool> open;               // the word took every step so far
+  std::vector<std::u32string> dropped;  // words left out of the weighing (see below)
   double first_look = 0;
 };
 
@@ -331,6 +332,7 @@ SampleReading WholeSample(const UnicodeSteps& steps, const std::vector<std::u32s
 // character, which says nothing about which reading is right.
 // Only the text as it stands and the two best-looking readings count here: among many
 // readings of garbled text some always turn a word into signs.
+// The words dropped go to each reading's `dropped`, so that readings can still be told apart.
 void DropPunctuationPositions(std::vector<SampleReading>& readings) {
   const std::vector<std::u32string>& as_is = readings.front().words;
   const std::size_t rivals = std::min<std::size_t>(readings.size(), 3);
@@ -344,7 +346,10 @@ void DropPunctuationPositions(std::vector<SampleReading>& readings) {
   for (SampleReading& r : readings) {
     std::size_t kept = 0;
     for (std::size_t k = 0; k < r.words.size(); ++k) {
-      if (drop[k]) continue;
+      if (drop[k]) {
+        r.dropped.push_back(std::move(r.words[k]));
+        continue;
+      }
       if (kept != k) r.words[kept] = std::move(r.words[k]);
       ++kept;
     }
@@ -653,13 +658,15 @@ std::size_t PreferLetters(const std::vector<SampleReading>& readings,
 // model does not see ("указывать Явно" against "указывать явно": Mac Cyrillic "я" is
 // Windows-1251 "Я"). Either may be right, so neither is claimed. A rival with fewer
 // letters where the winner has signs lost to the winner on that ground already.
-bool HasTiedRival(const std::vector<std::vector<std::u32string>>& whole_words,
+bool HasTiedRival(const std::vector<SampleReading>& readings,
                   const std::vector<ReadingCandidate>& candidates, const ReadingChoice& choice,
                   std::size_t winner) {
   const ReadingScore& best = choice.scores[winner];
   const std::size_t letters = RussianLetters(candidates[winner]);
   for (std::size_t k = 0; k < candidates.size(); ++k) {
-    if (k == winner || whole_words[k] == whole_words[winner]) continue;
+    if (k == winner || (readings[k].words == readings[winner].words &&
+                        readings[k].dropped == readings[winner].dropped))
+      continue;
     const ReadingScore& rival = choice.scores[k];
     if (rival.bits < best.bits - kTiedRivalBits || rival.flawed_words > best.flawed_words) continue;
     if (RussianLetters(candidates[k]) < letters) continue;
@@ -758,8 +765,6 @@ UnicodeReading ReadUnicodeText(std::string_view utf8) {
   std::vector<SampleReading> readings;
   readings.push_back(WholeSample({}, words));
   for (const SampleReading& f : finalists) readings.push_back(WholeSample(f.steps, words));
-  std::vector<std::vector<std::u32string>> whole_words;
-  for (const SampleReading& r : readings) whole_words.push_back(r.words);
   DropPunctuationPositions(readings);
   const std::vector<ReadingCandidate> candidates = ToCandidates(readings);
   const ReadingChoice choice = ChooseReading(candidates);
@@ -767,7 +772,7 @@ UnicodeReading ReadUnicodeText(std::string_view utf8) {
   reading.confirmed_percent = choice.confirmed_percent;
   if (!choice.winner) return reading;
   const std::size_t winner = PreferLetters(readings, candidates, choice, *choice.winner);
-  if (HasTiedRival(whole_words, candidates, choice, winner)) return reading;
+  if (HasTiedRival(readings, candidates, choice, winner)) return reading;
   if (TwinGivesLoneLetters(readings[winner].steps, words, lone_signs)) return reading;
   // Any character is some letter in some code page: a code page reading that gives a
   // letter or two ("é" read back as "И") proves nothing.
