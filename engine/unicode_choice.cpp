@@ -579,6 +579,10 @@ void ApplySteps(std::string_view text, const UnicodeSteps& steps, UnicodeReading
   // some other line shows the misreading; alone it proves nothing. Where a line reads worse
   // after the step, right lines stand among misread ones, and a tied line may be either.
   if (tied > 0 && worse > 0) left_misread += tied;
+  // A whole file read in the wrong code page misreads every line alike: a line that reads
+  // worse after the step that put the others right ('Антипреспирант "Фу.Тухлая дыня."' among
+  // catalogue lines) may as well be misread too, and leaving it would half repair the text.
+  if (worse > 0 && reading.lines_repaired > 0) left_misread += worse;
   // Lost bytes that could not be told apart would leave the text half repaired: that is no
   // repair to claim, so the text stays as it came.
   if (left_misread > 0) {

@@ -319,11 +319,12 @@ constexpr bool IsRussianSmall(char32_t c) {
   return (c >= 0x0430 && c <= 0x044F) || c == 0x0451;
 }
 
+// A capital right after small letters; after a sign ("Фу.Тухлая") a new word may begin.
 bool HasCapitalAfterSmall(std::u32string_view word) {
   bool small = false;
   for (const char32_t c : word) {
-    if (IsRussianSmall(c)) small = true;
     if (small && IsRussianCapital(c)) return true;
+    small = IsRussianSmall(c);
   }
   return false;
 }

@@ -181,6 +181,15 @@ const ReadingCase kCases[] = {
     {"ThreeLettersInACodePage", InPage("ход", Charset::kKoi8R, Charset::kWindows1252),
      InPage("ход", Charset::kKoi8R, Charset::kWindows1252), kNo, 0},
     {"ThreeMadeUpLetters", "ÄØØ", "ÄØØ", kNo, 0},
+    // A whole text in KOI8-R read as CP866: the line whose word has a capital after a full
+    // stop ("Фу.Тухлая") is put right with the others, not left misread.
+    {"Koi8AsCp866CapitalAfterAStop",
+     InPage("Антипреспирант \"Фу.Тухлая дыня.\"\nПрограмма сохраняет файл во временную папку "
+            "и затем переименовывает его.\n",
+            Charset::kKoi8R, Charset::kCp866),
+     "Антипреспирант \"Фу.Тухлая дыня.\"\nПрограмма сохраняет файл во временную папку и затем "
+     "переименовывает его.\n",
+     kYes, 1},
     // Right lines and misread lines, line by line: only the misread one changes.
     {"MixedKoi8AfterALongRightLine", MixedKoi8(), MixedKoi8Right(), kYes, 1},
     {"MixedLines", Mixed(), std::string(kPlain) + "\n" + kTypography + "\n" + kPlain + "\n", kYes,
