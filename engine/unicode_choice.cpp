@@ -494,9 +494,29 @@ enum class LineRepair {
   kWorse,     // a code page step changes the line, which reads worse after it
 };
 
+// A code page read as another, undone character for character over a whole line, when it
+// is one-to-one there: every character has its byte in the set it was read as, and that
+// byte a character of its own in the page it was written in. The word test refuses words
+// that right prose holds too ("Фу.Тухлая", a capital after a small letter across a stop
+// without a space); the step over the whole line gives them back all the same.
+bool UndoCodePageExactly(const UnicodeStep& step, std::u32string_view line, std::u32string& out) {
+  if (step.kind != UnicodeStepKind::kCodePageReadAs) return false;
+  out.resize(line.size());
+  for (std::size_t k = 0; k < line.size(); ++k) {
+    Byte b = 0;
+    Byte back = 0;
+    if (!UnicodeToCharset(step.read_as, line[k], b)) return false;
+    out[k] = CharsetToUnicode(step.written_in, b);
+    if (!UnicodeToCharset(step.written_in, out[k], back) || back != b) return false;
+  }
+  return true;
+}
+
 // The steps back on one line, as far as they go; the line is taken only when it then
 // reads at least as well (strictly better after a code page step, which any text allows;
-// a tie is told apart by the other lines).
+// a tie is told apart by the other lines). A line that some of a code page step's words
+// would read better after, but that cannot take the step whole, stays misread and is
+// counted in `left_misread`: the text is then no repair to claim.
 LineRepair RepairLine(std::string_view line, const UnicodeSteps& steps, std::string& out,
                       std::size_t& left_misread) {
   const std::u32string original = Decoded(line);
@@ -509,8 +529,21 @@ LineRepair RepairLine(std::string_view line, const UnicodeSteps& steps, std::str
   // every word took every step, three or more, needs no weighing.
   bool certain = true;
   for (const UnicodeStep& step : steps) {
-    const StepTally t = UndoStepOnLine(step, current, &WordBits, LostLetters::kKeepUnsure, next);
-    if (!LineStepApplies(step, t)) break;
+    StepTally t = UndoStepOnLine(step, current, &WordBits, LostLetters::kKeepUnsure, next);
+    if (!LineStepApplies(step, t)) {
+      if (step.kind != UnicodeStepKind::kCodePageReadAs || t.undone == 0) break;
+      std::u32string whole;
+      if (!UndoCodePageExactly(step, current, whole)) {
+        // Only the words it can read took the step: if they read better so, the line is
+        // misread and cannot be put right.
+        const std::optional<double> as_is = LineScore(current, next);
+        const std::optional<double> partly = LineScore(next, current);
+        if (as_is && partly && *partly > *as_is) ++left_misread;
+        break;
+      }
+      next.swap(whole);
+      t.invalid = 0;
+    }
     current.swap(next);
     // Words the step could not read stay misread inside a line it repaired.
     left += t.left_misread + t.invalid + t.kept;

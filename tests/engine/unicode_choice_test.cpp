@@ -21,6 +21,10 @@ constexpr const char* kPlain =
     "Все счастливые семьи похожи друг на друга, каждая несчастливая семья несчастлива "
     "по-своему.";
 
+constexpr const char* kCamelCaseName =
+    "Документ открыт в МойОфис\n"
+    "Программа сохраняет файл во временную папку и затем переименовывает его.\n";
+
 // Whether the reading is claimed. Right text in another language must come back as it
 // is; whether it is also taken for Russian is the model's call, not this table's.
 enum class Claim { kYes, kNo, kEither };
@@ -190,6 +194,11 @@ const ReadingCase kCases[] = {
      "Антипреспирант \"Фу.Тухлая дыня.\"\nПрограмма сохраняет файл во временную папку и затем "
      "переименовывает его.\n",
      kYes, 1},
+    // Every line of a page misread as a whole takes the step back, the one whose word the
+    // word test alone refuses (a name written "МойОфис", a capital right after a small
+    // letter) as well: the step is one-to-one on the line, and the line reads better so.
+    {"Koi8AsWindows1252CamelCaseName",
+     InPage(kCamelCaseName, Charset::kKoi8R, Charset::kWindows1252), kCamelCaseName, kYes, 1},
     // Right lines and misread lines, line by line: only the misread one changes.
     {"MixedKoi8AfterALongRightLine", MixedKoi8(), MixedKoi8Right(), kYes, 1},
     {"MixedLines", Mixed(), std::string(kPlain) + "\n" + kTypography + "\n" + kPlain + "\n", kYes,
