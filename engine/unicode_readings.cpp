@@ -230,8 +230,10 @@ double ScoreOf(std::u32string_view word, WordScorer score) {
 // A lost letter is put back only where the scorer clearly prefers one choice (by this many
 // bits over the whole word); two letters that both make a word ("этих" and "стих" lose the
 // same byte) are left as the misreading had them.
-// Six bits (64 times likelier) leave no wrong letter in the tuning lines.
-constexpr double kLostLetterMarginBits = 6.0;
+// Ten bits (a thousand times likelier): six left no wrong letter in the tuning lines, but
+// still put a wrong one into a held-out compound whose hyphen was lost, and a wrong letter
+// claimed is worse than a misreading left as it came.
+constexpr double kLostLetterMarginBits = 10.0;
 
 // Each lost letter in turn takes the choice the scorer likes best with the others fixed;
 // two rounds settle words with several lost letters. Returns the lost letters it could not
