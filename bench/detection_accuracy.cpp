@@ -340,7 +340,7 @@ void AddDamaged(Row& row, const std::vector<TextLines>& texts, std::mt19937& ran
       const Chain chain = damage(random);
       TextLines damaged = Apply(chain, text);
       if (!Lossless(text, damaged)) continue;
-      row.cases.push_back({std::move(damaged), text});
+      row.cases.push_back({std::move(damaged), text, {}});
       break;
     }
   }
@@ -491,11 +491,11 @@ int main(int argc, char** argv) {
     std::vector<Row> rows;
     Row bytes{"noise: random bytes", length, {}};
     for (int k = 0; k < options.cases; ++k)
-      bytes.cases.push_back({AsLines(RandomBytes(random, NoiseSize(length))), {}});
+      bytes.cases.push_back({AsLines(RandomBytes(random, NoiseSize(length))), {}, {}});
     rows.push_back(std::move(bytes));
     Row binary{"noise: binary files", length, {}};
     for (const auto& piece : BinaryPieces(random, NoiseSize(length), options.cases))
-      binary.cases.push_back({AsLines(piece), {}});
+      binary.cases.push_back({AsLines(piece), {}, {}});
     rows.push_back(std::move(binary));
     for (const char* language : {"en", "uk", "be", "bg", "sr", "mk", "kk", "de", "fr"}) {
       const auto utf8 = LoadLines(options.part, language);
@@ -505,7 +505,7 @@ int main(int argc, char** argv) {
         lines.push_back(latin ? Utf8ToLatin1(line) : lumar::Utf8ToWindows1251(line));
       Row row{std::string("never claim: ") + language, length, {}};
       for (auto& text : Texts(lines, length, options.cases, random))
-        row.cases.push_back({text, {}});
+        row.cases.push_back({text, {}, {}});
       // The same text after one wrong conversion must not be claimed either.
       Row damaged{std::string("never claim: ") + language + " x1", length, {}};
       for (auto& text : Texts(lines, length, options.cases / 2, random))
