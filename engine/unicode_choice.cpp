@@ -508,6 +508,9 @@ bool UndoCodePageExactly(const UnicodeStep& step, std::u32string_view line, std:
     if (!UnicodeToCharset(step.read_as, line[k], b)) return false;
     out[k] = CharsetToUnicode(step.written_in, b);
     if (!UnicodeToCharset(step.written_in, out[k], back) || back != b) return false;
+    // A Cyrillic letter outside Russian cannot have been in the Russian text.
+    if (out[k] >= 0x0400 && out[k] <= 0x04FF && !IsRussianLetter(out[k]) && out[k] != line[k])
+      return false;
   }
   return true;
 }
@@ -581,6 +584,32 @@ LineRepair RepairLine(std::string_view line, const UnicodeSteps& steps, std::str
   return repair;
 }
 
+constexpr bool IsLetterOfSomeScript(char32_t c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+         (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7) || (c >= 0x0400 && c <= 0x04FF);
+}
+
+// How a repaired line differs from the line as it came, character for character (a code
+// page read as another keeps the length).
+struct LineChanges {
+  std::size_t letters_to_signs = 0;
+  std::size_t others = 0;
+};
+
+void CountChanges(std::string_view line, std::string_view repaired, LineChanges& changes) {
+  const std::u32string before = Decoded(line);
+  const std::u32string after = Decoded(repaired);
+  if (before.size() != after.size()) {
+    ++changes.others;
+    return;
+  }
+  for (std::size_t k = 0; k < before.size(); ++k) {
+    if (before[k] == after[k]) continue;
+    const bool to_sign = IsLetterOfSomeScript(before[k]) && !IsLetterOfSomeScript(after[k]);
+    ++(to_sign ? changes.letters_to_signs : changes.others);
+  }
+}
+
 void ApplySteps(std::string_view text, const UnicodeSteps& steps, UnicodeReading& reading) {
   std::string result;
   result.reserve(text.size());
@@ -588,6 +617,7 @@ void ApplySteps(std::string_view text, const UnicodeSteps& steps, UnicodeReading
   std::size_t left_misread = 0;
   std::size_t tied = 0;
   std::size_t worse = 0;
+  LineChanges changes;
   std::size_t start = 0;
   while (start <= text.size()) {
     std::size_t end = text.find('\n', start);
@@ -597,6 +627,7 @@ void ApplySteps(std::string_view text, const UnicodeSteps& steps, UnicodeReading
         HasNonAsciiByte(line) ? RepairLine(line, steps, repaired, left_misread) : LineRepair::kNone;
     worse += repair == LineRepair::kWorse ? 1 : 0;
     if (repair == LineRepair::kRepaired || repair == LineRepair::kTied) {
+      CountChanges(line, repaired, changes);
       result += repaired;
       ++reading.lines_repaired;
       tied += repair == LineRepair::kTied ? 1 : 0;
@@ -616,6 +647,10 @@ void ApplySteps(std::string_view text, const UnicodeSteps& steps, UnicodeReading
   // worse after the step that put the others right ('Антипреспирант "Фу.Тухлая дыня."' among
   // catalogue lines) may as well be misread too, and leaving it would half repair the text.
   if (worse > 0 && reading.lines_repaired > 0) left_misread += worse;
+  // A repair that only turns letters into signs puts no Russian word right: it is a letter
+  // of another language the step has no room for ("direct і nocache", Ukrainian, would
+  // become "direct ≥ nocache" as Mac Cyrillic read as Windows-1251).
+  if (changes.others == 0 && changes.letters_to_signs > 0) ++left_misread;
   // Lost bytes that could not be told apart would leave the text half repaired: that is no
   // repair to claim, so the text stays as it came.
   if (left_misread > 0) {

@@ -152,6 +152,12 @@ const ReadingCase kCases[] = {
     {"SerbianStays", "не могу да подесим финоћу", "не могу да подесим финоћу", Claim::kEither, 0},
     {"UkrainianStays", "не можна додати схему до публікації", "не можна додати схему до публікації",
      Claim::kEither, 0},
+    // Nor where the step back would only turn letters into signs ("і" into "≥", "У" into
+    // "”"): that puts no Russian word right.
+    {"UkrainianLettersNotSigns", "не можна одночасно використовувати direct і nocache",
+     "не можна одночасно використовувати direct і nocache", Claim::kEither, 0},
+    {"UkrainianCapitalNotASign", "У директиві з номером %u, некоректний визначник точності.",
+     "У директиві з номером %u, некоректний визначник точності.", Claim::kEither, 0},
     // Mac Cyrillic and Windows-1251 share the small letters. Where the only other letter is
     // a word's first "я" (Windows-1251 "Я") or a lone "В" (Windows-1251 "‚"), the misread
     // text reads as well as the right one: neither is claimed.
