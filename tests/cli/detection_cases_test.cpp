@@ -77,6 +77,12 @@ std::vector<DetectionCase> Cases() {
       {"PrivetWindows", InPage(kPrivet, kWindows), {}, kPrivet, kSuccess},
       {"DomKoi8", InPage("дом", kKoi8), {}, "дом", kSuccess},
       {"DomDos", InPage("дом", kDos), {}, "дом", kSuccess},
+      // Words whose bytes spell another word in another code page, nearly as likely to the
+      // model ("снег" as "Вьих", "поезд" as "треяд"): left as they are.
+      {"SnegIso", InPage("снег", kIso), {}, InPage("снег", kIso), kNotRecognised},
+      {"LesKoi8", InPage("Лес", kKoi8), {}, InPage("Лес", kKoi8), kNotRecognised},
+      {"PoezdKoi8", InPage("поезд", kKoi8), {}, InPage("поезд", kKoi8), kNotRecognised},
+      {"StulDos", InPage("стул", kDos), {}, InPage("стул", kDos), kNotRecognised},
       // The validator rejects "Фу": the text as it is still wins over a reading it accepts.
       {"AntiperspirantWindows", InPage(kAntiperspirant, kWindows), {}, kAntiperspirant, kSuccess},
       {"AntiperspirantKoi8", InPage(kAntiperspirant, kKoi8), {}, kAntiperspirant, kSuccess},
