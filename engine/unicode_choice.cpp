@@ -730,6 +730,22 @@ std::size_t PreferLetters(const std::vector<SampleReading>& readings,
 // model does not see ("указывать Явно" against "указывать явно": Mac Cyrillic "я" is
 // Windows-1251 "Я"). Either may be right, so neither is claimed. A rival with fewer
 // letters where the winner has signs lost to the winner on that ground already.
+// Every word of `part` is the winner's or still as it stood: a reading that undid fewer of
+// the same words (Windows-1252 beside Latin-1, which alone reads U+0097 back as a dash).
+bool UndoesPartOf(const SampleReading& part, const SampleReading& whole,
+                  const SampleReading& as_is) {
+  const auto within = [](const std::vector<std::u32string>& p, const std::vector<std::u32string>& w,
+                         const std::vector<std::u32string>& a) {
+    if (p.size() != w.size() || p.size() != a.size()) return false;
+    for (std::size_t k = 0; k < p.size(); ++k) {
+      if (p[k] != w[k] && p[k] != a[k]) return false;
+    }
+    return true;
+  };
+  return within(part.words, whole.words, as_is.words) &&
+         within(part.dropped, whole.dropped, as_is.dropped);
+}
+
 bool HasTiedRival(const std::vector<SampleReading>& readings,
                   const std::vector<ReadingCandidate>& candidates, const ReadingChoice& choice,
                   std::size_t winner) {
@@ -739,6 +755,7 @@ bool HasTiedRival(const std::vector<SampleReading>& readings,
     if (k == winner || (readings[k].words == readings[winner].words &&
                         readings[k].dropped == readings[winner].dropped))
       continue;
+    if (k != 0 && UndoesPartOf(readings[k], readings[winner], readings[0])) continue;
     const ReadingScore& rival = choice.scores[k];
     if (rival.bits < best.bits - kTiedRivalBits || rival.flawed_words > best.flawed_words) continue;
     if (RussianLetters(candidates[k]) < letters) continue;
@@ -819,6 +836,31 @@ bool JoinsAsciiAndRussianLetters(const std::string& word1251) {
   return ascii && russian;
 }
 
+// Windows-1252 and Latin-1 differ only at 0x80..0x9F, where Latin-1 keeps the control
+// characters: a Windows-1251 dash read as Latin-1 is U+0097, which Windows-1252 has no byte
+// for. The two readings then score alike on the words both undo; the one that undoes more
+// words is the way back, and the other would leave a line misread.
+std::size_t PreferMoreWordsUndone(const std::vector<SampleReading>& readings,
+                                  const ReadingChoice& choice, std::size_t winner) {
+  const auto changed = [](const std::vector<std::u32string>& a,
+                          const std::vector<std::u32string>& b) {
+    std::size_t count = 0;
+    for (std::size_t k = 0; k < std::min(a.size(), b.size()); ++k) count += a[k] != b[k] ? 1 : 0;
+    return count;
+  };
+  const auto undone = [&](std::size_t r) {
+    return changed(readings[r].words, readings.front().words) +
+           changed(readings[r].dropped, readings.front().dropped);
+  };
+  std::size_t best = winner;
+  for (std::size_t r = 0; r < readings.size(); ++r) {
+    if (r == best || readings[r].steps.size() != readings[best].steps.size()) continue;
+    if (choice.scores[r].bits != choice.scores[best].bits) continue;
+    if (undone(r) > undone(best)) best = r;
+  }
+  return best;
+}
+
 }  // namespace
 
 UnicodeReading ReadUnicodeText(std::string_view utf8) {
@@ -843,7 +885,8 @@ UnicodeReading ReadUnicodeText(std::string_view utf8) {
   reading.confidence = choice.confidence;
   reading.confirmed_percent = choice.confirmed_percent;
   if (!choice.winner) return reading;
-  const std::size_t winner = PreferLetters(readings, candidates, choice, *choice.winner);
+  const std::size_t winner = PreferMoreWordsUndone(
+      readings, choice, PreferLetters(readings, candidates, choice, *choice.winner));
   if (HasTiedRival(readings, candidates, choice, winner)) return reading;
   if (TwinGivesLoneLetters(readings[winner].steps, words, lone_signs)) return reading;
   // Any character is some letter in some code page: a code page reading that gives a

@@ -140,6 +140,10 @@ const ReadingCase kCases[] = {
     {"MacCyrillicAsLatin1", InPage(kPlain, Charset::kMacCyrillic, Charset::kLatin1), kPlain, kYes,
      1},
     {"Cp866AsLatin1", InPage(kPlain, Charset::kCp866, Charset::kLatin1), kPlain, kYes, 1},
+    // A Windows-1251 dash read as Latin-1 is U+0097, which Windows-1252 has no byte for: the
+    // Latin-1 reading, which undoes every word the Windows-1252 one does and the dash, wins.
+    {"Windows1251DashAsLatin1", InPage(kTypography, Charset::kWindows1251, Charset::kLatin1),
+     kTypography, kYes, 1},
     // Lost bytes that leave "этих" or "стих" open: half repaired is no repair, the text
     // stays as it came.
     {"Windows1252DroppedUnsure",
