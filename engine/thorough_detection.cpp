@@ -4,6 +4,8 @@
 #include <array>
 #include <functional>
 #include <limits>
+#include <optional>
+#include <string>
 
 #include "decoders/utf8.h"
 #include "engine/chain_tables.h"
@@ -34,6 +36,10 @@ constexpr std::size_t kMinControls = 1;
 constexpr std::size_t kControlShare = 100;
 // The deepest levels hold millions of chains: the event loop gets its turn this often.
 constexpr int kChainsPerPoll = 2048;
+// The signs Russian text holds beyond ASCII, in Windows-1251: dashes, quotes, the
+// ellipsis, the number sign, the bullet, the copyright sign and the no-break space.
+constexpr std::array<Byte, 12> kTypographicSigns = {0x97, 0x96, 0xAB, 0xBB, 0x84, 0x93,
+                                                    0x94, 0x85, 0xB9, 0x95, 0xA9, 0xA0};
 
 // Sample words are at most 15 characters, so one level of the walk fits in fixed arrays.
 struct ConvertedWord {
@@ -283,6 +289,84 @@ std::vector<ThoroughCandidate> ChainCandidates(EngineState& state, WindowElement
   return chains;
 }
 
+// The letters of a reading alone, case folded: readings that agree here differ only in
+// case or in the signs between the letters.
+std::string LettersOnly(const ReadingCandidate& reading) {
+  std::string letters;
+  for (const std::string& word : reading.sample) {
+    for (const char c : word) {
+      const Byte b = RepairLookAlike(static_cast<Byte>(c));
+      if (IsRussianLetter(b)) letters.push_back(static_cast<char>(RusUpCase(b)));
+    }
+    letters.push_back(' ');
+  }
+  return letters;
+}
+
+// Each byte above ASCII the text holds, once, in the order of its value.
+std::vector<Byte> HighBytes(const TextLines& lines) {
+  std::array<bool, 256> seen{};
+  std::size_t bytes = 0;
+  for (const std::string& line : lines) {
+    for (const char c : line) seen[static_cast<Byte>(c)] = true;
+    bytes += line.size();
+    if (bytes >= kBinaryCheckBytes) break;
+  }
+  std::vector<Byte> high;
+  for (int b = 0x80; b < 256; ++b) {
+    if (seen[static_cast<std::size_t>(b)]) high.push_back(static_cast<Byte>(b));
+  }
+  return high;
+}
+
+// What a chain makes of the text's bytes above ASCII, and whether every one of them that
+// comes out as no Russian letter is a sign Russian text uses.
+struct SignReading {
+  std::string characters;
+  bool typographic = true;
+};
+
+SignReading ReadSigns(const Chain& chain, const std::vector<Byte>& high) {
+  const ByteTable table = ChainTable(chain);
+  SignReading signs;
+  for (const Byte b : high) {
+    const Byte out = table[b];
+    signs.characters.push_back(static_cast<char>(out));
+    if (IsRussianLetter(RepairLookAlike(out))) continue;
+    if (std::find(kTypographicSigns.begin(), kTypographicSigns.end(), out) ==
+        kTypographicSigns.end())
+      signs.typographic = false;
+  }
+  return signs;
+}
+
+// Chains that agree on the letters often disagree on the signs between them ("«" or a
+// box-drawing piece), which the letter model cannot see. The reading whose signs are
+// those of Russian text is taken; when the readings differ in signs and none has such
+// signs, none is taken.
+std::optional<std::size_t> TypographicReading(const TextLines& text,
+                                              const std::vector<ThoroughCandidate>& chains,
+                                              const std::vector<ReadingCandidate>& readings,
+                                              const ReadingChoice& choice, std::size_t best) {
+  const std::vector<Byte> high = HighBytes(text);
+  const std::string letters = LettersOnly(readings[best]);
+  const SignReading best_signs = ReadSigns(chains[best].chain, high);
+  if (best_signs.typographic) return best;
+  bool differ = false;
+  std::optional<std::size_t> typographic;
+  for (std::size_t i = 0; i < chains.size(); ++i) {
+    if (i == best || LettersOnly(readings[i]) != letters) continue;
+    const SignReading signs = ReadSigns(chains[i].chain, high);
+    if (signs.characters == best_signs.characters) continue;
+    differ = true;
+    if (signs.typographic &&
+        (!typographic || choice.scores[i].choice_bits > choice.scores[*typographic].choice_bits))
+      typographic = i;
+  }
+  if (!differ) return best;
+  return typographic;
+}
+
 }  // namespace
 
 int CountAboveLimit(int limit, std::size_t sample_size) {
@@ -332,11 +416,12 @@ bool WeighReadings(EngineState& state, WindowElements& window, bool walk) {
   // words no Russian text holds (capitals, a sign for a letter), as long as that is cheap.
   int max_depth = std::min(ChainDepth(detection.best_chain) + 1, kChainSteps);
   std::vector<ThoroughCandidate> chains;
+  std::vector<ReadingCandidate> readings;
   ReadingChoice choice;
   for (;;) {
     chains = Finalists(words, ChainCandidates(state, window, walk, max_depth), utf8);
     if (chains.empty()) return false;
-    std::vector<ReadingCandidate> readings;
+    readings.clear();
     readings.reserve(chains.size());
     std::vector<ThoroughCandidate> kept;
     for (const ThoroughCandidate& c : chains) {
@@ -372,13 +457,16 @@ bool WeighReadings(EngineState& state, WindowElements& window, bool walk) {
   detection.confirmed_percent = choice.confirmed_percent;
   detection.model_score = choice.scores[choice.best].bits_per_trigram;
   detection.rival_share = choice.rival_share;
-  if (!choice.winner || ThinlyCovered(coverage) || LooksBinary(state.working_text)) {
+  std::optional<std::size_t> taken = choice.winner;
+  if (taken && !utf8)
+    taken = TypographicReading(state.working_text, chains, readings, choice, *taken);
+  if (!taken || ThinlyCovered(coverage) || LooksBinary(state.working_text)) {
     detection.thorough_runners_up.clear();
     return false;
   }
   detection.confirmed = true;
-  ThoroughCandidate winner = chains[*choice.winner];
-  winner.model_score = choice.scores[*choice.winner].bits_per_trigram;
+  ThoroughCandidate winner = chains[*taken];
+  winner.model_score = choice.scores[*taken].bits_per_trigram;
   TakeAsBest(state, winner, utf8);
   return true;
 }
