@@ -190,6 +190,19 @@ class WholeInput {
   std::string bytes_;
 };
 
+// A converted text's lines end at its first NUL byte, as the desktop program reads them, so
+// a result of a text holding one would silently lose every byte after it: the input is
+// refused instead and nothing is written. A text not recognised still goes out as it came.
+bool RefuseNulInResult(const std::string& path, std::string_view text, InputOutcome& outcome) {
+  if (!HasNulByte(text)) return false;
+  outcome.lines = {};
+  outcome.status = ExitStatus::kError;
+  outcome.messages.push_back("lumar-cli: " + DisplayName(path) +
+                             ": holds a NUL byte, which a converted text cannot carry; nothing "
+                             "is written");
+  return true;
+}
+
 // Reads the input; a file that -i would cut at a NUL byte is refused.
 bool LoadInput(const std::string& path, const RunContext& context, InputOutcome& outcome,
                InputStage* stage, WholeInput& input) {
@@ -322,13 +335,14 @@ bool ConvertUnicode(const std::string& path, const RunContext& context, std::str
     DeliverBytes(path, context, as_it_came, as_it_came, outcome);
     return true;
   }
+  if (RefuseNulInResult(path, bytes, outcome)) return true;
   if (options.utf8_output) {
     DeliverBytes(path, context, as_it_came, reading.Result(bytes), outcome);
     return true;
   }
   std::string encoded;
-  const std::optional<UnencodableChar> missing =
-      EncodeForCodePage(reading.Result(bytes), TargetCharset(options.target), options.lossy, encoded);
+  const std::optional<UnencodableChar> missing = EncodeForCodePage(
+      reading.Result(bytes), TargetCharset(options.target), options.lossy, encoded);
   if (missing) {
     Fail(outcome, DisplayName(path) + ": line " + std::to_string(missing->line) + " holds " +
                       DescribeCodePoint(missing->code_point) + ", which " +
@@ -409,7 +423,8 @@ InputOutcome ConvertWholeText(const std::string& path, const RunContext& context
     DeliverBytes(path, context, as_it_came, as_it_came, outcome);
     return outcome;
   }
-  outcome.end_last_line = EndsWithLineBreak(bytes.substr(0, bytes.find('\0')));
+  if (RefuseNulInResult(path, bytes, outcome)) return outcome;
+  outcome.end_last_line = EndsWithLineBreak(bytes);
   if (context.options.in_place) {
     std::string produced;
     WriteLines(

@@ -346,7 +346,8 @@ up to three times over; a code page read as another) are undone.
 
 Exit status: 0 converted (or right as it was); 1 not recognised for some input: its text
 is written exactly as it came and -i leaves the file untouched; 2 usage error, a file that
-cannot be read or written, or a character the 8-bit target cannot hold.
+cannot be read or written, a character the 8-bit target cannot hold, or a text to convert
+that holds a NUL byte (its result would end there: nothing is written).
 Ctrl-C stops detection and keeps the best result so far; a second Ctrl-C aborts.
 
 Any size of input is converted piece by piece in a few megabytes of memory, and the

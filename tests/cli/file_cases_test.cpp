@@ -386,7 +386,10 @@ TEST(CliShrinkingInput, IsAnErrorNotACrash) {
     EXPECT_TRUE(o.status == 0 || o.status == 2) << o.status << " " << o.err;
     if (o.status == 2) {
       ++errors;
-      EXPECT_NE(o.err.find("became shorter while it was read"), std::string::npos) << o.err;
+      // Cut and grown back, the file holds zeros for a moment: a NUL is refused as well.
+      EXPECT_TRUE(o.err.find("became shorter while it was read") != std::string::npos ||
+                  o.err.find("holds a NUL byte") != std::string::npos)
+          << o.err;
     }
   }
   done = true;
