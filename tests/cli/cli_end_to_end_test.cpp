@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "cli_process.h"
 #include "engine/exit_status.h"
 #include "temp_folder.h"
 #include "text/code_pages.h"
@@ -25,7 +26,10 @@ constexpr int kNotRecognised = ExitCode(ExitStatus::kNotRecognised);
 constexpr int kError = ExitCode(ExitStatus::kError);
 
 using test::ModeOf;
+using test::Quoted;
 using test::ReadBytes;
+using test::Result;
+using test::RunCli;
 using test::TempFolder;
 
 // Three lines of ordinary Russian prose, UTF-8 here.
@@ -54,32 +58,10 @@ std::string InCodePage(const std::string& utf8, CodePageId page) {
   return ConvertText(Utf8ToWindows1251(utf8), kWindows, page);
 }
 
-struct Result {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string Quoted(const std::string& arg) {
-  std::string out = "'";
-  for (const char c : arg) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
 class CliTest : public ::testing::Test {
  protected:
   Result Run(const std::vector<std::string>& args, const std::string& input = "") {
-    const std::string in = folder_.Write(".stdin", input);
-    std::string command = Quoted(LUMAR_CLI_PATH);
-    for (const auto& arg : args) command += " " + Quoted(arg);
-    command += " <" + Quoted(in) + " >" + Quoted(folder_ / ".stdout") + " 2>" +
-               Quoted(folder_ / ".stderr");
-    Result r;
-    const int raw = std::system(command.c_str());
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = ReadBytes(folder_ / ".stdout");
-    r.err = ReadBytes(folder_ / ".stderr");
-    return r;
+    return RunCli(args, input, folder_);
   }
 
   TempFolder folder_;

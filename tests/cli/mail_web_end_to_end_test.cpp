@@ -8,37 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "cli_process.h"
 #include "temp_folder.h"
 
 namespace lumar::cli::test {
 namespace {
 
-struct Result {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string Quoted(const std::string& arg) {
-  std::string out = "'";
-  for (const char c : arg) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
 class MailWebCli : public ::testing::Test {
  protected:
   Result Run(const std::vector<std::string>& args, const std::string& input) {
-    const std::string in = folder_.Write(".stdin", input);
-    std::string command = Quoted(LUMAR_CLI_PATH);
-    for (const auto& arg : args) command += " " + Quoted(arg);
-    command += " <" + Quoted(in) + " >" + Quoted(folder_ / ".stdout") + " 2>" +
-               Quoted(folder_ / ".stderr");
-    Result r;
-    const int raw = std::system(command.c_str());
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = ReadBytes(folder_ / ".stdout");
-    r.err = ReadBytes(folder_ / ".stderr");
-    return r;
+    return RunCli(args, input, folder_);
   }
 
   TempFolder folder_;

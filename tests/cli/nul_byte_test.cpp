@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "cli_process.h"
 #include "engine/exit_status.h"
 #include "temp_folder.h"
 #include "text/code_pages.h"
@@ -18,6 +19,7 @@
 namespace lumar::cli {
 namespace {
 
+using test::Quoted;
 using test::ReadBytes;
 using test::TempFolder;
 
@@ -43,12 +45,6 @@ std::string LargeKoi8WithLateNul() {
   std::string text;
   while (text.size() < (3u << 20)) text += Koi8(ProseUtf8("\n"));
   return text + "abc" + kNul + "def\n" + Koi8(ProseUtf8("\n"));
-}
-
-std::string Quoted(const std::string& arg) {
-  std::string out = "'";
-  for (const char c : arg) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
 }
 
 enum class From { kFile, kStandardInput };

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "cli_process.h"
 #include "temp_folder.h"
 #include "text/code_pages.h"
 #include "text/windows1251.h"
@@ -19,7 +20,10 @@
 namespace lumar::cli {
 namespace {
 
+using test::Quoted;
 using test::ReadBytes;
+using test::Result;
+using test::RunCommand;
 using test::TempFolder;
 
 // About `size` bytes of Russian prose in the code page, lines ending in LF.
@@ -36,32 +40,12 @@ std::string Prose(CodePageId page, std::size_t size) {
   return text;
 }
 
-std::string Quoted(const std::string& arg) {
-  std::string out = "'";
-  for (const char c : arg) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
-struct Result {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
 class StreamingCli : public ::testing::Test {
  protected:
   // Runs `prefix lumar-cli args < input`; prefix may set the environment.
   Result Run(const std::string& args, const std::string& input_file = "/dev/null",
              const std::string& prefix = "") {
-    const std::string command = prefix + Quoted(LUMAR_CLI_PATH) + " " + args + " <" +
-                                Quoted(input_file) + " >" + Quoted(folder_ / ".stdout") + " 2>" +
-                                Quoted(folder_ / ".stderr");
-    Result r;
-    const int raw = std::system(command.c_str());
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = ReadBytes(folder_ / ".stdout");
-    r.err = ReadBytes(folder_ / ".stderr");
-    return r;
+    return RunCommand(prefix + Quoted(LUMAR_CLI_PATH) + " " + args, input_file, folder_);
   }
 
   TempFolder folder_;
