@@ -13,27 +13,13 @@ namespace lumar::forms {
 // What the misreading program does with a byte its set has no character for.
 enum class Lost { kRawCodePoint, kDropped, kQuestionMark, kReplacementChar };
 
-inline bool SetLacks(Charset charset, unsigned char b) {
-  switch (charset) {
-    case Charset::kWindows1251:
-      return b == 0x98;
-    case Charset::kWindows1252:
-      return b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D;
-    case Charset::kLatin1:
-    case Charset::kIso88595:
-      return b >= 0x80 && b <= 0x9F;
-    default:
-      return false;
-  }
-}
-
 // Bytes read in a set and written out again as UTF-8.
 inline std::string ReadBytesAs(std::string_view bytes, Charset charset,
                                Lost lost = Lost::kRawCodePoint) {
   std::string out;
   for (const char ch : bytes) {
     const auto b = static_cast<unsigned char>(ch);
-    if (b >= 0x80 && SetLacks(charset, b)) {
+    if (b >= 0x80 && CharsetLacksByte(charset, b)) {
       if (lost == Lost::kDropped) continue;
       if (lost == Lost::kQuestionMark) {
         out.push_back('?');

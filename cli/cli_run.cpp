@@ -1,5 +1,6 @@
 #include "cli/cli_run.h"
 
+#include "text/charsets.h"
 #include "text/code_page_names.h"
 
 #include <algorithm>
@@ -281,19 +282,6 @@ void DeliverBytes(const std::string& path, const RunContext& context, std::strin
       path, context, [&](const ChunkWriter& write) { return write(result); }, outcome);
 }
 
-Charset TargetCharset(CodePageId target) {
-  switch (target) {
-    case kDos:
-      return Charset::kCp866;
-    case kKoi8:
-      return Charset::kKoi8R;
-    case kIso:
-      return Charset::kIso88595;
-    default:
-      return Charset::kWindows1251;
-  }
-}
-
 InputReport BuildUnicodeReport(const std::string& path, const CliOptions& options,
                                const UnicodeReading& reading) {
   InputReport r;
@@ -342,7 +330,7 @@ bool ConvertUnicode(const std::string& path, const RunContext& context, std::str
   }
   std::string encoded;
   const std::optional<UnencodableChar> missing = EncodeForCodePage(
-      reading.Result(bytes), TargetCharset(options.target), options.lossy, encoded);
+      reading.Result(bytes), CharsetOfCodePage(options.target), options.lossy, encoded);
   if (missing) {
     Fail(outcome, DisplayName(path) + ": line " + std::to_string(missing->line) + " holds " +
                       DescribeCodePoint(missing->code_point) + ", which " +

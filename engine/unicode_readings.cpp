@@ -42,26 +42,9 @@ const EncodeTable& EncodeTableOf(Charset charset) {
   return tables[static_cast<std::size_t>(charset)];
 }
 
-// A byte the misreading program had no character for. Windows-1251 lacks 0x98 and
-// Windows-1252 five bytes; Latin-1 and ISO 8859-5 hold only controls at 0x80..0x9F, which
-// careless programs drop. The other sets have a character for every byte.
-bool HasNoCharacter(Charset charset, Byte b) {
-  switch (charset) {
-    case Charset::kWindows1251:
-      return b == 0x98;
-    case Charset::kWindows1252:
-      return b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D;
-    case Charset::kLatin1:
-    case Charset::kIso88595:
-      return b >= 0x80 && b <= 0x9F;
-    default:
-      return false;
-  }
-}
-
 bool LosesBytes(Charset charset) {
   for (int b = 0x80; b < 0x100; ++b) {
-    if (HasNoCharacter(charset, static_cast<Byte>(b))) return true;
+    if (CharsetLacksByte(charset, static_cast<Byte>(b))) return true;
   }
   return false;
 }
@@ -145,7 +128,7 @@ std::span<const char32_t> LettersForLostByte(Charset charset, std::uint16_t lead
     for (std::size_t c = 0; c < kCharsetCount; ++c) {
       for (std::uint16_t l = 0xC0; l <= 0xDF; ++l) {
         for (int b = 0x80; b <= 0xBF; ++b) {
-          if (!HasNoCharacter(static_cast<Charset>(c), static_cast<Byte>(b))) continue;
+          if (!CharsetLacksByte(static_cast<Charset>(c), static_cast<Byte>(b))) continue;
           const char32_t cp = static_cast<char32_t>(((l & 0x1F) << 6) | (b & 0x3F));
           if (IsRussianCodePoint(cp)) all[c][l - 0xC0].push_back(cp);
         }

@@ -218,6 +218,20 @@ std::string ClipboardTextToBytes(std::u32string_view text) {
   return out;
 }
 
+bool CharsetLacksByte(Charset charset, Byte b) {
+  switch (charset) {
+    case Charset::kWindows1251:
+      return b == 0x98;
+    case Charset::kWindows1252:
+      return b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D;
+    case Charset::kLatin1:
+    case Charset::kIso88595:
+      return b >= 0x80 && b <= 0x9F;
+    default:
+      return false;
+  }
+}
+
 Charset CharsetOfCodePage(CodePageId page) {
   switch (page) {
     case kDos:

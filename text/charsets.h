@@ -27,6 +27,11 @@ inline constexpr Charset kClipboardCharsets[] = {Charset::kWindows1251, Charset:
 // The set of one of the four code pages (Windows-1251 for anything else).
 Charset CharsetOfCodePage(CodePageId page);
 
+// A byte the set has no character for. Windows-1251 lacks 0x98 and Windows-1252 five
+// bytes; Latin-1 and ISO 8859-5 hold only controls at 0x80..0x9F, which careless programs
+// drop. The other sets have a character for every byte.
+bool CharsetLacksByte(Charset charset, Byte b);
+
 // Bytes below 0x80 are ASCII in every set. Windows-1252's five unassigned bytes stand for
 // the C1 controls of the same number, as the system's own conversion has them; Latin-1 and
 // ISO 8859-5 have the C1 controls at 0x80..0x9F anyway. Mac Cyrillic is Apple's current
