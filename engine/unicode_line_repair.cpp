@@ -1,0 +1,233 @@
+#include "engine/unicode_line_repair.h"
+
+#include <vector>
+
+#include "engine/reading_choice.h"
+#include "engine/unicode_reading_rivals.h"  // kTwinMarginBits: a line gaining letters is a twin
+#include "engine/unicode_words.h"
+#include "text/charsets.h"
+#include "text/utf8_text.h"
+
+namespace lumar {
+namespace {
+
+// The model's bits for a line's words, case included, each cut as in `reference` (the line
+// before the steps) where the two align; none when it has no word.
+std::optional<double> LineScore(std::u32string_view line, std::u32string_view reference) {
+  const std::vector<std::u32string_view> words = LineWords(line);
+  const std::vector<std::u32string_view> others = LineWords(reference);
+  const bool aligned = words.size() == others.size();
+  ReadingCandidate candidate;
+  for (std::size_t k = 0; k < words.size(); ++k) {
+    // Signs in one reading and letters in the other weigh in neither (as in the sample).
+    if (aligned && words[k].size() == others[k].size() &&
+        IsOnlyPunctuation(words[k]) != IsOnlyPunctuation(others[k]))
+      continue;
+    std::string word = ScoringWord(words[k], aligned ? others[k] : std::u32string_view{});
+    if (!word.empty()) candidate.sample.push_back(std::move(word));
+  }
+  if (candidate.sample.empty()) return std::nullopt;
+  return ScoreReading(candidate).bits;
+}
+
+// Letters the repair put where the line had a sign beside a letter ("”ильтровать"); a
+// sign standing alone („ between spaces) may well be one.
+// A sign standing alone that is no sign of prose ("¬ данный") and becomes a word of one
+// letter ("В данный") counts too.
+std::size_t LettersGainedInWords(std::u32string_view before, std::u32string_view after) {
+  if (before.size() != after.size()) return 0;
+  std::size_t gained = 0;
+  const auto space = [&](std::size_t k) { return k >= before.size() || before[k] == ' '; };
+  for (std::size_t k = 0; k < before.size(); ++k) {
+    if (IsRussianLetter(before[k]) || !IsRussianLetter(after[k])) continue;
+    const bool beside = (k > 0 && IsRussianLetter(before[k - 1])) ||
+                        (k + 1 < before.size() && IsRussianLetter(before[k + 1]));
+    const bool lone_word = (k == 0 || space(k - 1)) && space(k + 1) &&
+                           !StandsAloneInProse(before[k]) && IsOneLetterWord(after[k]);
+    if (beside || lone_word) ++gained;
+  }
+  return gained;
+}
+
+bool LineStepApplies(const UnicodeStep& step, const StepTally& t) {
+  if (t.undone == 0) return false;
+  if (step.kind == UnicodeStepKind::kCodePageReadAs) return t.invalid == 0;
+  return t.undone >= 2 * t.invalid;
+}
+
+enum class LineRepair {
+  kNone,      // no step changes the line, or it reads worse after them
+  kRepaired,  // the line reads better after the steps
+  kTied,      // a code page step changes the line, which reads exactly as well after it
+  kWorse,     // a code page step changes the line, which reads worse after it
+};
+
+// A code page read as another, undone character for character over a whole line, when it
+// is one-to-one there: every character has its byte in the set it was read as, and that
+// byte a character of its own in the page it was written in. The word test refuses words
+// that right prose holds too ("Фу.Тухлая", a capital after a small letter across a stop
+// without a space); the step over the whole line gives them back all the same.
+bool UndoCodePageExactly(const UnicodeStep& step, std::u32string_view line, std::u32string& out) {
+  if (step.kind != UnicodeStepKind::kCodePageReadAs) return false;
+  out.resize(line.size());
+  for (std::size_t k = 0; k < line.size(); ++k) {
+    Byte b = 0;
+    Byte back = 0;
+    if (!UnicodeToCharset(step.read_as, line[k], b)) return false;
+    out[k] = CharsetToUnicode(step.written_in, b);
+    if (!UnicodeToCharset(step.written_in, out[k], back) || back != b) return false;
+    // A Cyrillic letter outside Russian cannot have been in the Russian text.
+    if (out[k] >= 0x0400 && out[k] <= 0x04FF && !IsRussianLetter(out[k]) && out[k] != line[k])
+      return false;
+  }
+  return true;
+}
+
+// The steps back on one line, as far as they go; the line is taken only when it then
+// reads at least as well (strictly better after a code page step, which any text allows;
+// a tie is told apart by the other lines). A line that some of a code page step's words
+// would read better after, but that cannot take the step whole, stays misread and is
+// counted in `left_misread`: the text is then no repair to claim.
+LineRepair RepairLine(std::string_view line, const UnicodeSteps& steps, std::string& out,
+                      std::size_t& left_misread) {
+  const std::u32string original = Decoded(line);
+  std::u32string current = original;
+  std::u32string next;
+  std::size_t applied = 0;
+  std::size_t left = 0;
+  bool code_page_step = false;
+  // UTF-8 that right text gives by chance is a word or two ("Её" reads as "Ÿ"); a line whose
+  // every word took every step, three or more, needs no weighing.
+  bool certain = true;
+  for (const UnicodeStep& step : steps) {
+    StepTally t = UndoStepOnLine(step, current, &WordBits, LostLetters::kKeepUnsure, next);
+    if (!LineStepApplies(step, t)) {
+      if (step.kind != UnicodeStepKind::kCodePageReadAs || t.undone == 0) break;
+      std::u32string whole;
+      if (!UndoCodePageExactly(step, current, whole)) {
+        // Only the words it can read took the step: if they read better so, the line is
+        // misread and cannot be put right.
+        const std::optional<double> as_is = LineScore(current, next);
+        const std::optional<double> partly = LineScore(next, current);
+        if (as_is && partly && *partly > *as_is) ++left_misread;
+        break;
+      }
+      next.swap(whole);
+      t.invalid = 0;
+    }
+    current.swap(next);
+    // Words the step could not read stay misread inside a line it repaired.
+    left += t.left_misread + t.invalid + t.kept;
+    ++applied;
+    code_page_step = code_page_step || step.kind == UnicodeStepKind::kCodePageReadAs;
+    certain = certain && t.undone >= 3 && t.invalid == 0 && t.kept == 0;
+  }
+  if (applied == 0 || current == original) return LineRepair::kNone;
+  if (certain && !code_page_step && applied == steps.size()) {
+    out = EncodeUtf8(current);
+    left_misread += left;
+    return LineRepair::kRepaired;
+  }
+  LineRepair repair = LineRepair::kRepaired;
+  const std::optional<double> before = LineScore(original, current);
+  const std::optional<double> after = LineScore(current, original);
+  if (after && before) {
+    // A sign that became a capital ("”ильтровать" to "Фильтровать") is charged much as an
+    // unlikely letter: a line of the chosen reading that gains letters may be a little
+    // less likely and still right.
+    const bool gains_letters = LettersGainedInWords(original, current) > 0;
+    const bool better =
+        code_page_step ? *after > *before || (gains_letters && *after >= *before - kTwinMarginBits)
+                       : *after >= *before;
+    if (!better) {
+      if (!code_page_step) return LineRepair::kNone;
+      if (*after != *before) return LineRepair::kWorse;
+      repair = LineRepair::kTied;
+    }
+  } else if (!after && code_page_step) {
+    return LineRepair::kNone;
+  }
+  out = EncodeUtf8(current);
+  left_misread += left;
+  return repair;
+}
+
+constexpr bool IsLetterOfSomeScript(char32_t c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+         (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7) || (c >= 0x0400 && c <= 0x04FF);
+}
+
+// How a repaired line differs from the line as it came, character for character (a code
+// page read as another keeps the length).
+struct LineChanges {
+  std::size_t letters_to_signs = 0;
+  std::size_t others = 0;
+};
+
+void CountChanges(std::string_view line, std::string_view repaired, LineChanges& changes) {
+  const std::u32string before = Decoded(line);
+  const std::u32string after = Decoded(repaired);
+  if (before.size() != after.size()) {
+    ++changes.others;
+    return;
+  }
+  for (std::size_t k = 0; k < before.size(); ++k) {
+    if (before[k] == after[k]) continue;
+    const bool to_sign = IsLetterOfSomeScript(before[k]) && !IsLetterOfSomeScript(after[k]);
+    ++(to_sign ? changes.letters_to_signs : changes.others);
+  }
+}
+
+}  // namespace
+
+std::optional<RepairedLines> RepairLines(std::string_view text, const UnicodeSteps& steps) {
+  RepairedLines repaired_text;
+  std::string& result = repaired_text.text;
+  result.reserve(text.size());
+  std::string repaired;
+  std::size_t left_misread = 0;
+  std::size_t tied = 0;
+  std::size_t worse = 0;
+  LineChanges changes;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view line = text.substr(start, end - start);
+    const LineRepair repair =
+        HasNonAsciiByte(line) ? RepairLine(line, steps, repaired, left_misread) : LineRepair::kNone;
+    worse += repair == LineRepair::kWorse ? 1 : 0;
+    if (repair == LineRepair::kRepaired || repair == LineRepair::kTied) {
+      CountChanges(line, repaired, changes);
+      result += repaired;
+      ++repaired_text.lines_repaired;
+      tied += repair == LineRepair::kTied ? 1 : 0;
+    } else {
+      result += line;
+    }
+    if (end == text.size()) break;
+    result.push_back('\n');
+    start = end + 1;
+  }
+  // A line that reads as well either way ("‚ данный" and "В данный" after Mac Cyrillic
+  // read as Windows-1251, the lone sign weighing in neither) is misread as its text is when
+  // some other line shows the misreading; alone it proves nothing. Where a line reads worse
+  // after the step, right lines stand among misread ones, and a tied line may be either.
+  if (tied > 0 && worse > 0) left_misread += tied;
+  // A whole file read in the wrong code page misreads every line alike: a line that reads
+  // worse after the step that put the others right ('Антипреспирант "Фу.Тухлая дыня."' among
+  // catalogue lines) may as well be misread too, and leaving it would half repair the text.
+  if (worse > 0 && repaired_text.lines_repaired > 0) left_misread += worse;
+  // A repair that only turns letters into signs puts no Russian word right: it is a letter
+  // of another language the step has no room for ("direct і nocache", Ukrainian, would
+  // become "direct ≥ nocache" as Mac Cyrillic read as Windows-1251).
+  if (changes.others == 0 && changes.letters_to_signs > 0) ++left_misread;
+  // Lost bytes that could not be told apart would leave the text half repaired: that is no
+  // repair to claim, so the text stays as it came.
+  if (left_misread > 0) return std::nullopt;
+  if (tied == repaired_text.lines_repaired) repaired_text.lines_repaired = 0;
+  // Steps that no line took are no reading of this text.
+  if (repaired_text.lines_repaired == 0) return std::nullopt;
+  return repaired_text;
+}
+}  // namespace lumar

@@ -1,0 +1,156 @@
+#include "engine/unicode_reading_rivals.h"
+
+#include <algorithm>
+
+#include "engine/unicode_words.h"
+
+namespace lumar {
+namespace {
+
+// A reading of other characters this near the winner (model bits over the whole sample) is
+// not told apart from it.
+constexpr double kTiedRivalBits = 2.0;
+
+bool AreTwins(const UnicodeSteps& a, const UnicodeSteps& b) {
+  const auto shares = [](const UnicodeSteps& s) {
+    return s.empty() || (s.size() == 1 && KeepsSmallLetters(s[0]));
+  };
+  if (shares(a) && shares(b)) return true;
+  if (a.size() != 1 || b.size() != 1) return false;
+  const UnicodeStep& x = a[0];
+  const UnicodeStep& y = b[0];
+  const auto mac_or_1251 = [](Charset c) {
+    return c == Charset::kWindows1251 || c == Charset::kMacCyrillic;
+  };
+  return x.kind == UnicodeStepKind::kCodePageReadAs && y.kind == UnicodeStepKind::kCodePageReadAs &&
+         x.read_as == y.read_as && mac_or_1251(x.written_in) && mac_or_1251(y.written_in);
+}
+
+// Every word of `part` is the winner's or still as it stood: a reading that undid fewer of
+// the same words (Windows-1252 beside Latin-1, which alone reads U+0097 back as a dash).
+bool UndoesPartOf(const SampleReading& part, const SampleReading& whole,
+                  const SampleReading& as_is) {
+  const auto within = [](const std::vector<std::u32string>& p, const std::vector<std::u32string>& w,
+                         const std::vector<std::u32string>& a) {
+    if (p.size() != w.size() || p.size() != a.size()) return false;
+    for (std::size_t k = 0; k < p.size(); ++k) {
+      if (p[k] != w[k] && p[k] != a[k]) return false;
+    }
+    return true;
+  };
+  return within(part.words, whole.words, as_is.words) &&
+         within(part.dropped, whole.dropped, as_is.dropped);
+}
+
+// The twin readings of `steps` between Windows-1251 and Mac Cyrillic: for the text as it
+// stands, each of the two read as the other; for one of them read as some set, the other
+// read as that set.
+std::vector<UnicodeStep> TwinSteps(const UnicodeSteps& steps) {
+  const auto mac_or_1251 = [](Charset c) {
+    return c == Charset::kWindows1251 || c == Charset::kMacCyrillic;
+  };
+  if (steps.empty()) {
+    return {{UnicodeStepKind::kCodePageReadAs, Charset::kWindows1251, Charset::kMacCyrillic},
+            {UnicodeStepKind::kCodePageReadAs, Charset::kMacCyrillic, Charset::kWindows1251}};
+  }
+  if (steps.size() != 1 || steps[0].kind != UnicodeStepKind::kCodePageReadAs ||
+      !mac_or_1251(steps[0].written_in))
+    return {};
+  UnicodeStep twin = steps[0];
+  twin.written_in =
+      twin.written_in == Charset::kWindows1251 ? Charset::kMacCyrillic : Charset::kWindows1251;
+  if (twin.written_in == twin.read_as) return {};
+  return {twin};
+}
+
+// A lone sign (one character) read by `steps`.
+char32_t LoneSignRead(const UnicodeSteps& steps, const std::u32string& sign) {
+  std::u32string read = sign;
+  std::u32string out;
+  for (const UnicodeStep& step : steps) {
+    if (UndoStepOnWord(step, read, nullptr, LostLetters::kLikeliest, out) == WordUndo::kUndone)
+      read = out;
+  }
+  return read.size() == 1 ? read[0] : 0;
+}
+
+}  // namespace
+
+std::size_t PreferLetters(const std::vector<SampleReading>& readings,
+                          const std::vector<ReadingCandidate>& candidates,
+                          const ReadingChoice& choice, std::size_t winner) {
+  std::size_t best = winner;
+  std::size_t best_letters = RussianLetters(candidates[winner]);
+  for (std::size_t k = 0; k < readings.size(); ++k) {
+    if (k == winner || !AreTwins(readings[k].steps, readings[winner].steps)) continue;
+    if (choice.scores[k].choice_bits < choice.scores[winner].choice_bits - kTwinMarginBits)
+      continue;
+    const std::size_t letters = RussianLetters(candidates[k]);
+    if (letters > best_letters) {
+      best = k;
+      best_letters = letters;
+    }
+  }
+  return best;
+}
+
+std::size_t PreferMoreWordsUndone(const std::vector<SampleReading>& readings,
+                                  const ReadingChoice& choice, std::size_t winner) {
+  const auto changed = [](const std::vector<std::u32string>& a,
+                          const std::vector<std::u32string>& b) {
+    std::size_t count = 0;
+    for (std::size_t k = 0; k < std::min(a.size(), b.size()); ++k) count += a[k] != b[k] ? 1 : 0;
+    return count;
+  };
+  const auto undone = [&](std::size_t r) {
+    return changed(readings[r].words, readings.front().words) +
+           changed(readings[r].dropped, readings.front().dropped);
+  };
+  std::size_t best = winner;
+  for (std::size_t r = 0; r < readings.size(); ++r) {
+    if (r == best || readings[r].steps.size() != readings[best].steps.size()) continue;
+    if (choice.scores[r].bits != choice.scores[best].bits) continue;
+    if (undone(r) > undone(best)) best = r;
+  }
+  return best;
+}
+
+bool HasTiedRival(const std::vector<SampleReading>& readings,
+                  const std::vector<ReadingCandidate>& candidates, const ReadingChoice& choice,
+                  std::size_t winner) {
+  const ReadingScore& best = choice.scores[winner];
+  const std::size_t letters = RussianLetters(candidates[winner]);
+  for (std::size_t k = 0; k < candidates.size(); ++k) {
+    if (k == winner || (readings[k].words == readings[winner].words &&
+                        readings[k].dropped == readings[winner].dropped))
+      continue;
+    if (k != 0 && UndoesPartOf(readings[k], readings[winner], readings[0])) continue;
+    const ReadingScore& rival = choice.scores[k];
+    if (rival.bits < best.bits - kTiedRivalBits || rival.flawed_words > best.flawed_words) continue;
+    if (RussianLetters(candidates[k]) < letters) continue;
+    return true;
+  }
+  return false;
+}
+
+bool TwinGivesLoneLetters(const UnicodeSteps& steps, const std::vector<std::u32string>& words,
+                          const std::vector<std::u32string>& lone_signs) {
+  for (const UnicodeStep& twin : TwinSteps(steps)) {
+    const bool gives_letter =
+        std::any_of(lone_signs.begin(), lone_signs.end(), [&](const std::u32string& sign) {
+          if (sign.size() != 1) return false;
+          const char32_t ours = LoneSignRead(steps, sign);
+          return !IsOneLetterWord(ours) && !StandsAloneInProse(ours) &&
+                 IsOneLetterWord(LoneSignRead({twin}, sign));
+        });
+    if (!gives_letter) continue;
+    std::vector<SampleReading> pair{WholeSample({}, words), WholeSample(steps, words),
+                                    WholeSample({twin}, words)};
+    const std::vector<ReadingCandidate> candidates = ToCandidates(pair);
+    if (ScoreReading(candidates[2]).bits >= ScoreReading(candidates[1]).bits - kTiedRivalBits)
+      return true;
+  }
+  return false;
+}
+
+}  // namespace lumar

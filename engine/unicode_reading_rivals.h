@@ -1,0 +1,54 @@
+#pragma once
+// The checks on the winner of a Unicode text's readings: of twin readings between
+// Windows-1251 and Mac Cyrillic the one with letters where the other has signs, of readings
+// that score alike the one that undoes more words, and no claim when a rival of other
+// characters cannot be told from the winner.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "engine/reading_choice.h"
+#include "engine/unicode_readings.h"
+#include "engine/unicode_sample_readings.h"
+
+namespace lumar {
+
+// How near (in bits) a twin must score to be weighed against the winner.
+constexpr double kTwinMarginBits = 24.0;
+
+// Windows-1251 and Mac Cyrillic place the small letters alike and differ in the capitals,
+// "я" and "ё", which the other one holds signs for. Two readings that differ only there
+// (the text as it stands against a reading between the two, or one code page read as
+// another against the same from the twin) score alike under a letter model that charges a
+// sign little more than an unlikely letter; the one with letters where its twin has signs
+// ("Идентификаторы", not "»дентификаторы") is the right one.
+std::size_t PreferLetters(const std::vector<SampleReading>& readings,
+                          const std::vector<ReadingCandidate>& candidates,
+                          const ReadingChoice& choice, std::size_t winner);
+
+// Windows-1252 and Latin-1 differ only at 0x80..0x9F, where Latin-1 keeps the control
+// characters: a Windows-1251 dash read as Latin-1 is U+0097, which Windows-1252 has no byte
+// for. The two readings then score alike on the words both undo; the one that undoes more
+// words is the way back, and the other would leave a line misread.
+std::size_t PreferMoreWordsUndone(const std::vector<SampleReading>& readings,
+                                  const ReadingChoice& choice, std::size_t winner);
+
+// Another reading of other characters that the sample cannot tell from the winner: the
+// two differ only where the weighing does not look (a word that one of them reads as a lone
+// sign, "‚ данный" against "В данный") or in the case of a word's first letter, which the
+// model does not see ("указывать Явно" against "указывать явно": Mac Cyrillic "я" is
+// Windows-1251 "Я"). Either may be right, so neither is claimed. A rival with fewer
+// letters where the winner has signs lost to the winner on that ground already.
+bool HasTiedRival(const std::vector<SampleReading>& readings,
+                  const std::vector<ReadingCandidate>& candidates, const ReadingChoice& choice,
+                  std::size_t winner);
+
+// The text holds a lone sign that the winner leaves a sign and its twin reading between
+// Windows-1251 and Mac Cyrillic makes a word of one letter ("‚ данный" is Mac Cyrillic
+// "В данный" read as Windows-1251), and the twin reads the sample words as well: the sample,
+// which leaves lone signs out, cannot tell the two apart.
+bool TwinGivesLoneLetters(const UnicodeSteps& steps, const std::vector<std::u32string>& words,
+                          const std::vector<std::u32string>& lone_signs);
+
+}  // namespace lumar

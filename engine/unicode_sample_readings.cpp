@@ -1,0 +1,276 @@
+#include "engine/unicode_sample_readings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+#include "engine/unicode_words.h"
+
+namespace lumar {
+namespace {
+
+// The readings are first tried on a few words; only the best few go on to the whole sample.
+constexpr std::size_t kFirstLookWords = 24;
+constexpr std::size_t kFinalists = 4;
+// A reading this far (mean bits a word) behind the best on the first words is not weighed
+// further: it cannot come near on the whole sample.
+constexpr double kFirstLookMarginBits = 4.0;
+
+constexpr int kMaxUtf8Depth = 3;
+// A step back is followed only when it undoes at least this share of the words that hold
+// non-ASCII characters (lines mixing right and misread text undo fewer).
+constexpr double kMinUndoneShare = 0.1;
+
+constexpr char kNoLetter = '\x98';
+
+// A word that is mere punctuation in another reading, a byte Windows-1251 has no character for:
+// never a letter, never cut off as punctuation.
+std::string SampleWord(std::u32string_view word, std::u32string_view as_is = {}) {
+  std::string w = ScoringWord(word, as_is);
+  return w.empty() ? std::string(1, kNoLetter) : w;
+}
+
+double MeanScore(const std::vector<std::u32string>& words, const std::vector<std::u32string>& as_is,
+                 std::size_t count) {
+  count = std::min(count, words.size());
+  if (count == 0) return -std::numeric_limits<double>::infinity();
+  ReadingCandidate candidate;
+  candidate.sample.reserve(count);
+  for (std::size_t k = 0; k < count; ++k)
+    candidate.sample.push_back(SampleWord(words[k], as_is[k]));
+  return ScoreReading(candidate).bits / static_cast<double>(count);
+}
+
+// The step back on every word; nullopt when it undoes too little.
+std::optional<SampleReading> Step(const SampleReading& from, const UnicodeStep& step,
+                                  std::size_t count) {
+  count = std::min(count, from.words.size());
+  // A code page read as another changes only the letters the two place apart (Mac Cyrillic
+  // and Windows-1251 share the small letters): one changed word is enough to weigh it.
+  const std::size_t needed =
+      step.kind == UnicodeStepKind::kCodePageReadAs
+          ? 1
+          : static_cast<std::size_t>(
+                std::max(1.0, std::ceil(kMinUndoneShare * static_cast<double>(count))));
+  // Most steps fail on most texts: tell that first, without building the reading.
+  thread_local std::vector<WordUndo> undos;
+  thread_local std::vector<std::u32string> outs;
+  undos.assign(count, WordUndo::kInvalid);
+  if (outs.size() < count) outs.resize(count);
+  std::size_t undone = 0;
+  for (std::size_t k = 0; k < count; ++k) {
+    if (undone + (count - k) < needed) return std::nullopt;
+    if (!from.open[k]) continue;
+    undos[k] = UndoStepOnWord(step, from.words[k], &WordBits, LostLetters::kLikeliest, outs[k]);
+    if (undos[k] == WordUndo::kUndone) ++undone;
+  }
+  if (undone < needed) return std::nullopt;
+  SampleReading next;
+  next.steps = from.steps;
+  next.steps.push_back(step);
+  next.words.reserve(count);
+  next.open.reserve(count);
+  for (std::size_t k = 0; k < count; ++k) {
+    next.words.push_back(undos[k] == WordUndo::kUndone ? outs[k] : from.words[k]);
+    next.open.push_back(undos[k] == WordUndo::kUndone || undos[k] == WordUndo::kUnchanged);
+  }
+  return next;
+}
+
+std::vector<UnicodeStep> Utf8Steps() {
+  std::vector<UnicodeStep> steps;
+  for (const Charset c : Utf8MisreadingCharsets())
+    steps.push_back({UnicodeStepKind::kUtf8ReadAs, c, c});
+  return steps;
+}
+
+std::vector<UnicodeStep> CodePageSteps() {
+  std::vector<UnicodeStep> steps;
+  std::vector<Charset> read_as = CyrillicCodePages();
+  read_as.push_back(Charset::kWindows1252);
+  // Latin-1 as well: it keeps 0x80..0x9F as control characters where Windows-1252 has signs,
+  // so a Windows-1251 dash or a Mac Cyrillic capital read as Latin-1 has no Windows-1252 way
+  // back, and the line holding it stayed misread.
+  read_as.push_back(Charset::kLatin1);
+  for (const Charset written : CyrillicCodePages()) {
+    for (const Charset misread : read_as) {
+      if (misread != written) steps.push_back({UnicodeStepKind::kCodePageReadAs, misread, written});
+    }
+  }
+  return steps;
+}
+
+void ExtendUtf8(const SampleReading& from, int depth, std::size_t count,
+                std::vector<SampleReading>& found) {
+  if (depth >= kMaxUtf8Depth) return;
+  for (const UnicodeStep& step : Utf8Steps()) {
+    std::optional<SampleReading> next = Step(from, step, count);
+    if (!next) continue;
+    found.push_back(*next);
+    ExtendUtf8(*next, depth + 1, count, found);
+  }
+}
+
+// Words that read as Russian prose as they stand (the model's mean per trigram): a code
+// page read as another that moves the small letters would turn them into garbage, so only
+// the pairs that share the small letters are weighed then.
+constexpr double kRussianProseBitsPerTrigram = -4.0;
+
+bool ReadsAsRussian(const std::vector<std::u32string>& words, std::size_t count) {
+  ReadingCandidate candidate;
+  for (std::size_t k = 0; k < std::min(count, words.size()); ++k)
+    candidate.sample.push_back(SampleWord(words[k]));
+  return !candidate.sample.empty() &&
+         ScoreReading(candidate).bits_per_trigram >= kRussianProseBitsPerTrigram;
+}
+
+// Russian letters beside another Russian letter: a sign standing alone (« between
+// spaces, which Mac Cyrillic misread as Windows-1251 shows as "З") does not count.
+std::size_t LettersInWords(const std::vector<std::u32string>& words) {
+  const auto russian = [](char32_t c) {
+    return (c >= 0x0410 && c <= 0x044F) || c == 0x0401 || c == 0x0451;
+  };
+  std::size_t letters = 0;
+  for (const auto& word : words) {
+    for (std::size_t k = 0; k < word.size(); ++k) {
+      if (!russian(word[k])) continue;
+      const bool beside =
+          (k > 0 && russian(word[k - 1])) || (k + 1 < word.size() && russian(word[k + 1]));
+      letters += beside ? 1 : 0;
+    }
+  }
+  return letters;
+}
+
+}  // namespace
+
+// Mac Cyrillic and Windows-1251 place the small letters а..ю alike.
+bool KeepsSmallLetters(const UnicodeStep& step) {
+  const auto shares = [](Charset c) {
+    return c == Charset::kWindows1251 || c == Charset::kMacCyrillic;
+  };
+  return shares(step.read_as) && shares(step.written_in);
+}
+
+std::vector<SampleReading> FirstLook(const std::vector<std::u32string>& words) {
+  // Spread over the whole sample: a text that mixes right and misread lines may begin
+  // with a long right one.
+  SampleReading as_is;
+  const std::size_t stride = std::max<std::size_t>(1, words.size() / kFirstLookWords);
+  for (std::size_t k = 0; k < words.size() && as_is.words.size() < kFirstLookWords; k += stride)
+    as_is.words.push_back(words[k]);
+  as_is.open.assign(as_is.words.size(), true);
+  const std::size_t count = as_is.words.size();
+  std::vector<SampleReading> found;
+  ExtendUtf8(as_is, 0, count, found);
+  const bool reads_as_russian = ReadsAsRussian(as_is.words, count);
+  const std::size_t letters_as_is = LettersInWords(as_is.words);
+  const double as_is_look = MeanScore(as_is.words, as_is.words, count);
+  for (const UnicodeStep& step : CodePageSteps()) {
+    if (reads_as_russian && !KeepsSmallLetters(step)) continue;
+    std::optional<SampleReading> next = Step(as_is, step, count);
+    if (!next) continue;
+    // Between Windows-1251 and Mac Cyrillic the right reading has letters where the wrong
+    // one has signs inside words: one with fewer than the text as it stands, that also
+    // reads worse, is not right.
+    if (KeepsSmallLetters(step) && LettersInWords(next->words) < letters_as_is &&
+        MeanScore(next->words, as_is.words, count) < as_is_look)
+      continue;
+    found.push_back(std::move(*next));
+  }
+  double best = as_is_look;
+  for (SampleReading& r : found) {
+    r.first_look = MeanScore(r.words, as_is.words, count);
+    best = std::max(best, r.first_look);
+  }
+  std::erase_if(found,
+                [&](const SampleReading& r) { return r.first_look < best - kFirstLookMarginBits; });
+  std::stable_sort(found.begin(), found.end(), [](const SampleReading& a, const SampleReading& b) {
+    return a.first_look > b.first_look;
+  });
+  if (found.size() > kFinalists) found.resize(kFinalists);
+  return found;
+}
+
+SampleReading WholeSample(const UnicodeSteps& steps, const std::vector<std::u32string>& words) {
+  SampleReading r;
+  r.words = words;
+  r.open.assign(words.size(), true);
+  std::u32string out;
+  for (const UnicodeStep& step : steps) {
+    for (std::size_t k = 0; k < r.words.size(); ++k) {
+      if (!r.open[k]) continue;
+      const WordUndo undo =
+          UndoStepOnWord(step, r.words[k], &WordBits, LostLetters::kLikeliest, out);
+      if (undo == WordUndo::kUndone) r.words[k] = out;
+      r.open[k] = undo == WordUndo::kUndone || undo == WordUndo::kUnchanged;
+    }
+  }
+  r.steps = steps;
+  return r;
+}
+
+void DropPunctuationPositions(std::vector<SampleReading>& readings) {
+  const std::vector<std::u32string>& as_is = readings.front().words;
+  const std::size_t rivals = std::min<std::size_t>(readings.size(), 3);
+  std::vector<bool> drop(as_is.size(), false);
+  for (std::size_t k = 0; k < as_is.size(); ++k) {
+    for (std::size_t r = 0; r < rivals; ++r) {
+      const std::u32string& word = readings[r].words[k];
+      if (word.size() == as_is[k].size() && IsOnlyPunctuation(word)) drop[k] = true;
+    }
+  }
+  for (SampleReading& r : readings) {
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < r.words.size(); ++k) {
+      if (drop[k]) {
+        r.dropped.push_back(std::move(r.words[k]));
+        continue;
+      }
+      if (kept != k) r.words[kept] = std::move(r.words[k]);
+      ++kept;
+    }
+    r.words.resize(kept);
+  }
+}
+
+std::vector<ReadingCandidate> ToCandidates(const std::vector<SampleReading>& readings) {
+  std::vector<ReadingCandidate> candidates(readings.size());
+  for (std::size_t r = 0; r < readings.size(); ++r) {
+    candidates[r].steps = readings[r].steps.size();
+    candidates[r].sample.resize(readings[r].words.size());
+  }
+  const std::vector<std::u32string>& as_is = readings.front().words;
+  std::vector<bool> aligned(readings.size());
+  for (std::size_t k = 0; k < as_is.size(); ++k) {
+    for (std::size_t r = 0; r < readings.size(); ++r) {
+      aligned[r] = readings[r].words[k].size() == as_is[k].size();
+      std::string& word = candidates[r].sample[k];
+      word = aligned[r] ? WindowsBytes(readings[r].words[k]) : ScoringWord(readings[r].words[k]);
+    }
+    const auto edge = [&](std::size_t at) {
+      for (std::size_t r = 0; r < readings.size(); ++r) {
+        if (aligned[r] &&
+            !IsEdgePunctuation(static_cast<unsigned char>(candidates[r].sample[k][at])))
+          return false;
+      }
+      return true;
+    };
+    std::size_t begin = 0;
+    std::size_t end = as_is[k].size();
+    while (begin < end && edge(begin)) ++begin;
+    while (end > begin && edge(end - 1)) --end;
+    for (std::size_t r = 0; r < readings.size(); ++r) {
+      std::string& word = candidates[r].sample[k];
+      if (aligned[r]) {
+        word.erase(end);
+        word.erase(0, begin);
+      }
+      if (word.empty()) word.assign(1, kNoLetter);
+    }
+  }
+  return candidates;
+}
+
+}  // namespace lumar

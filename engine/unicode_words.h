@@ -1,0 +1,44 @@
+#pragma once
+// The words of a Unicode text as its readings are weighed: words end at ASCII signs, digits
+// and spaces, which stay themselves in every reading, and only words with a non-ASCII
+// character count. The sample of the choice and the line-by-line repair cut words alike.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/reading_choice.h"
+
+namespace lumar {
+
+bool HasNonAsciiByte(std::string_view word);
+
+// `utf8` (well-formed) as code points.
+std::u32string Decoded(std::string_view utf8);
+
+// Up to 300 words with non-ASCII characters from the beginning, the middle and the end, the
+// three parts never overlapping. A short text gives all its words.
+std::vector<std::u32string> DrawWords(std::string_view text);
+
+// A line cut into its words as the sample cuts them.
+std::vector<std::u32string_view> LineWords(std::u32string_view line);
+
+// The model's bits for one word (Windows-1251), its letter case counted: what puts a lost
+// letter back.
+double WordBits(std::string_view word1251);
+
+constexpr bool IsRussianLetter(char32_t c) {
+  return (c >= 0x0410 && c <= 0x044F) || c == 0x0401 || c == 0x0451;
+}
+
+// A sign that right text often holds between spaces.
+bool StandsAloneInProse(char32_t c);
+
+// The Russian words of one letter.
+bool IsOneLetterWord(char32_t c);
+
+// The Russian letters of a sample in Windows-1251.
+std::size_t RussianLetters(const ReadingCandidate& c);
+
+}  // namespace lumar
