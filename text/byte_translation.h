@@ -18,3 +18,11 @@ const ByteTable256& IdentityBytes();
 void TranslateBytes(const ByteTable256& table, const char* in, std::size_t size, char* out);
 
 }  // namespace lumar
+
+namespace lumar::byte_translation_detail {
+
+// The portable path, which TranslateBytes takes on processors without AVX-512 VBMI; open
+// for the tests.
+void TranslateScalar(const ByteTable256& table, const char* in, std::size_t size, char* out);
+
+}  // namespace lumar::byte_translation_detail

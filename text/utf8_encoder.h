@@ -28,11 +28,18 @@ class Utf8Encoder {
   // Appends the UTF-8 form of `in` to `out`.
   void Append(std::string_view in, std::string& out) const;
 
+  // Encode's portable path, which it takes on processors without AVX-512 VBMI2; open for the
+  // tests.
+  std::size_t EncodeScalar(std::string_view in, char* out) const;
+
  private:
   // The form's one to three bytes in memory order, then its length in the fourth byte: storing
   // all four and moving on by the length writes the form, and the next form overwrites the
   // rest.
   std::uint32_t forms_[256];
+  // The same forms as four tables of one byte each (the form's bytes, then its length), for
+  // the vector path, which looks up 64 bytes at once in each.
+  alignas(64) unsigned char planes_[4][256];
   bool keeps_ascii_ = true;
 };
 

@@ -35,13 +35,17 @@ TEST(TranslateBytes, EqualsConvertCharForEveryPairAndLength) {
   for (CodePageId source = kWindows; source <= kIso; ++source) {
     for (CodePageId target = kWindows; target <= kIso; ++target) {
       const ByteTable256 table = TableOf(source, target);
-      for (std::size_t size : {0u, 1u, 7u, 8u, 9u, 63u, 64u, 65u, 1000u}) {
+      for (std::size_t size :
+           {0u, 1u, 7u, 8u, 9u, 15u, 16u, 17u, 63u, 64u, 65u, 127u, 128u, 129u, 1000u}) {
         const std::string in =
             AllBytesMixed(size, static_cast<unsigned>(size + source * 7 + target));
         std::string out(size, '\0');
         TranslateBytes(table, in.data(), in.size(), out.data());
         EXPECT_EQ(out, ConvertText(in, source, target))
             << int{source} << "->" << int{target} << " size " << size;
+        std::string portable(size, '\0');
+        byte_translation_detail::TranslateScalar(table, in.data(), in.size(), portable.data());
+        EXPECT_EQ(portable, out) << int{source} << "->" << int{target} << " size " << size;
         std::string in_place = in;
         TranslateBytes(table, in_place.data(), in_place.size(), in_place.data());
         EXPECT_EQ(in_place, out);
@@ -72,7 +76,7 @@ TEST(Utf8Encoder, EqualsTheWindows1251MapForEveryByte) {
 TEST(Utf8Encoder, FoldsTheTranslationTableForEveryPairAndLength) {
   for (CodePageId source = kWindows; source <= kIso; ++source) {
     const Utf8Encoder encoder(TableOf(source, kWindows));
-    for (std::size_t size : {0u, 1u, 2u, 7u, 8u, 9u, 15u, 16u, 17u, 333u}) {
+    for (std::size_t size : {0u, 1u, 2u, 7u, 8u, 9u, 15u, 16u, 17u, 63u, 64u, 65u, 128u, 333u}) {
       const std::string in = AllBytesMixed(size, static_cast<unsigned>(size * 3 + source));
       std::string out(Utf8Encoder::MaxOutput(size), '\x55');
       const std::size_t written = encoder.Encode(in, out.data());
@@ -80,6 +84,9 @@ TEST(Utf8Encoder, FoldsTheTranslationTableForEveryPairAndLength) {
       out.resize(written);
       EXPECT_EQ(out, Windows1251ToUtf8(ConvertText(in, source, kWindows)))
           << int{source} << " size " << size;
+      std::string portable(Utf8Encoder::MaxOutput(size), '\x55');
+      portable.resize(encoder.EncodeScalar(in, portable.data()));
+      EXPECT_EQ(portable, out) << int{source} << " size " << size;
     }
   }
 }
@@ -92,6 +99,31 @@ TEST(Utf8Encoder, WritesNothingPastMaxOutput) {
   const std::size_t written = Utf8Encoder().Encode(in, out.data());
   EXPECT_EQ(written, 3 * in.size());
   EXPECT_EQ(out.substr(written), std::string(8, '#'));
+}
+
+// Blocks of one kind each (ASCII, letters, three-byte signs) and blocks that mix them, so
+// that the vector path meets every change of form length at every place in its blocks.
+TEST(Utf8Encoder, EqualsThePortablePathOnBlocksOfEveryMix) {
+  const std::string kinds[] = {"plain ascii ", "\xEF\xF0\xE8\xE2\xE5\xF2 ", "\x85\x96\x97\xB9",
+                               "\xAB\xBB\xA8\xB8"};
+  std::string in;
+  for (int round = 0; in.size() < 5000; ++round) {
+    const std::string& kind = kinds[round % 4];
+    const int repeat = 1 + round % 23;
+    for (int k = 0; k < repeat; ++k) in += kind;
+  }
+  for (CodePageId source = kWindows; source <= kIso; ++source) {
+    const Utf8Encoder encoder(TableOf(source, kWindows));
+    for (std::size_t skip : {0u, 1u, 5u, 31u}) {
+      const std::string_view piece = std::string_view(in).substr(skip);
+      std::string out(Utf8Encoder::MaxOutput(piece.size()) + 64, '#');
+      const std::size_t written = encoder.Encode(piece, out.data());
+      EXPECT_EQ(out.substr(written), std::string(out.size() - written, '#'));
+      out.resize(written);
+      EXPECT_EQ(out, Windows1251ToUtf8(ConvertText(std::string(piece), source, kWindows)))
+          << int{source} << " skip " << skip;
+    }
+  }
 }
 
 TEST(Utf8Encoder, AppendsAfterWhatIsThere) {
