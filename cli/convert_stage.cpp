@@ -26,7 +26,7 @@ enum class SlotState { kFree, kWaiting, kConverting, kDone };
 struct Slot {
   std::string piece;
   bool last = false;
-  std::string out;
+  ConvertedPiece out;
   SlotState state = SlotState::kFree;
 };
 
@@ -73,7 +73,7 @@ class PieceRing {
         done_.wait(lock, [&] { return oldest.state == SlotState::kDone || failure_; });
         if (failure_) std::rethrow_exception(failure_);
       }
-      if (!write(oldest.out)) return false;
+      if (!write(oldest.out.view())) return false;
       std::lock_guard lock(mutex_);
       oldest.state = SlotState::kFree;
       ++written_;
@@ -125,50 +125,86 @@ class PieceRing {
   std::vector<std::thread> workers_;
 };
 
-// The piece's lines through the table (or the encoder), each followed by the line end, with
-// no string for any line. Lines end as SplitIntoLines ends them: CR LF, a lone LF, a lone CR.
+// Where the next line break that the line end does not already spell stands at or after
+// `from`, and how long it is; `end` when there is none. A break that is the line end itself
+// goes through the table unchanged (the table keeps CR and LF), so only these are rewritten.
+struct Break {
+  const char* at;
+  std::size_t length;
+};
+
+const char* Find(const char* from, const char* end, char c) {
+  const void* hit = std::memchr(from, c, static_cast<std::size_t>(end - from));
+  return hit != nullptr ? static_cast<const char*>(hit) : end;
+}
+
+Break NextForeignBreak(const char* from, const char* end, std::string_view line_end) {
+  if (line_end == "\n") {
+    // A CR, alone or before an LF.
+    const char* cr = Find(from, end, '\r');
+    return {cr, cr + 1 < end && cr[1] == '\n' ? 2u : 1u};
+  }
+  if (line_end == "\r") {
+    // An LF, alone or after a CR.
+    const char* lf = Find(from, end, '\n');
+    if (lf == end) return {end, 0};
+    if (lf > from && lf[-1] == '\r') return {lf - 1, 2};
+    return {lf, 1};
+  }
+  // CR LF: a lone LF or a lone CR.
+  for (const char* at = from; at < end;) {
+    const char* lf = Find(at, end, '\n');
+    const char* cr = Find(at, lf, '\r');
+    if (cr < lf && (cr + 1 != lf || lf == end)) return {cr, 1};  // a CR that no LF follows
+    if (lf == end) return {end, 0};
+    if (cr + 1 != lf) return {lf, 1};  // an LF without its CR
+    at = lf + 1;
+  }
+  return {end, 0};
+}
+
+bool IsLineBreak(char c) {
+  return c == '\n' || c == '\r';
+}
+
+// The piece through the table (or the encoder) in runs as long as the line breaks allow:
+// a break that is not the line end is written as the line end, so the lines come out as
+// SplitIntoLines ends them (CR LF, a lone LF, a lone CR), each followed by the line end.
 void ConvertByTable(const Reading& reading, std::string_view piece, bool end_last_line,
-                    std::string& out) {
+                    ConvertedPiece& out) {
   const std::string_view line_end = reading.line_end;
   const std::size_t growth = reading.encoder ? Utf8Encoder::MaxOutput(1) : 1;
-  const std::size_t most = piece.size() * std::max(growth, line_end.size()) + line_end.size();
-  if (out.size() < most) out.resize(most);
-  char* const put = out.data();
+  char* const put = out.Room(piece.size() * std::max(growth, line_end.size()) + line_end.size());
   std::size_t used = 0;
-  const char* at = piece.data();
-  const char* const end = at + piece.size();
-  const auto find = [&](const char* from, char c) {
-    const void* hit = std::memchr(from, c, static_cast<std::size_t>(end - from));
-    return hit != nullptr ? static_cast<const char*>(hit) : end;
-  };
-  const char* next_lf = find(at, '\n');
-  const char* next_cr = find(at, '\r');
-  while (at < end) {
-    const char* stop = std::min(next_lf, next_cr);
-    const auto length = static_cast<std::size_t>(stop - at);
+  const auto convert = [&](const char* from, std::size_t length) {
     if (reading.encoder) {
-      used += reading.encoder->Encode(std::string_view(at, length), put + used);
+      used += reading.encoder->Encode(std::string_view(from, length), put + used);
     } else {
-      TranslateBytes(*reading.table, at, length, put + used);
+      TranslateBytes(*reading.table, from, length, put + used);
       used += length;
     }
-    if (stop < end || end_last_line) {
-      std::memcpy(put + used, line_end.data(), line_end.size());
-      used += line_end.size();
-    }
-    if (stop == end) break;
-    at = stop + 1;
-    if (*stop == '\r' && at < end && *at == '\n') ++at;
-    if (next_lf < at) next_lf = find(at, '\n');
-    if (next_cr < at) next_cr = find(at, '\r');
+  };
+  const auto end_line = [&] {
+    std::memcpy(put + used, line_end.data(), line_end.size());
+    used += line_end.size();
+  };
+  const char* at = piece.data();
+  const char* const end = at + piece.size();
+  while (at < end) {
+    const Break next = NextForeignBreak(at, end, line_end);
+    convert(at, static_cast<std::size_t>(next.at - at));
+    if (next.at == end) break;
+    end_line();
+    at = next.at + next.length;
   }
-  out.resize(used);
+  if (!piece.empty() && !IsLineBreak(piece.back()) && end_last_line) end_line();
+  out.size = used;
 }
 
 }  // namespace
 
 void ConvertPiece(const Reading& reading, std::string_view piece, bool last, bool as_utf8,
-                  std::string& out) {
+                  ConvertedPiece& out) {
   // The text's last line gets a line end only if it had one.
   const bool ends = !piece.empty() && (piece.back() == '\n' || piece.back() == '\r');
   if (reading.table && reading.encoder == nullptr && !as_utf8) {
@@ -179,9 +215,10 @@ void ConvertPiece(const Reading& reading, std::string_view piece, bool last, boo
     ConvertByTable(reading, piece, !last || ends, out);
     return;
   }
-  out.clear();
-  AppendLines(reading.Convert(SplitIntoLines(piece)), reading.line_end, as_utf8, out,
+  out.buffer.clear();
+  AppendLines(reading.Convert(SplitIntoLines(piece)), reading.line_end, as_utf8, out.buffer,
               !last || ends);
+  out.size = out.buffer.size();
 }
 
 std::size_t PieceSizeFor(int threads) {
@@ -193,14 +230,14 @@ bool StreamPieces(const PieceSource& next, const PieceConverter& convert, const 
                   int threads, std::string& error) {
   std::string piece;
   bool last = false;
-  std::string out;
+  ConvertedPiece out;
   if (!next(piece, last, error)) return false;
   if (piece.empty()) return true;
   // One piece, or one thread: no worker is started, so a small file costs no thread.
   if (threads <= 1 || last) {
     for (;;) {
       convert(piece, last, out);
-      if (!write(out)) return false;
+      if (!write(out.view())) return false;
       if (last) return true;
       if (!next(piece, last, error)) return false;
       if (piece.empty()) return true;

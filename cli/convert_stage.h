@@ -12,16 +12,29 @@
 
 namespace lumar::cli {
 
+// A piece's converted bytes: the first `size` bytes of a buffer that is kept from piece to
+// piece, so that it is neither cleared nor allocated again.
+struct ConvertedPiece {
+  std::string buffer;
+  std::size_t size = 0;
+  std::string_view view() const { return std::string_view(buffer).substr(0, size); }
+  // Room for at least `bytes` bytes at the buffer's start; what was there may be lost.
+  char* Room(std::size_t bytes) {
+    if (buffer.size() < bytes) buffer.resize(bytes);
+    return buffer.data();
+  }
+};
+
 // The bytes of one piece of whole lines once converted: lines split, converted by the
 // reading, written with its line end (as UTF-8 when asked). `last`: the text's last piece,
 // whose last line keeps the text's own ending. `out` is replaced.
 void ConvertPiece(const Reading& reading, std::string_view piece, bool last, bool as_utf8,
-                  std::string& out);
+                  ConvertedPiece& out);
 
 // The next piece into `piece` (empty at the end), `last` when none follows; false on a
 // read error, `error` says why.
 using PieceSource = std::function<bool(std::string& piece, bool& last, std::string& error)>;
-using PieceConverter = std::function<void(std::string_view piece, bool last, std::string& out)>;
+using PieceConverter = std::function<void(std::string_view piece, bool last, ConvertedPiece& out)>;
 
 // Every piece of `next`, converted, to `write` in order. With more than one thread the
 // pieces are converted on `threads` threads, at most two per thread at a time. A failed

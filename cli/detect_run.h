@@ -5,7 +5,8 @@
 
 #include <string>
 
-#include "cli/cli_run.h"
+#include "cli/input_outcome.h"
+#include "cli/run_context.h"
 #include "engine/engine_state.h"
 #include "engine/unicode_choice.h"
 

@@ -1,6 +1,7 @@
 #include "cli/input_stage.h"
 
 #include <fcntl.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -142,11 +143,6 @@ std::string_view InputStage::PendingText() const {
   return std::string_view(pending_).substr(0, text_size_);
 }
 
-void InputStage::HandOut(std::size_t count) {
-  pending_.erase(0, count);
-  if (text_size_ != std::string::npos) text_size_ -= count;
-}
-
 bool InputStage::ReadRest(std::string& bytes, std::string& error) {
   bytes.swap(pending_);
   pending_.clear();
@@ -166,6 +162,36 @@ bool InputStage::ReadRest(std::string& bytes, std::string& error) {
   }
 }
 
+bool InputStage::SendRest(int out_fd, bool& unsupported, std::string& error) {
+  unsupported = !seekable_;
+  if (unsupported) return false;
+  if (!pending_.empty()) {
+    if (!WriteAll(out_fd, pending_)) {
+      error = "cannot write standard output";
+      return false;
+    }
+    pending_.clear();
+    text_size_ = std::string::npos;
+  }
+  const off_t start = ::lseek(fd_, 0, SEEK_CUR);
+  off_t at = start;
+  for (;;) {
+    const ssize_t sent = ::sendfile(out_fd, fd_, &at, 1 << 30);
+    if (sent > 0) continue;
+    if (sent == 0) break;
+    if (errno == EINTR) continue;
+    if (at == start && (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+      unsupported = true;
+      return false;
+    }
+    error = "cannot copy " + name_ + " to standard output: " + std::strerror(errno);
+    return false;
+  }
+  ::lseek(fd_, at, SEEK_SET);
+  at_end_ = true;
+  return true;
+}
+
 bool InputStage::NextPiece(std::string& piece, bool& last, std::string& error) {
   piece.clear();
   last = false;
@@ -175,9 +201,12 @@ bool InputStage::NextPiece(std::string& piece, bool& last, std::string& error) {
     std::size_t end = PieceEnd(text, sizes_.piece, at_end_);
     if (end == std::string::npos && text.size() >= kLongestLine) end = text.size();
     if (end == std::string::npos) continue;
-    piece.assign(text.substr(0, end));
     last = at_end_ && end == text.size();
-    HandOut(end);
+    // The piece takes the buffer and hands back what follows it: no copy of the piece.
+    piece.swap(pending_);
+    pending_.assign(piece, end);
+    piece.resize(end);
+    if (text_size_ != std::string::npos) text_size_ -= end;
     return true;
   }
 }

@@ -51,6 +51,13 @@ class InputStage {
   // what follows it included); the input is used up.
   bool ReadRest(std::string& bytes, std::string& error);
 
+  // Everything from where the pieces stand to the end of the input, as it came (a NUL and
+  // what follows it included), to `out_fd`: what is held here written, the rest of a file
+  // (or of a pipe kept in a temporary file) copied by the kernel without passing through
+  // this process. `unsupported`: the input is a pipe, or `out_fd` takes no such copy;
+  // nothing of the rest was copied then, and the pieces go on from where they stand.
+  bool SendRest(int out_fd, bool& unsupported, std::string& error);
+
   // Whether the text read so far ended at a NUL byte (the bytes after it are not text).
   bool ended_at_nul() const { return ended_at_nul_ || scan_saw_nul_; }
 
@@ -66,7 +73,6 @@ class InputStage {
   bool SpoolPipe(const PieceLook& look, std::string& error);
   std::string ReadError(int code) const;
   std::string_view PendingText() const;  // pending_ up to a NUL
-  void HandOut(std::size_t count);
 
   PieceSizes sizes_;
   std::string name_;

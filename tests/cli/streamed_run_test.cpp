@@ -10,6 +10,7 @@
 
 #include "cli/cli_run.h"
 #include "cli/output_text.h"
+#include "cli/whole_text_run.h"
 #include "engine/conversion_run.h"
 #include "engine/headless_window.h"
 #include "temp_folder.h"
@@ -41,6 +42,22 @@ std::string Prose(CodePageId page, std::size_t size, unsigned seed, bool mixed_e
   return text;
 }
 
+// Lines of 60 to 300 bytes of KOI-8 letters, signs and ASCII, ending mostly in CR LF with a
+// lone CR or LF now and then, so that the vector paths meet breaks at every place of their
+// blocks and a foreign break after the runs they convert whole.
+std::string LongLines() {
+  std::mt19937 random(12);
+  const std::string letters = ConvertText(Utf8ToWindows1251(kProse[1]), kWindows, kKoi8);
+  std::string text;
+  while (text.size() < 20000) {
+    const std::size_t length = 60 + random() % 240;
+    for (std::size_t k = 0; k < length; ++k) text += letters[random() % letters.size()];
+    const auto r = random() % 10;
+    text += r == 0 ? "\r" : r == 1 ? "\n" : "\r\n";
+  }
+  return text;
+}
+
 struct Input {
   const char* name;
   std::string bytes;
@@ -58,6 +75,13 @@ std::vector<Input> Inputs() {
       {"empty", ""},
       {"English only", "plain text only\r\nand more of it\r\n"},
       {"a NUL ends the text", Prose(kKoi8, 3000, 6) + std::string(1, '\0') + Prose(kDos, 3000, 7)},
+      // The first line end sets the line end written, and every other kind is then rewritten
+      // to it, wherever it falls in a piece.
+      {"koi8, a lone CR first, then every line end",
+       ConvertText(Utf8ToWindows1251(kProse[0]), kWindows, kKoi8) + "\r" + Prose(kKoi8, 9000, 10)},
+      {"koi8, an LF first, then CR LF", ConvertText(Utf8ToWindows1251(kProse[2]), kWindows, kKoi8) +
+                                            "\n" + Prose(kKoi8, 9000, 11, false)},
+      {"koi8 lines longer than a vector block, lone CRs among CR LF", LongLines()},
       {"Base64 and quoted-printable lines of KOI-8",
        "8NLJ18XUIM3J0iDJINfTxc0g0NLJ18XUIM/UIM7B0ywgxM/Sz8fJxSDE0tXa2NE=\n"
        "=F0=D2=C9=D7=C5=D4=20=CD=C9=D2=\n=C9=20=D7=D3=C5=CD\n" +
@@ -83,6 +107,8 @@ const Choice kChoices[] = {
     {"KOI-8 to Windows", kKoi8, kWindows, false, true, EolChoice::kAuto},
     {"KOI-8 to UTF-8 without the UTF-8 stage", kKoi8, kWindows, true, false, EolChoice::kAuto},
     {"Dos to ISO", kDos, kIso, false, true, EolChoice::kLf},
+    {"KOI-8 to UTF-8, CR LF", kKoi8, kWindows, true, true, EolChoice::kCrLf},
+    {"KOI-8 to UTF-8, LF", kKoi8, kWindows, true, false, EolChoice::kLf},
     {"Base64, auto", kAuto, kWindows, true, true, EolChoice::kAuto, true, false},
     {"quoted-printable, KOI-8", kKoi8, kWindows, true, true, EolChoice::kAuto, false, true},
 };

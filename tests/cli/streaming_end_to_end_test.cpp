@@ -73,6 +73,40 @@ TEST_F(StreamingCli, StandardInputGivesWhatTheFileGives) {
   EXPECT_EQ(explicit_source.out.substr(0, 16), ConvertText(text.substr(0, 16), kKoi8, kWindows));
 }
 
+// A text that goes out as it came leaves by the kernel's copy where it can; every way to
+// standard output must still get every byte, once: a new file, a file opened for appending
+// (where the kernel's copy is refused and the pieces take over), a pipe, and an input that
+// is itself a pipe.
+TEST_F(StreamingCli, TextAsItCameReachesEveryKindOfOutputWhole) {
+  const std::string right = Windows1251ToUtf8(Prose(kWindows, 3 << 20));
+  std::string french;
+  while (french.size() < (3 << 20))
+    french += "Le caf\xE9 \xE9tait tr\xE8s anim\xE9 ce soir-l\xE0.\n";
+  const std::string cli = Quoted(LUMAR_CLI_PATH);
+  for (const std::string& text : {right, french}) {
+    const std::string in = folder_.Write("in.txt", text);
+    const std::string out = folder_ / "out.txt";
+    struct Way {
+      const char* name;
+      std::string command;
+      std::string before;  // what the output held already
+    };
+    const Way ways[] = {
+        {"to a file", cli + " " + Quoted(in) + " >" + Quoted(out), ""},
+        {"from standard input", cli + " <" + Quoted(in) + " >" + Quoted(out), ""},
+        {"appended", cli + " " + Quoted(in) + " >>" + Quoted(out), "before\n"},
+        {"to a pipe", cli + " " + Quoted(in) + " | cat >" + Quoted(out), ""},
+        {"from a pipe", "cat " + Quoted(in) + " | " + cli + " >" + Quoted(out), ""},
+    };
+    for (const Way& way : ways) {
+      folder_.Write("out.txt", way.before);
+      const int status = std::system((way.command + " 2>/dev/null").c_str());
+      ASSERT_TRUE(WIFEXITED(status)) << way.name;
+      EXPECT_TRUE(ReadBytes(out) == way.before + text) << way.name;
+    }
+  }
+}
+
 // Starts lumar-cli with pipes on both ends, writes `first` and waits for output to appear
 // while standard input is still open.
 bool OutputBeforeInputEnds(const std::vector<std::string>& args, const std::string& first) {
