@@ -3,16 +3,17 @@
 // the converted words, and the scoring of a whole block of chains at once with tables built
 // once per sample, fast enough to run all eight depths while the window stays responsive.
 
-#include <array>
-#include <cstdint>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "engine/chain_tables.h"
-#include "engine/engine_state.h"
+#include "engine/chain_word_forms.h"
 
 namespace lumar {
+
+struct SweepTables;
+struct SweepOuter;
 
 struct ChainScore {
   int count = 0;
@@ -53,49 +54,7 @@ class ChainScorer {
                   std::vector<ChainCandidate>& out) const;
 
  private:
-  // A word converted by steps 1 and 2, for the scoring under the steps above them.
-  struct WordForm {
-    std::uint64_t high_bits[2] = {0, 0};  // which bytes 0x80..0xFF the word holds
-    std::uint64_t first_bit[2] = {0, 0};  // its first byte, when that is one of them
-    std::uint64_t rest_bits[2] = {0, 0};  // which of them stand after the first byte
-    std::array<Byte, 15> bytes{};
-    std::uint8_t length = 0;
-    std::uint8_t ascii = 0;  // AsciiTraits of its bytes below 0x80, which no step changes
-  };
-  struct SweepTables;
-
-  // The masks of four words side by side, word k in elements 2k and 2k + 1, so that one
-  // vector test looks at four words.
-  struct alignas(64) FourWords {
-    std::uint64_t high[8] = {};
-    std::uint64_t first[8] = {};
-    std::uint64_t rest[8] = {};
-  };
-  // The AsciiTraits of four words as bits, bit 2k for word k; `valid` marks the words that
-  // are there (the last group may have fewer than four).
-  struct FourTraits {
-    std::uint8_t valid = 0, decide = 0, first_lower = 0, rest_upper = 0, vowel = 0, consonant = 0;
-  };
-
-  // The sweep's outer table (step 3, then the block's fixed steps), built only once a word
-  // has to be converted under it.
-  struct SweepOuter {
-    const ByteTable& fixed;
-    const ByteTable& step;
-    ByteTable table{};
-    bool built = false;
-    const ByteTable& Get() {
-      if (!built) {
-        ComposeHigh(fixed, step, table);
-        built = true;
-      }
-      return table;
-    }
-  };
-
   void PrepareForms() const;
-  void PutOftenRejectedWordsFirst() const;
-  void PrepareFourWords() const;
   void ScoreLowStepsFour(SweepOuter& outer, const SweepTables& tables, Chain chain, bool with_utf8,
                          int& best, std::vector<ChainCandidate>& out) const;
   void ScoreLowSteps(SweepOuter& outer, const SweepTables& tables, Chain chain, bool with_utf8,
@@ -104,10 +63,6 @@ class ChainScorer {
                   bool with_utf8, int need, ChainScore& score) const;
   bool CheckOpenWords(const WordForm* forms, SweepOuter& outer, const SweepTables& tables,
                       bool with_utf8, int need, int plain, int decoded, ChainScore& score) const;
-  bool AcceptedPlain(const WordForm& form, const ByteTable& outer) const;
-  static bool PlainMayPass(const WordForm& form, const SweepTables& tables);
-  static std::uint8_t OpenSides(const WordForm& form, const SweepTables& tables, bool with_utf8);
-  bool AcceptedUtf8(const WordForm& form, const ByteTable& outer, int& plain_cache) const;
 
   std::vector<std::string> words_;
   // forms_[(step2 * kPairCount + step1) * words + w].

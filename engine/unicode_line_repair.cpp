@@ -39,9 +39,9 @@ std::size_t LettersGainedInWords(std::u32string_view before, std::u32string_view
   std::size_t gained = 0;
   const auto space = [&](std::size_t k) { return k >= before.size() || before[k] == ' '; };
   for (std::size_t k = 0; k < before.size(); ++k) {
-    if (IsRussianLetter(before[k]) || !IsRussianLetter(after[k])) continue;
-    const bool beside = (k > 0 && IsRussianLetter(before[k - 1])) ||
-                        (k + 1 < before.size() && IsRussianLetter(before[k + 1]));
+    if (IsRussianCodePoint(before[k]) || !IsRussianCodePoint(after[k])) continue;
+    const bool beside = (k > 0 && IsRussianCodePoint(before[k - 1])) ||
+                        (k + 1 < before.size() && IsRussianCodePoint(before[k + 1]));
     const bool lone_word = (k == 0 || space(k - 1)) && space(k + 1) &&
                            !StandsAloneInProse(before[k]) && IsOneLetterWord(after[k]);
     if (beside || lone_word) ++gained;
@@ -77,7 +77,7 @@ bool UndoCodePageExactly(const UnicodeStep& step, std::u32string_view line, std:
     out[k] = CharsetToUnicode(step.written_in, b);
     if (!UnicodeToCharset(step.written_in, out[k], back) || back != b) return false;
     // A Cyrillic letter outside Russian cannot have been in the Russian text.
-    if (out[k] >= 0x0400 && out[k] <= 0x04FF && !IsRussianLetter(out[k]) && out[k] != line[k])
+    if (out[k] >= 0x0400 && out[k] <= 0x04FF && !IsRussianCodePoint(out[k]) && out[k] != line[k])
       return false;
   }
   return true;

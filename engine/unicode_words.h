@@ -28,7 +28,7 @@ std::vector<std::u32string_view> LineWords(std::u32string_view line);
 // letter back.
 double WordBits(std::string_view word1251);
 
-constexpr bool IsRussianLetter(char32_t c) {
+constexpr bool IsRussianCodePoint(char32_t c) {
   return (c >= 0x0410 && c <= 0x044F) || c == 0x0401 || c == 0x0451;
 }
 
