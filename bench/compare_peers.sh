@@ -176,12 +176,13 @@ measure_both "$runs" /dev/null uchardet "$work/big.koi8"
 row "$task" "uchardet (detects only)"
 
 task="correct UTF-8 ($utf8_mb MB)"
-measure_both "$runs" /dev/null iconv -f UTF-8 -t UTF-8 "$work/big.utf8"
+# Both write a file, as on the conversion rows: writing is much of the work here.
+measure_both "$runs" "$work/iconv.out" iconv -f UTF-8 -t UTF-8 "$work/big.utf8"
 row "$task" "iconv UTF-8 -> UTF-8" peer
 lumar_both "$runs" "$work/lumar.out" "$work/big.utf8"
 cmp -s "$work/lumar.out" "$work/big.utf8" && same="same bytes" || same="DIFFERENT bytes"
 row "$task" "lumar-cli ($same)"
-rm -f "$work/lumar.out"
+rm -f "$work/lumar.out" "$work/iconv.out"
 measure_both "$runs" /dev/null enca -L russian "$work/big.utf8"
 row "$task" "enca (detects only)"
 measure_both "$runs" /dev/null uchardet "$work/big.utf8"

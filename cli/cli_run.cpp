@@ -49,6 +49,12 @@ void DeliverAsItCame(InputStage& input, const RunContext& context, const std::st
   }
 }
 
+// A reading that is one table lookup per byte converts faster than the kernel reads and
+// writes; handing its pieces to other threads would only add the handing.
+int ConvertThreads(const Reading& reading, const RunContext& context) {
+  return reading.table ? 1 : context.detection_threads;
+}
+
 // The pieces converted by the reading on the threads, written as they come. -i writes back
 // only a text that changed.
 void DeliverConverted(InputStage& input, const Reading& reading, const RunContext& context,
@@ -68,7 +74,7 @@ void DeliverConverted(InputStage& input, const Reading& reading, const RunContex
   std::string error;
   const WriteOutcome written = output.Write(
       [&](const ChunkWriter& write) {
-        if (!StreamPieces(next, convert, write, context.detection_threads, read_error))
+        if (!StreamPieces(next, convert, write, ConvertThreads(reading, context), read_error))
           return false;
         unchanged = !changed;
         return !unchanged;  // an unchanged file is left as it was
@@ -116,6 +122,7 @@ InputOutcome ConvertInput(const std::string& path, const RunContext& context,
       DeliverAsItCame(input, context, path, outcome);
       return outcome;
     case ReadingWay::kPieces:
+      if (sizes == nullptr) input.set_piece_size(PieceSizeFor(ConvertThreads(reading, context)));
       ReportRun(path, context, *reading.state, *reading.window, outcome);
       DeliverConverted(input, reading, context, path, outcome);
       return outcome;

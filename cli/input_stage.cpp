@@ -202,10 +202,17 @@ bool InputStage::NextPiece(std::string& piece, bool& last, std::string& error) {
     if (end == std::string::npos && text.size() >= kLongestLine) end = text.size();
     if (end == std::string::npos) continue;
     last = at_end_ && end == text.size();
-    // The piece takes the buffer and hands back what follows it: no copy of the piece.
-    piece.swap(pending_);
-    pending_.assign(piece, end);
-    piece.resize(end);
+    if (pending_.capacity() <= 2 * std::max(end, sizes_.piece)) {
+      // The piece takes the buffer and hands back what follows it: no copy of the piece.
+      piece.swap(pending_);
+      pending_.assign(piece, end);
+      piece.resize(end);
+    } else {
+      // A buffer grown far past a piece (a pipe's head) is not handed on, so that the
+      // pieces in flight keep to their size.
+      piece.assign(text.substr(0, end));
+      pending_.erase(0, end);
+    }
     if (text_size_ != std::string::npos) text_size_ -= end;
     return true;
   }

@@ -6,7 +6,7 @@
 set -euo pipefail
 
 base=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-svg-dev libgl-dev)
-tests=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-utils python3-minimal parallel)
+tests=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-utils python3-minimal parallel time)
 model=(python3 gettext hunspell-tools hunspell-ru mythes-ru)
 ci=(clang libclang-rt-14-dev enca uchardet desktop-file-utils dpkg-dev librsvg2-bin file man-db time)
 

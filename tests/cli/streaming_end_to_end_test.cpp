@@ -107,6 +107,54 @@ TEST_F(StreamingCli, TextAsItCameReachesEveryKindOfOutputWhole) {
   }
 }
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kMemoryIsOurs = false;  // the sanitizers' shadow memory is counted too
+#else
+constexpr bool kMemoryIsOurs = true;
+#endif
+
+// The peak resident memory, in megabytes, of lumar-cli run with `args` on `file`, given
+// through a pipe or as its standard input; its output goes nowhere. GNU time measures it:
+// a child of this process would count this process's memory from before its exec.
+long PeakMegabytes(const std::string& args, const std::string& file, bool piped,
+                   const TempFolder& folder) {
+  const std::string measured = "/usr/bin/time -f %M -o " + Quoted(folder / "peak.txt") + " " +
+                               Quoted(LUMAR_CLI_PATH) + " " + args + " >/dev/null 2>&1";
+  const std::string command =
+      piped ? "cat " + Quoted(file) + " | " + measured : measured + " <" + Quoted(file);
+  if (std::system(command.c_str()) == -1) return -1;
+  const std::string peak = ReadBytes(folder / "peak.txt");
+  return peak.empty() ? -1 : std::stol(peak) / 1024;
+}
+
+// Memory stays bounded whatever the input's size and the number of threads: 48 MB of input
+// through every way of reading it, on eight threads, in well under the input's size.
+TEST_F(StreamingCli, MemoryStaysBoundedWhateverTheInputAndTheThreads) {
+  if (!kMemoryIsOurs) GTEST_SKIP() << "a sanitizer's memory would be counted";
+  if (::access("/usr/bin/time", X_OK) != 0) GTEST_SKIP() << "GNU time is not installed";
+  const std::string koi8_file = folder_.Write("koi8.txt", Prose(kKoi8, 48 << 20));
+  const std::string utf8_file =
+      folder_.Write("utf8.txt", Windows1251ToUtf8(Prose(kWindows, 48 << 20)));
+  struct Case {
+    const char* name;
+    const char* args;
+    const std::string& file;
+  };
+  const Case cases[] = {
+      {"KOI-8 detected", "--threads 8", koi8_file},
+      {"KOI-8 to UTF-8", "--threads 8 -f koi8 -t utf-8", koi8_file},
+      {"KOI-8 to Windows", "--threads 8 -f koi8 -t cp1251", koi8_file},
+      {"correct UTF-8", "--threads 8", utf8_file},
+  };
+  for (const Case& c : cases) {
+    for (const bool piped : {false, true}) {
+      const long peak = PeakMegabytes(c.args, c.file, piped, folder_);
+      EXPECT_GT(peak, 0) << c.name;
+      EXPECT_LT(peak, 40) << c.name << (piped ? ", through a pipe" : ", from a file");
+    }
+  }
+}
+
 // Starts lumar-cli with pipes on both ends, writes `first` and waits for output to appear
 // while standard input is still open.
 bool OutputBeforeInputEnds(const std::vector<std::string>& args, const std::string& first) {
