@@ -9,6 +9,8 @@
 //   bench_detection_accuracy --tune          the tuning part, with the model's figures
 //   bench_detection_accuracy --classic       the original search alone, for comparison
 //   bench_detection_accuracy --cases N       cases per row (default 200)
+//   bench_detection_accuracy --verdicts FILE every case's verdict and figures, one a line,
+//                                            to tell two builds apart case by case
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -44,6 +46,7 @@ struct Options {
   int cases = 200;
   std::chrono::milliseconds time_cap{300};
   bool show = false;  // print the texts of wrong answers
+  std::FILE* verdicts = nullptr;
 };
 
 std::filesystem::path CorpusFolder() {
@@ -232,6 +235,7 @@ struct Observation {
   double rival_share = 0;
   double confirmed_percent = 0;
   bool weighed = false;
+  bool stopped = false;  // the time cap called the search off: the verdict depends on speed
   bool unchanged = false;
   TextLines shown;
 };
@@ -253,6 +257,7 @@ Observation Detect(const TextLines& damaged, const TextLines& expected, const Op
   const bool detected = lumar::AutoDetect(state, window);
   Observation o;
   o.weighed = state.detection.weighed;
+  o.stopped = state.stop.load();
   o.confidence = state.detection.confidence;
   o.model_score = state.detection.model_score;
   o.rival_share = state.detection.rival_share;
@@ -327,6 +332,17 @@ Tally RunRow(const Row& row, const Options& options) {
                   lumar::Windows1251ToUtf8(
                       observations[i].shown.empty() ? "" : observations[i].shown.front())
                       .c_str());
+    }
+  }
+  if (options.verdicts) {
+    for (std::size_t i = 0; i < observations.size(); ++i) {
+      const Observation& o = observations[i];
+      std::string shown;
+      for (const auto& line : o.shown) shown += line + '\n';
+      std::fprintf(options.verdicts, "%s|%s|%zu|%d|%s|%.17g|%.17g|%.17g|%.17g|%zx\n",
+                   row.form.c_str(), LengthName(row.length), i, static_cast<int>(o.result),
+                   o.stopped ? "stopped" : "ran", o.confidence, o.model_score, o.rival_share,
+                   o.confirmed_percent, std::hash<std::string>{}(shown));
     }
   }
   tally.observations = std::move(observations);
@@ -444,6 +460,13 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--cases") == 0 && i + 1 < argc) options.cases = std::atoi(argv[++i]);
     if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) only = argv[++i];
     if (std::strcmp(argv[i], "--show") == 0) options.show = true;
+    if (std::strcmp(argv[i], "--verdicts") == 0 && i + 1 < argc) {
+      options.verdicts = std::fopen(argv[++i], "w");
+      if (!options.verdicts) {
+        std::fprintf(stderr, "cannot write %s\n", argv[i]);
+        return 2;
+      }
+    }
   }
   const bool tune = options.part == "tune";
   const std::vector<std::string> russian = InWindows1251(LoadLines(options.part, "ru"));
@@ -518,5 +541,6 @@ int main(int argc, char** argv) {
       if (!row.cases.empty()) Print(row.form, length, RunRow(row, options), tune);
     }
   }
+  if (options.verdicts) std::fclose(options.verdicts);
   return 0;
 }

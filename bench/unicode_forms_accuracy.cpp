@@ -20,6 +20,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench/unicode_forms.h"
@@ -105,6 +106,25 @@ void PrintWrong(const std::string& name, const std::string& right, const std::st
                std::string(r.Result(input)).c_str());
 }
 
+// LUMAR_BENCH_VERDICTS=FILE writes every case's verdict and figures, one a line, to tell
+// two builds apart case by case.
+std::FILE* VerdictsFile() {
+  static std::FILE* const file = [] {
+    const char* path = std::getenv("LUMAR_BENCH_VERDICTS");
+    return path != nullptr ? std::fopen(path, "w") : nullptr;
+  }();
+  return file;
+}
+
+void WriteVerdict(const std::string& name, std::size_t index, const std::string& input,
+                  const UnicodeReading& r) {
+  std::FILE* file = VerdictsFile();
+  if (file == nullptr) return;
+  std::fprintf(file, "%s|%zu|%d|%zu|%.17g|%.17g|%zx\n", name.c_str(), index, r.recognised ? 1 : 0,
+               r.steps.size(), r.confidence, r.confirmed_percent,
+               std::hash<std::string_view>{}(r.Result(input)));
+}
+
 Tally Measure(const std::string& name, const std::vector<std::string>& texts, const Form& form) {
   Tally t;
   for (const auto& right : texts) {
@@ -115,6 +135,7 @@ Tally Measure(const std::string& name, const std::vector<std::string>& texts, co
     }
     ++t.total;
     const UnicodeReading r = ReadUnicodeText(input);
+    WriteVerdict(name, t.total, input, r);
     if (r.Result(input) == right) {
       ++t.right;
     } else if (r.recognised) {
