@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <unordered_map>
@@ -107,13 +108,12 @@ bool IsBroken(std::string_view word) {
 }
 
 // A word no Russian text holds in this form: mixed case, capitals throughout, or broken.
-bool IsFlawed(std::string_view word) {
-  const WordCase c = CaseOf(word);
-  return c == WordCase::kMixed || c == WordCase::kCapitals || IsBroken(word);
+bool IsFlawed(WordCase c, bool broken) {
+  return c == WordCase::kMixed || c == WordCase::kCapitals || broken;
 }
 
-double CaseBits(std::string_view word) {
-  switch (CaseOf(word)) {
+double CaseBits(WordCase c) {
+  switch (c) {
     case WordCase::kMixed:
       return kMixedCaseBits;
     case WordCase::kCapitals:
@@ -139,6 +139,57 @@ std::size_t LettersHash(const std::vector<std::string>& sample) {
   return h;
 }
 
+// What the score takes from one word: its letters' bits with the price of its case, its
+// trigrams, and whether it is flawed or broken.
+struct WordFacts {
+  double bits = 0;
+  int trigrams = 0;
+  bool flawed = false;
+  bool broken = false;
+};
+
+WordFacts FactsOf(std::string_view word) {
+  const WordModelScore letters = ScoreWordLetters(word);
+  const WordCase c = CaseOf(word);
+  const bool broken = IsBroken(word);
+  return {letters.bits + CaseBits(c), letters.trigrams, IsFlawed(c, broken), broken};
+}
+
+// A sample repeats its common words ("и", "не", "в") many times: each distinct word is
+// weighed once per reading. Open addressing over the sample's own strings, which outlive
+// the memo; a sample of fewer words than kMemoWords is weighed word by word.
+constexpr std::size_t kMemoWords = 64;
+class WordFactsMemo {
+ public:
+  explicit WordFactsMemo(std::size_t words) {
+    std::size_t size = 16;
+    while (size < 2 * words) size *= 2;
+    slots_.resize(size);
+  }
+
+  const WordFacts& Of(std::string_view word) {
+    std::uint64_t h = 14695981039346656037ull;
+    for (const char c : word) h = (h ^ static_cast<Byte>(c)) * 1099511628211ull;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = static_cast<std::size_t>(h) & mask;; i = (i + 1) & mask) {
+      Slot& slot = slots_[i];
+      if (!slot.used) {
+        slot = {true, word, FactsOf(word)};
+        return slot.facts;
+      }
+      if (slot.word == word) return slot.facts;
+    }
+  }
+
+ private:
+  struct Slot {
+    bool used = false;
+    std::string_view word;
+    WordFacts facts;
+  };
+  std::vector<Slot> slots_;
+};
+
 // Within readings of the same letters: the one with fewer flawed words (prose case rather
 // than capitals), then the one that scores better.
 bool BetterCased(const ReadingScore& a, const ReadingScore& b) {
@@ -152,18 +203,47 @@ double RussianScoreFloor(int trigrams) {
   return kRussianBitsPerTrigram - kRussianSpreadBits / std::sqrt(std::max(1, trigrams));
 }
 
-ReadingScore ScoreReading(const ReadingCandidate& candidate) {
+namespace {
+
+// Every word's bits are at most 0, so the sum only falls as words are added: once it is
+// below `floor` the reading ends below it (nullopt). -infinity weighs every word.
+std::optional<ReadingScore> ScoreWords(const ReadingCandidate& candidate, double floor) {
   ReadingScore score;
-  for (const std::string& word : candidate.sample) {
-    const WordModelScore letters = ScoreWordLetters(word);
-    score.bits += letters.bits + CaseBits(word);
-    score.trigrams += letters.trigrams;
-    if (IsFlawed(word)) ++score.flawed_words;
-    if (IsBroken(word)) ++score.broken_words;
+  const auto add = [&score, floor](const WordFacts& facts) {
+    score.bits += facts.bits;
+    score.trigrams += facts.trigrams;
+    if (facts.flawed) ++score.flawed_words;
+    if (facts.broken) ++score.broken_words;
+    return score.bits >= floor;
+  };
+  if (candidate.sample.size() < kMemoWords) {
+    for (const std::string& word : candidate.sample) {
+      if (!add(FactsOf(word))) return std::nullopt;
+    }
+  } else {
+    WordFactsMemo memo(candidate.sample.size());
+    for (const std::string& word : candidate.sample) {
+      if (!add(memo.Of(word))) return std::nullopt;
+    }
   }
   score.bits_per_trigram = score.trigrams > 0 ? score.bits / score.trigrams : kForeignCharacterBits;
   score.choice_bits = score.bits - kStepBits * static_cast<double>(candidate.steps);
   return score;
+}
+
+}  // namespace
+
+ReadingScore ScoreReading(const ReadingCandidate& candidate) {
+  return *ScoreWords(candidate, -std::numeric_limits<double>::infinity());
+}
+
+std::optional<ReadingScore> ScoreReadingAbove(const ReadingCandidate& candidate,
+                                              double floor_choice_bits) {
+  // A bit of slack below the floor: a reading cut off here is certainly below it after
+  // the price of its steps, whatever the rounding.
+  constexpr double kSlackBits = 1.0;
+  return ScoreWords(
+      candidate, floor_choice_bits + kStepBits * static_cast<double>(candidate.steps) - kSlackBits);
 }
 
 namespace {
@@ -187,15 +267,14 @@ Confirmation Confirm(const ReadingCandidate& candidate) {
   return c;
 }
 
-int CountedWords(const ReadingCandidate& candidate) {
-  return Confirm(candidate).words;
+double PercentAccepted(const Confirmation& c) {
+  return c.words == 0 ? 0 : 100.0 * c.accepted / c.words;
 }
 
 }  // namespace
 
 double ConfirmedPercent(const ReadingCandidate& candidate) {
-  const Confirmation c = Confirm(candidate);
-  return c.words == 0 ? 0 : 100.0 * c.accepted / c.words;
+  return PercentAccepted(Confirm(candidate));
 }
 
 ReadingChoice ChooseReading(std::span<const ReadingCandidate> candidates) {
@@ -248,7 +327,8 @@ ReadingChoice ChooseReading(std::span<const ReadingCandidate> candidates) {
     nearest_rival = std::max(nearest_rival, groups[g].choice_bits);
   }
   const double margin = groups[best_group].choice_bits - nearest_rival;
-  const bool short_text = CountedWords(candidates[best]) <= kShortTextWords;
+  const Confirmation confirmation = Confirm(candidates[best]);
+  const bool short_text = confirmation.words <= kShortTextWords;
   const ReadingScore& winner = choice.scores[best];
   const double trigrams = std::max(1, winner.trigrams);
   const double floor = RussianScoreFloor(winner.trigrams);
@@ -256,10 +336,9 @@ ReadingChoice ChooseReading(std::span<const ReadingCandidate> candidates) {
       Logistic((winner.bits_per_trigram - floor) * std::sqrt(trigrams) / kTrigramSpreadBits);
   choice.rival_share = 1.0 / rivals;
   choice.confidence = russian * choice.rival_share;
-  choice.confirmed_percent = ConfirmedPercent(candidates[best]);
-  const double needed = CountedWords(candidates[best]) >= kManyConfirmationWords
-                            ? kMinConfirmedPercentOfMany
-                            : kMinConfirmedPercent;
+  choice.confirmed_percent = PercentAccepted(confirmation);
+  const double needed = confirmation.words >= kManyConfirmationWords ? kMinConfirmedPercentOfMany
+                                                                     : kMinConfirmedPercent;
   const std::size_t words = candidates[best].sample.size();
   const bool whole = static_cast<std::size_t>(winner.broken_words) * kWordsPerBrokenWord <= words;
   const std::size_t steps = candidates[best].steps;

@@ -45,6 +45,12 @@ ReadingChoice ChooseReading(std::span<const ReadingCandidate> candidates);
 // The score of one reading alone (what ChooseReading computes for each candidate).
 ReadingScore ScoreReading(const ReadingCandidate& candidate);
 
+// The same score, or nullopt as soon as the reading is certain to end with fewer choice
+// bits than `floor_choice_bits` (a word never adds bits): readings far behind the best are
+// told so after a few words. A reading that gets a score gets ScoreReading's exactly.
+std::optional<ReadingScore> ScoreReadingAbove(const ReadingCandidate& candidate,
+                                              double floor_choice_bits);
+
 // Accepted words (the word test) among the sample words that count for confirmation.
 double ConfirmedPercent(const ReadingCandidate& candidate);
 

@@ -75,6 +75,70 @@ TEST(ReadingChoice, ConfirmedPercentLeavesOutTheWordsThatChoseWhileEnoughRemain)
   EXPECT_DOUBLE_EQ(ConfirmedPercent({0, sample, 4}), 100.0 * 7 / 11);
 }
 
+// Readings of several kinds: prose, its misreadings, capitals and mixed case, chance
+// letters, and a long sample that repeats its words (weighed through the memo of words).
+std::vector<ReadingCandidate> ScoredKinds() {
+  const auto prose = Words(kProse);
+  std::vector<std::string> noise;
+  std::mt19937 random(11);
+  for (int w = 0; w < 30; ++w) {
+    std::string word;
+    for (int i = 0; i < 5; ++i) word.push_back(static_cast<char>(0x80 + random() % 128));
+    noise.push_back(word);
+  }
+  std::vector<std::string> long_sample;
+  for (int k = 0; k < 12; ++k) {
+    for (const auto& w : prose)
+      long_sample.push_back(k % 3 == 0 ? ConvertText(w, kKoi8, kWindows) : w);
+  }
+  return {{0, prose},
+          {1, Recoded(prose, kKoi8, kWindows)},
+          {2, Recoded(Recoded(prose, kDos, kWindows), kKoi8, kWindows)},
+          {0, Words("СССР ВеЛиКиЙ «Ёлки-палки» — №5 чаю. по-своему ОН")},
+          {3, noise},
+          {1, long_sample}};
+}
+
+TEST(ReadingChoice, LongSampleScoresAsItsWordsOneByOne) {
+  for (const ReadingCandidate& c : ScoredKinds()) {
+    ReadingScore sum;
+    for (const std::string& word : c.sample) {
+      const ReadingScore one = ScoreReading({0, {word}});
+      sum.bits += one.bits;
+      sum.trigrams += one.trigrams;
+      sum.flawed_words += one.flawed_words;
+      sum.broken_words += one.broken_words;
+    }
+    const ReadingScore whole = ScoreReading(c);
+    EXPECT_EQ(whole.bits, sum.bits);
+    EXPECT_EQ(whole.trigrams, sum.trigrams);
+    EXPECT_EQ(whole.flawed_words, sum.flawed_words);
+    EXPECT_EQ(whole.broken_words, sum.broken_words);
+  }
+}
+
+TEST(ReadingChoice, ScoreAboveAFloorIsTheScoreOrCertainlyBelowIt) {
+  for (const ReadingCandidate& c : ScoredKinds()) {
+    const ReadingScore full = ScoreReading(c);
+    for (const double offset : {-1000.0, -150.0, -20.0, -2.0, -0.5, 0.0, 0.5, 2.0, 150.0}) {
+      const double floor = full.choice_bits + offset;
+      const std::optional<ReadingScore> above = ScoreReadingAbove(c, floor);
+      if (!above) {
+        EXPECT_LT(full.choice_bits, floor) << "offset " << offset;
+        continue;
+      }
+      EXPECT_EQ(above->bits, full.bits);
+      EXPECT_EQ(above->choice_bits, full.choice_bits);
+      EXPECT_EQ(above->bits_per_trigram, full.bits_per_trigram);
+      EXPECT_EQ(above->trigrams, full.trigrams);
+      EXPECT_EQ(above->flawed_words, full.flawed_words);
+      EXPECT_EQ(above->broken_words, full.broken_words);
+    }
+    // Far below its own score, a reading is always weighed whole.
+    EXPECT_TRUE(ScoreReadingAbove(c, full.choice_bits - 150.0).has_value());
+  }
+}
+
 TEST(ReadingChoice, NoCandidatesNoWinner) {
   const ReadingChoice choice = ChooseReading({});
   EXPECT_FALSE(choice.winner.has_value());
