@@ -52,9 +52,15 @@ void ComposeHigh(const ByteTable& outer, const ByteTable& inner, ByteTable& resu
 }
 
 ByteTable ChainTable(const Chain& chain) {
-  ByteTable t = IdentityTable();
+  // Called for every chain read or shown: the identity is built once, and each step is
+  // composed in place.
+  static const ByteTable identity = IdentityTable();
+  const std::array<ByteTable, kPairCount>& pairs = PairTables();
+  ByteTable t = identity;
   for (const std::uint8_t pair : chain) {
-    if (pair != 0) t = Compose(t, PairTables()[pair]);
+    if (pair == 0) continue;
+    const ByteTable& step = pairs[pair];
+    for (Byte& b : t) b = step[b];
   }
   return t;
 }

@@ -26,7 +26,7 @@ class WordScan {
  public:
   WordScan(const TextLines& lines, SampleCoverage* coverage) : lines_(lines), coverage_(coverage) {}
 
-  Position Collect(Position from, std::size_t limit, std::vector<std::string>& out) const {
+  Position Collect(Position from, std::size_t limit, std::vector<std::string_view>& out) const {
     std::size_t taken = 0;
     for (std::size_t l = from.line; l < lines_.size(); ++l) {
       const std::string_view line = lines_[l];
@@ -40,7 +40,7 @@ class WordScan {
         if (coverage_ && CountsAsWord(word)) ++coverage_->words;
         if (!IsSampleWord(word) || !HasVaryingLetters(word)) continue;
         if (coverage_) ++coverage_->sample_words;
-        out.emplace_back(word);
+        out.push_back(word);
         if (limit != 0 && ++taken == limit) return {l, i};
       }
     }
@@ -87,12 +87,13 @@ std::size_t TotalBytes(const TextLines& lines) {
   return total;
 }
 
-std::vector<std::string> EvenlyThinned(std::vector<std::string> words, std::size_t limit) {
-  if (words.size() <= limit) return words;
+// The words are copied only once chosen: a text of 64 KB has thousands of them.
+std::vector<std::string> EvenlyThinned(const std::vector<std::string_view>& words,
+                                       std::size_t limit) {
+  if (words.size() <= limit) return {words.begin(), words.end()};
   std::vector<std::string> kept;
   kept.reserve(limit);
-  for (std::size_t k = 0; k < limit; ++k)
-    kept.push_back(std::move(words[k * words.size() / limit]));
+  for (std::size_t k = 0; k < limit; ++k) kept.emplace_back(words[k * words.size() / limit]);
   return kept;
 }
 
@@ -100,26 +101,24 @@ std::vector<std::string> EvenlyThinned(std::vector<std::string> words, std::size
 
 std::vector<std::string> DrawConfirmationSample(const TextLines& lines, std::size_t limit,
                                                 SampleCoverage* coverage) {
-  std::vector<std::string> words;
   if (coverage) *coverage = {};
-  if (limit == 0) return words;
+  if (limit == 0) return {};
+  std::vector<std::string_view> words;
   const WordScan scan(lines, coverage);
   const std::size_t total = TotalBytes(lines);
   if (total <= kWholeTextBytes) {
     scan.Collect({}, 0, words);
-    return EvenlyThinned(std::move(words), limit);
+    return EvenlyThinned(words, limit);
   }
   const std::size_t third = std::max<std::size_t>(1, limit / 3);
   Position at = scan.Collect({}, third, words);
   at = scan.Collect(scan.Seek(total / 2, at), third, words);
-  std::vector<std::string> end;
+  std::vector<std::string_view> end;
   scan.Collect(scan.Seek(total - kEndWindowBytes, at), 0, end);
   const std::size_t wanted = limit - words.size();
   const std::size_t skip = end.size() > wanted ? end.size() - wanted : 0;
-  words.insert(words.end(),
-               std::make_move_iterator(end.begin() + static_cast<std::ptrdiff_t>(skip)),
-               std::make_move_iterator(end.end()));
-  return words;
+  words.insert(words.end(), end.begin() + static_cast<std::ptrdiff_t>(skip), end.end());
+  return {words.begin(), words.end()};
 }
 
 }  // namespace lumar
