@@ -31,15 +31,19 @@ std::string SampleWord(std::u32string_view word, std::u32string_view as_is = {})
   return w.empty() ? std::string(1, kNoLetter) : w;
 }
 
+// The mean bits a word of the first `count` words; -infinity once it is certain to end
+// below `floor` (the default weighs every word).
 double MeanScore(const std::vector<std::u32string>& words, const std::vector<std::u32string>& as_is,
-                 std::size_t count) {
+                 std::size_t count, double floor = -std::numeric_limits<double>::infinity()) {
   count = std::min(count, words.size());
   if (count == 0) return -std::numeric_limits<double>::infinity();
   ReadingCandidate candidate;
   candidate.sample.reserve(count);
   for (std::size_t k = 0; k < count; ++k)
     candidate.sample.push_back(SampleWord(words[k], as_is[k]));
-  return ScoreReading(candidate).bits / static_cast<double>(count);
+  const double n = static_cast<double>(count);
+  const std::optional<ReadingScore> score = ScoreReadingAbove(candidate, floor * n);
+  return score ? score->bits / n : -std::numeric_limits<double>::infinity();
 }
 
 // The step back on every word; nullopt when it undoes too little.
@@ -181,7 +185,8 @@ std::vector<SampleReading> FirstLook(const std::vector<std::u32string>& words) {
   }
   double best = as_is_look;
   for (SampleReading& r : found) {
-    r.first_look = MeanScore(r.words, as_is.words, count);
+    // One far behind the best so far is left as soon as that is certain: it is dropped below.
+    r.first_look = MeanScore(r.words, as_is.words, count, best - kFirstLookMarginBits);
     best = std::max(best, r.first_look);
   }
   std::erase_if(found,
