@@ -10,6 +10,7 @@
 #include "engine/unicode_line_repair.h"
 #include "engine/unicode_reading_rivals.h"
 #include "engine/unicode_sample_readings.h"
+#include "engine/unicode_scoring_words.h"
 #include "engine/unicode_words.h"
 #include "text/utf8_text.h"
 #include "text/windows1251.h"

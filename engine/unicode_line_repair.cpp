@@ -4,6 +4,7 @@
 
 #include "engine/reading_choice.h"
 #include "engine/unicode_reading_rivals.h"  // kTwinMarginBits: a line gaining letters is a twin
+#include "engine/unicode_scoring_words.h"
 #include "engine/unicode_words.h"
 #include "text/charsets.h"
 #include "text/utf8_text.h"

@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 
+#include "engine/unicode_scoring_words.h"
 #include "engine/unicode_words.h"
 
 namespace lumar {
@@ -22,13 +23,11 @@ constexpr int kMaxUtf8Depth = 3;
 // non-ASCII characters (lines mixing right and misread text undo fewer).
 constexpr double kMinUndoneShare = 0.1;
 
-constexpr char kNoLetter = '\x98';
-
 // A word that is mere punctuation in another reading, a byte Windows-1251 has no character for:
 // never a letter, never cut off as punctuation.
 std::string SampleWord(std::u32string_view word, std::u32string_view as_is = {}) {
   std::string w = ScoringWord(word, as_is);
-  return w.empty() ? std::string(1, kNoLetter) : w;
+  return w.empty() ? std::string(1, kNoWindowsByte) : w;
 }
 
 // The mean bits a word of the first `count` words; -infinity once it is certain to end
@@ -132,9 +131,7 @@ bool ReadsAsRussian(const std::vector<std::u32string>& words, std::size_t count)
 // Russian letters beside another Russian letter: a sign standing alone (« between
 // spaces, which Mac Cyrillic misread as Windows-1251 shows as "З") does not count.
 std::size_t LettersInWords(const std::vector<std::u32string>& words) {
-  const auto russian = [](char32_t c) {
-    return (c >= 0x0410 && c <= 0x044F) || c == 0x0401 || c == 0x0451;
-  };
+  const auto russian = IsRussianCodePoint;
   std::size_t letters = 0;
   for (const auto& word : words) {
     for (std::size_t k = 0; k < word.size(); ++k) {
@@ -272,7 +269,7 @@ std::vector<ReadingCandidate> ToCandidates(const std::vector<SampleReading>& rea
         word.erase(end);
         word.erase(0, begin);
       }
-      if (word.empty()) word.assign(1, kNoLetter);
+      if (word.empty()) word.assign(1, kNoWindowsByte);
     }
   }
   return candidates;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/reading_choice.h"
+#include "engine/unicode_steps.h"  // IsRussianCodePoint
 
 namespace lumar {
 
@@ -27,10 +28,6 @@ std::vector<std::u32string_view> LineWords(std::u32string_view line);
 // The model's bits for one word (Windows-1251), its letter case counted: what puts a lost
 // letter back.
 double WordBits(std::string_view word1251);
-
-constexpr bool IsRussianCodePoint(char32_t c) {
-  return (c >= 0x0410 && c <= 0x044F) || c == 0x0401 || c == 0x0451;
-}
 
 // A sign that right text often holds between spaces.
 bool StandsAloneInProse(char32_t c);

@@ -1,0 +1,83 @@
+#include "engine/unicode_scoring_words.h"
+
+#include "engine/misread_bytes.h"
+
+namespace lumar {
+namespace {
+
+// Punctuation around a word is not part of it: ASCII signs and digits, and the dashes,
+// quotes, dots, "№" and the like of Windows-1251.
+bool EdgePunctuation(Byte b) {
+  if (b < 0x80) return !((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z'));
+  switch (b) {
+    case 0x82:
+    case 0x84:
+    case 0x85:
+    case 0x8B:
+    case 0x91:
+    case 0x92:
+    case 0x93:
+    case 0x94:
+    case 0x95:
+    case 0x96:
+    case 0x97:
+    case 0x9B:
+    case 0xA0:
+    case 0xA6:
+    case 0xA7:
+    case 0xAB:
+    case 0xB0:
+    case 0xB1:
+    case 0xB7:
+    case 0xB9:
+    case 0xBB:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+bool IsEdgePunctuation(unsigned char b) {
+  return EdgePunctuation(b);
+}
+
+bool IsOnlyPunctuation(std::u32string_view word) {
+  const EncodeTable& table = EncodeTableOf(Charset::kWindows1251);
+  for (const char32_t c : word) {
+    if (c >= kEncodedRange || table[c] == kNoByte) return false;
+    if (!EdgePunctuation(static_cast<Byte>(table[c]))) return false;
+  }
+  return true;
+}
+
+std::string WindowsBytes(std::u32string_view word) {
+  const EncodeTable& table = EncodeTableOf(Charset::kWindows1251);
+  std::string bytes(word.size(), kNoWindowsByte);
+  for (std::size_t k = 0; k < word.size(); ++k) {
+    const char32_t c = word[k];
+    if (c < kEncodedRange && table[c] != kNoByte) bytes[k] = static_cast<char>(table[c]);
+  }
+  return bytes;
+}
+
+std::string ScoringWord(std::u32string_view word, std::u32string_view reference) {
+  const auto to_bytes = [](std::u32string_view w) { return WindowsBytes(w); };
+  const std::string bytes = to_bytes(word);
+  // Character for character with the reference, an edge is cut only where both have
+  // punctuation: a letter that a reading turns into a dash stays in the word and costs.
+  const bool aligned = !reference.empty() && reference.size() == word.size();
+  const std::string other = aligned ? to_bytes(reference) : bytes;
+  const auto edge = [&](std::size_t k) {
+    return EdgePunctuation(static_cast<Byte>(bytes[k])) &&
+           EdgePunctuation(static_cast<Byte>(other[k]));
+  };
+  std::size_t begin = 0;
+  std::size_t end = bytes.size();
+  while (begin < end && edge(begin)) ++begin;
+  while (end > begin && edge(end - 1)) --end;
+  return bytes.substr(begin, end - begin);
+}
+
+}  // namespace lumar

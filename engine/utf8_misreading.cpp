@@ -1,0 +1,246 @@
+#include "engine/utf8_misreading.h"
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "engine/misread_bytes.h"
+#include "engine/unicode_scoring_words.h"
+#include "text/utf8_text.h"
+
+namespace lumar {
+namespace {
+
+bool LosesBytes(Charset charset) {
+  for (int b = 0x80; b < 0x100; ++b) {
+    if (CharsetLacksByte(charset, static_cast<Byte>(b))) return true;
+  }
+  return false;
+}
+
+constexpr bool IsContinuation(std::uint16_t u) {
+  return u >= 0x80 && u <= 0xBF;
+}
+
+std::size_t SequenceLength(std::uint16_t lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
+// A place where the program lost a byte after a Cyrillic lead byte, and the letters that
+// can stand there.
+struct LostByte {
+  std::size_t position = 0;  // in the decoded word
+  std::span<const char32_t> letters;
+  std::u32string misread;  // what the misreading left there
+};
+
+struct Utf8Decoding {
+  std::u32string text;
+  std::vector<LostByte> lost;
+  std::size_t sequences = 0;  // well-formed multi-byte sequences
+  std::size_t kept = 0;       // damaged sequences left as they stood
+  bool invalid = false;
+};
+
+// A lost byte in place of units[at]: a "?" or U+FFFD that replaced it, or nothing at all
+// (the next unit is not a continuation byte).
+bool IsLostPlace(const std::vector<std::uint16_t>& units, std::size_t at, bool& consumed) {
+  consumed = false;
+  if (at >= units.size()) return true;
+  if (units[at] == kLostMark || units[at] == '?') {
+    consumed = true;
+    return true;
+  }
+  return !IsContinuation(units[at]);
+}
+
+char32_t OriginalChar(Charset charset, std::uint16_t unit) {
+  if (unit == kLostMark) return kReplacement;
+  return CharsetToUnicode(charset, static_cast<Byte>(unit));
+}
+
+// The letters a two-byte Cyrillic sequence can have held when its second byte was lost.
+// Built once per set: the letters for each lead byte 0xC0..0xDF.
+std::span<const char32_t> LettersForLostByte(Charset charset, std::uint16_t lead) {
+  using Table = std::array<std::vector<char32_t>, 32>;
+  static const std::array<Table, kCharsetCount> tables = [] {
+    std::array<Table, kCharsetCount> all{};
+    for (std::size_t c = 0; c < kCharsetCount; ++c) {
+      for (std::uint16_t l = 0xC0; l <= 0xDF; ++l) {
+        for (int b = 0x80; b <= 0xBF; ++b) {
+          if (!CharsetLacksByte(static_cast<Charset>(c), static_cast<Byte>(b))) continue;
+          const char32_t cp = static_cast<char32_t>(((l & 0x1F) << 6) | (b & 0x3F));
+          if (IsRussianCodePoint(cp)) all[c][l - 0xC0].push_back(cp);
+        }
+      }
+    }
+    return all;
+  }();
+  if (lead < 0xC0 || lead > 0xDF) return {};
+  return tables[static_cast<std::size_t>(charset)][lead - 0xC0];
+}
+
+// The misread bytes as UTF-8. Where the program lost bytes, a Cyrillic letter is put back
+// (its choice is left to the caller) and any other damaged sequence is kept as it stood.
+void DecodeMisreadBytes(Charset charset, const std::vector<std::uint16_t>& units, Utf8Decoding& d) {
+  d.text.clear();
+  d.lost.clear();
+  d.sequences = 0;
+  d.kept = 0;
+  d.invalid = false;
+  const bool loses = LosesBytes(charset);
+  std::size_t i = 0;
+  while (i < units.size() && !d.invalid) {
+    const std::uint16_t lead = units[i];
+    if (lead < 0x80 || lead == kLostMark) {
+      d.text.push_back(lead == kLostMark ? kReplacement : lead);
+      ++i;
+      continue;
+    }
+    const std::size_t length = SequenceLength(lead);
+    if (length == 0) {
+      d.invalid = true;
+      break;
+    }
+    char bytes_buffer[4] = {static_cast<char>(lead), 0, 0, 0};
+    std::size_t byte_count = 1;
+    std::size_t end = i + 1;
+    bool damaged = false;
+    for (std::size_t k = 1; k < length; ++k) {
+      bool consumed = false;
+      if (end < units.size() && IsContinuation(units[end])) {
+        bytes_buffer[byte_count++] = static_cast<char>(units[end]);
+        ++end;
+      } else if (loses && IsLostPlace(units, end, consumed)) {
+        damaged = true;
+        if (consumed) ++end;
+      } else {
+        d.invalid = true;
+        break;
+      }
+    }
+    if (d.invalid) break;
+    if (!damaged) {
+      const Utf8Char c = ReadUtf8Char(std::string_view(bytes_buffer, byte_count), 0);
+      if (c.length != length) {
+        d.invalid = true;
+        break;
+      }
+      d.text.push_back(c.code_point);
+      ++d.sequences;
+      i = end;
+      continue;
+    }
+    std::span<const char32_t> letters;
+    if (length == 2 && byte_count == 1) letters = LettersForLostByte(charset, lead);
+    if (!letters.empty()) {
+      std::u32string misread;
+      for (std::size_t k = i; k < end; ++k) misread.push_back(OriginalChar(charset, units[k]));
+      d.lost.push_back({d.text.size(), letters, std::move(misread)});
+      d.text.push_back(d.lost.back().letters.front());
+    } else {
+      for (std::size_t k = i; k < end; ++k) d.text.push_back(OriginalChar(charset, units[k]));
+      ++d.kept;
+    }
+    i = end;
+  }
+}
+
+double ScoreOf(std::u32string_view word, WordScorer score) {
+  return score(ScoringWord(word));
+}
+
+// A lost letter is put back only where the scorer clearly prefers one choice (by this many
+// bits over the whole word); two letters that both make a word ("этих" and "стих" lose the
+// same byte) are left as the misreading had them.
+// Ten bits (a thousand times likelier): six left no wrong letter in the tuning lines, but
+// still put a wrong one into a held-out compound whose hyphen was lost, and a wrong letter
+// claimed is worse than a misreading left as it came.
+constexpr double kLostLetterMarginBits = 10.0;
+
+// Each lost letter in turn takes the choice the scorer likes best with the others fixed;
+// two rounds settle words with several lost letters. Returns the lost letters it could not
+// tell.
+std::vector<std::size_t> ChooseLostLetters(Utf8Decoding& d, WordScorer score) {
+  std::vector<std::size_t> unsure;
+  for (int round = 0; round < 2; ++round) {
+    unsure.clear();
+    for (std::size_t k = 0; k < d.lost.size(); ++k) {
+      const LostByte& lost = d.lost[k];
+      if (lost.letters.size() < 2) continue;
+      char32_t best = lost.letters.front();
+      double best_score = -1e300;
+      double second = -1e300;
+      for (const char32_t letter : lost.letters) {
+        d.text[lost.position] = letter;
+        const double s = ScoreOf(d.text, score);
+        if (s > best_score) {
+          second = best_score;
+          best_score = s;
+          best = letter;
+        } else if (s > second) {
+          second = s;
+        }
+      }
+      d.text[lost.position] = best;
+      if (best_score - second < kLostLetterMarginBits) unsure.push_back(k);
+    }
+  }
+  return unsure;
+}
+
+// The letters the scorer could not tell go back to what the misreading left.
+void KeepUnsureLetters(Utf8Decoding& d, const std::vector<std::size_t>& unsure) {
+  for (auto k = unsure.rbegin(); k != unsure.rend(); ++k) {
+    const LostByte& lost = d.lost[*k];
+    d.text.replace(lost.position, 1, lost.misread);
+  }
+}
+
+}  // namespace
+
+WordUndo UndoUtf8Misreading(Charset charset, std::u32string_view word, WordScorer score,
+                            LostLetters lost_letters, std::u32string& out,
+                            std::size_t& left_misread) {
+  // Scratch kept per thread: this runs for every word of every reading weighed.
+  thread_local std::vector<std::uint16_t> units;
+  thread_local Utf8Decoding d;
+  if (!EncodeWord(charset, word, units)) return WordUndo::kInvalid;
+  DecodeMisreadBytes(charset, units, d);
+  if (d.invalid) return WordUndo::kInvalid;
+  const std::size_t damaged = d.lost.size() + d.kept;
+  // A well-formed sequence is the evidence that the word was UTF-8; where the lost bytes
+  // outnumber it, the word could as well be anything.
+  // One lone lead byte that lost its partner ("Ñ" for "с") is a one-letter word to tell.
+  const bool lone_letter = d.sequences == 0 && d.kept == 0 && d.lost.size() == 1;
+  if (d.sequences == 0 && !lone_letter)
+    return damaged == 0 ? WordUndo::kUnchanged : WordUndo::kInvalid;
+  if (damaged > 2 * d.sequences + 1) {
+    left_misread += damaged;
+    return WordUndo::kKept;
+  }
+  left_misread += d.kept;
+  if (!d.lost.empty()) {
+    std::vector<std::size_t> unsure;
+    if (score != nullptr) {
+      unsure = ChooseLostLetters(d, score);
+    } else {
+      for (std::size_t k = 0; k < d.lost.size(); ++k) {
+        if (d.lost[k].letters.size() > 1) unsure.push_back(k);
+      }
+    }
+    if (lost_letters == LostLetters::kKeepUnsure) {
+      KeepUnsureLetters(d, unsure);
+      left_misread += unsure.size();
+    }
+  }
+  if (d.text == word) return WordUndo::kUnchanged;
+  out.assign(d.text);
+  return WordUndo::kUndone;
+}
+
+}  // namespace lumar
