@@ -41,10 +41,19 @@ namespace {
 
 // The mail and web forms the options decode, as the decoding itself looks for them. A piece
 // ends at a line end, and no form holds one, so no form is cut between two pieces.
+// "=?" opens an encoded-word and "*=" a parameter value: one pass over the equals signs
+// finds either.
+bool HoldsMailHeaderForm(std::string_view piece) {
+  for (std::size_t at = piece.find('='); at != std::string_view::npos;
+       at = piece.find('=', at + 1)) {
+    if (at + 1 < piece.size() && piece[at + 1] == '?') return true;
+    if (at > 0 && piece[at - 1] == '*') return true;
+  }
+  return false;
+}
+
 bool MayHoldForms(std::string_view piece, const CliOptions& options) {
-  if (options.mime &&
-      (piece.find("=?") != std::string_view::npos || piece.find("*=") != std::string_view::npos))
-    return true;
+  if (options.mime && HoldsMailHeaderForm(piece)) return true;
   if (options.percent_escapes && piece.find('%') != std::string_view::npos) return true;
   return options.language_escapes && piece.find('\\') != std::string_view::npos;
 }

@@ -82,6 +82,12 @@ std::vector<Input> Inputs() {
       {"koi8, an LF first, then CR LF", ConvertText(Utf8ToWindows1251(kProse[2]), kWindows, kKoi8) +
                                             "\n" + Prose(kKoi8, 9000, 11, false)},
       {"koi8 lines longer than a vector block, lone CRs among CR LF", LongLines()},
+      // Mail header forms far from the start: the look over the whole text must find them
+      // in its last piece, so that the whole text's run decodes them.
+      {"koi8 with an encoded-word on its last line",
+       Prose(kKoi8, 9000, 13) + "Subject: =?koi8-r?B?8NLJ18XU?=\n"},
+      {"koi8 with a parameter value on its last line",
+       Prose(kKoi8, 9000, 14) + "Content-Disposition: attachment; filename*=koi8-r''%F0%D2%C9\n"},
       {"Base64 and quoted-printable lines of KOI-8",
        "8NLJ18XUIM3J0iDJINfTxc0g0NLJ18XUIM/UIM7B0ywgxM/Sz8fJxSDE0tXa2NE=\n"
        "=F0=D2=C9=D7=C5=D4=20=CD=C9=D2=\n=C9=20=D7=D3=C5=CD\n" +
