@@ -36,8 +36,11 @@ std::size_t AfterLineEnd(std::string_view text, std::size_t at, bool at_end) {
 
 std::size_t LastLineEndBefore(std::string_view text, std::size_t limit) {
   const auto* lf = static_cast<const char*>(::memrchr(text.data(), '\n', limit));
-  const auto* cr = static_cast<const char*>(::memrchr(text.data(), '\r', limit));
-  const char* last = lf > cr ? lf : cr;
+  // A CR counts only after that LF, so only the bytes after it are searched.
+  const char* after = lf != nullptr ? lf + 1 : text.data();
+  const auto rest = static_cast<std::size_t>(text.data() + limit - after);
+  const auto* cr = static_cast<const char*>(::memrchr(after, '\r', rest));
+  const char* last = cr != nullptr ? cr : lf;
   return last == nullptr ? std::string_view::npos : static_cast<std::size_t>(last - text.data());
 }
 

@@ -210,6 +210,104 @@ bool HasAvx2() {
   return has;
 }
 
+// The same check on 64-byte blocks, one block a step: the tables in every 128-bit lane, and
+// the bytes before a block brought in by one two-register permute.
+#define LUMAR_AVX512 \
+  __attribute__((target("avx2,avx512f,avx512bw,avx512vbmi"), always_inline)) inline
+
+struct Avx512Tables {
+  __m512i first_high, first_low, second_high, incomplete_limit;
+  __m512i previous[3];  // the permute indices that bring in 1, 2 and 3 bytes before
+};
+
+// The 256-bit table holds its 16 bytes in both lanes already: twice over, it fills four.
+LUMAR_AVX512 __m512i EveryLane(__m256i table) {
+  alignas(64) unsigned char bytes[64];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(bytes), table);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(bytes + 32), table);
+  return _mm512_load_si512(bytes);
+}
+
+LUMAR_AVX512 Avx512Tables MakeTables512() {
+  const Avx2Tables t = MakeTables();
+  alignas(64) unsigned char limit[64];
+  std::memset(limit, 0xFF, sizeof limit);
+  limit[61] = 0xEF;  // a lead in the last three bytes whose sequence needs more bytes
+  limit[62] = 0xDF;
+  limit[63] = 0xBF;
+  Avx512Tables tables{EveryLane(t.first_high),
+                      EveryLane(t.first_low),
+                      EveryLane(t.second_high),
+                      _mm512_load_si512(limit),
+                      {}};
+  for (int n = 1; n <= 3; ++n) {
+    // Byte k of the result is byte k - n of the block, or byte 64 - n + k of the one before.
+    alignas(64) unsigned char index[64];
+    for (int k = 0; k < 64; ++k) index[k] = static_cast<unsigned char>(64 - n + k);
+    tables.previous[n - 1] = _mm512_load_si512(index);
+  }
+  return tables;
+}
+
+LUMAR_AVX512 __m512i HighNibbles512(__m512i v) {
+  return _mm512_and_si512(_mm512_srli_epi16(v, 4), _mm512_set1_epi8(0x0F));
+}
+
+LUMAR_AVX512 __m512i BlockFaults512(const Avx512Tables& t, __m512i input, __m512i before) {
+  const __m512i prev1 = _mm512_permutex2var_epi8(before, t.previous[0], input);
+  const __m512i prev2 = _mm512_permutex2var_epi8(before, t.previous[1], input);
+  const __m512i prev3 = _mm512_permutex2var_epi8(before, t.previous[2], input);
+  const __m512i special = _mm512_and_si512(
+      _mm512_and_si512(
+          _mm512_shuffle_epi8(t.first_high, HighNibbles512(prev1)),
+          _mm512_shuffle_epi8(t.first_low, _mm512_and_si512(prev1, _mm512_set1_epi8(0x0F)))),
+      _mm512_shuffle_epi8(t.second_high, HighNibbles512(input)));
+  const __m512i third = _mm512_subs_epu8(prev2, _mm512_set1_epi8(0xE0 - 0x80));
+  const __m512i fourth = _mm512_subs_epu8(prev3, _mm512_set1_epi8(static_cast<char>(0xF0 - 0x80)));
+  const __m512i must_continue =
+      _mm512_and_si512(_mm512_or_si512(third, fourth), _mm512_set1_epi8(static_cast<char>(0x80)));
+  return _mm512_xor_si512(must_continue, special);
+}
+
+__attribute__((target("avx2,avx512f,avx512bw,avx512vbmi"))) bool ValidateBytesAvx512(
+    Bytes s, std::size_t n) {
+  const Avx512Tables t = MakeTables512();
+  __m512i faults = _mm512_setzero_si512();
+  __m512i before = _mm512_setzero_si512();
+  __m512i open = _mm512_setzero_si512();
+  std::size_t i = 0;
+  for (; i + 64 <= n; i += 64) {
+    const __m512i block = _mm512_loadu_si512(s + i);
+    if (_mm512_movepi8_mask(block) == 0) {
+      // ASCII: only a character left open before it can be at fault.
+      faults = _mm512_or_si512(faults, open);
+      open = _mm512_setzero_si512();
+      before = _mm512_setzero_si512();
+    } else {
+      faults = _mm512_or_si512(faults, BlockFaults512(t, block, before));
+      open = _mm512_subs_epu8(block, t.incomplete_limit);
+      before = block;
+    }
+    // Most 8-bit text fails in its first bytes; give up as soon as it does.
+    if ((i & 1023) == 0 && _mm512_test_epi8_mask(faults, faults) != 0) return false;
+  }
+  if (i < n) {
+    // The rest behind zeros, which are ASCII: a sequence cut short by the end fails.
+    const __mmask64 rest = (std::uint64_t{1} << (n - i)) - 1;
+    const __m512i block = _mm512_maskz_loadu_epi8(rest, s + i);
+    faults = _mm512_or_si512(faults, BlockFaults512(t, block, before));
+    open = _mm512_subs_epu8(block, t.incomplete_limit);
+  }
+  faults = _mm512_or_si512(faults, open);
+  return _mm512_test_epi8_mask(faults, faults) == 0;
+}
+
+bool HasAvx512Vbmi() {
+  static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                          __builtin_cpu_supports("avx512vbmi");
+  return has;
+}
+
 #endif
 
 }  // namespace
@@ -220,11 +318,20 @@ bool ValidateScalar(std::string_view text) {
   return ValidateBytesScalar(reinterpret_cast<Bytes>(text.data()), text.size());
 }
 
+bool ValidateAvx2(std::string_view text) {
+#ifdef LUMAR_HAVE_AVX2_PATH
+  if (text.size() >= 64 && HasAvx2())
+    return ValidateBytesAvx2(reinterpret_cast<Bytes>(text.data()), text.size());
+#endif
+  return ValidateScalar(text);
+}
+
 }  // namespace utf8_validation_detail
 
 bool ValidateUtf8(std::string_view text) {
   const auto* s = reinterpret_cast<Bytes>(text.data());
 #ifdef LUMAR_HAVE_AVX2_PATH
+  if (text.size() >= 64 && HasAvx512Vbmi()) return ValidateBytesAvx512(s, text.size());
   if (text.size() >= 64 && HasAvx2()) return ValidateBytesAvx2(s, text.size());
 #endif
   return ValidateBytesScalar(s, text.size());

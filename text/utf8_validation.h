@@ -36,5 +36,8 @@ namespace lumar::utf8_validation_detail {
 
 // The portable path, which ValidateUtf8 takes on processors without AVX2; open for the tests.
 bool ValidateScalar(std::string_view text);
+// The AVX2 path, which ValidateUtf8 takes on processors with AVX2 but not AVX-512 VBMI (the
+// portable one where AVX2 is missing too); open for the tests.
+bool ValidateAvx2(std::string_view text);
 
 }  // namespace lumar::utf8_validation_detail

@@ -31,6 +31,9 @@ TEST(PieceEnd, CutsAfterALineEndAndNeverInsideCrLf) {
       {"a\nb\r", 4, false, 2},      // a CR last: the line end before it
       {"ab\rcd", 5, false, 3},      // a lone CR
       {"a\n\rb", 3, false, 3},      // LF CR is two line ends
+      {"a\rb\ncd", 5, false, 4},    // an LF after a CR: the LF is the last line end
+      {"a\nb\rcd", 5, false, 4},    // a CR after an LF: the CR is
+      {"a\r\r\nb", 3, false, 4},    // CR, then CR LF across the size
       {"", 4, true, 0},
   };
   for (const Case& c : cases) {

@@ -91,6 +91,7 @@ TEST(ValidateUtf8, NamedSequencesAtEveryOffset) {
       ASSERT_EQ(ReferenceWellFormed(text), expected) << c.name << " at " << offset;
       EXPECT_EQ(ValidateUtf8(text), expected) << c.name << " at " << offset;
       EXPECT_EQ(utf8_validation_detail::ValidateScalar(text), expected) << c.name;
+      EXPECT_EQ(utf8_validation_detail::ValidateAvx2(text), expected) << c.name << " at " << offset;
       // The sequence last, then cut there: a character left open at the end fails.
       const std::string at_end = text.substr(0, offset + c.bytes.size());
       EXPECT_EQ(ValidateUtf8(at_end), ReferenceWellFormed(at_end)) << c.name << " at " << offset;
@@ -123,6 +124,7 @@ TEST(ValidateUtf8, RandomBytesAgreeWithTheReference) {
       text[random() % text.size()] = static_cast<char>(random() % 256);
     }
     EXPECT_EQ(ValidateUtf8(text), ReferenceWellFormed(text)) << round;
+    EXPECT_EQ(utf8_validation_detail::ValidateAvx2(text), ReferenceWellFormed(text)) << round;
   }
 }
 
