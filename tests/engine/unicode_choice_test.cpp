@@ -91,6 +91,24 @@ const ReadingCase kCases[] = {
     {"Bulgarian", "Българският език е индоевропейски език от групата на южнославянските езици.",
      "Българският език е индоевропейски език от групата на южнославянските езици.", Claim::kEither,
      0},
+    // Bulgarian and Belarusian without a letter of their own read as Russian to the model;
+    // a hard sign before a consonant or at the end, or the endings "ць" and "ыя", which no
+    // Russian word has, leave them unclaimed. Russian hard signs, and a name spelled the
+    // old way in a longer Russian text, do not.
+    {"BulgarianHardSignBeforeO", "Съобщението беше изпратено успешно.",
+     "Съобщението беше изпратено успешно.", kNo, 0},
+    {"BulgarianArticle", "Файлът не може да бъде отворен — опитайте отново.",
+     "Файлът не може да бъде отворен — опитайте отново.", kNo, 0},
+    {"BelarusianEnding", "Не атрымалася адкрыць файл: доступ забаронены.",
+     "Не атрымалася адкрыць файл: доступ забаронены.", kNo, 0},
+    {"RussianHardSigns", "Объявление о съезде: подъезд закрыт, адъютант ждёт у входа.",
+     "Объявление о съезде: подъезд закрыт, адъютант ждёт у входа.", kYes, 0},
+    {"RussianWithAnOldName",
+     "Газета «Коммерсантъ» вышла утром, и мы прочитали её за завтраком вместе с соседями по "
+     "дому, а потом долго спорили о ценах на хлеб и молоко в нашем городе.",
+     "Газета «Коммерсантъ» вышла утром, и мы прочитали её за завтраком вместе с соседями по "
+     "дому, а потом долго спорили о ценах на хлеб и молоко в нашем городе.",
+     kYes, 0},
     {"French", "Le café est très bon à Paris, n’est-ce pas ?",
      "Le café est très bon à Paris, n’est-ce pas ?", Claim::kEither, 0},
     // One letter read back through some code page is always some Russian letter ("é" in
