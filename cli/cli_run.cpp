@@ -21,11 +21,18 @@ void DeliverAsItCame(InputStage& input, const RunContext& context, const std::st
   OutputStage output(path, context.options, context.temps);
   std::string error;
   if (output.to_standard_output()) {
-    bool unsupported = false;
-    if (input.SendRest(STDOUT_FILENO, unsupported, error)) return;
-    if (!unsupported) {
-      outcome.Fail(error);
-      return;
+    switch (input.SendRest(STDOUT_FILENO, error)) {
+      case InputStage::SendOutcome::kSent:
+        return;
+      case InputStage::SendOutcome::kWriteFailed:
+        outcome.standard_output_failed = true;
+        outcome.Fail("cannot write standard output");
+        return;
+      case InputStage::SendOutcome::kFailed:
+        outcome.Fail(error);
+        return;
+      case InputStage::SendOutcome::kUnsupported:
+        break;  // the pieces below
     }
   }
   std::string read_error;

@@ -165,14 +165,10 @@ bool InputStage::ReadRest(std::string& bytes, std::string& error) {
   }
 }
 
-bool InputStage::SendRest(int out_fd, bool& unsupported, std::string& error) {
-  unsupported = !seekable_;
-  if (unsupported) return false;
+InputStage::SendOutcome InputStage::SendRest(int out_fd, std::string& error) {
+  if (!seekable_) return SendOutcome::kUnsupported;
   if (!pending_.empty()) {
-    if (!WriteAll(out_fd, pending_)) {
-      error = "cannot write standard output";
-      return false;
-    }
+    if (!WriteAll(out_fd, pending_)) return SendOutcome::kWriteFailed;
     pending_.clear();
     text_size_ = std::string::npos;
   }
@@ -183,16 +179,17 @@ bool InputStage::SendRest(int out_fd, bool& unsupported, std::string& error) {
     if (sent > 0) continue;
     if (sent == 0) break;
     if (errno == EINTR) continue;
-    if (at == start && (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
-      unsupported = true;
-      return false;
-    }
+    if (at == start && (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP))
+      return SendOutcome::kUnsupported;
+    // What only the side written to can say.
+    if (errno == EPIPE || errno == ENOSPC || errno == EBADF || errno == EFBIG || errno == EDQUOT)
+      return SendOutcome::kWriteFailed;
     error = "cannot copy " + name_ + " to standard output: " + std::strerror(errno);
-    return false;
+    return SendOutcome::kFailed;
   }
   ::lseek(fd_, at, SEEK_SET);
   at_end_ = true;
-  return true;
+  return SendOutcome::kSent;
 }
 
 bool InputStage::NextPiece(std::string& piece, bool& last, std::string& error) {

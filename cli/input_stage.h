@@ -54,9 +54,11 @@ class InputStage {
   // Everything from where the pieces stand to the end of the input, as it came (a NUL and
   // what follows it included), to `out_fd`: what is held here written, the rest of a file
   // (or of a pipe kept in a temporary file) copied by the kernel without passing through
-  // this process. `unsupported`: the input is a pipe, or `out_fd` takes no such copy;
+  // this process. kUnsupported: the input is a pipe, or `out_fd` takes no such copy;
   // nothing of the rest was copied then, and the pieces go on from where they stand.
-  bool SendRest(int out_fd, bool& unsupported, std::string& error);
+  // kWriteFailed: `out_fd` took no more; kFailed: `error` says why.
+  enum class SendOutcome { kSent, kUnsupported, kWriteFailed, kFailed };
+  SendOutcome SendRest(int out_fd, std::string& error);
 
   // Whether the text read so far ended at a NUL byte (the bytes after it are not text).
   bool ended_at_nul() const { return ended_at_nul_ || scan_saw_nul_; }

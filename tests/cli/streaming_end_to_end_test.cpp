@@ -107,6 +107,25 @@ TEST_F(StreamingCli, TextAsItCameReachesEveryKindOfOutputWhole) {
   }
 }
 
+// Standard output that takes nothing, closed or full, is an error said once, whichever way
+// the bytes were on their way: as they came (the kernel's copy), or converted.
+TEST_F(StreamingCli, StandardOutputThatTakesNothingIsAnError) {
+  const std::string right = folder_.Write("right.txt", Windows1251ToUtf8(Prose(kWindows, 3 << 20)));
+  const std::string koi8 = folder_.Write("koi8.txt", Prose(kKoi8, 3 << 20));
+  const std::string cli = Quoted(LUMAR_CLI_PATH);
+  for (const std::string& args : {Quoted(right), Quoted(koi8), "-f koi8 " + Quoted(koi8)}) {
+    for (const std::string output : {">/dev/full", ">&-"}) {
+      const std::string err = folder_ / "err.txt";
+      const int status =
+          std::system((cli + " " + args + " " + output + " 2>" + Quoted(err)).c_str());
+      ASSERT_TRUE(WIFEXITED(status));
+      EXPECT_EQ(WEXITSTATUS(status), 2) << args << " " << output;
+      EXPECT_EQ(ReadBytes(err), "lumar-cli: cannot write standard output\n")
+          << args << " " << output;
+    }
+  }
+}
+
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool kMemoryIsOurs = false;  // the sanitizers' shadow memory is counted too
 #else
