@@ -46,7 +46,9 @@ constexpr int kManyConfirmationWords = 20;
 constexpr std::size_t kWordsPerBrokenWord = 100;
 // A reading of two steps or more is rare: it is confirmed only on at least this many
 // trigrams per step (a few short words of random bytes find some chain of four steps
-// that makes them Russian).
+// that makes them Russian). Steps back from UTF-8 misread as an 8-bit set need no such
+// proof: each one is taken only where the bytes are well-formed UTF-8 again, which chance
+// bytes are not, so a line misread three times over shows it on a word or two.
 constexpr int kTrigramsPerStep = 12;
 // Fewer words than this outside the ones that chose the reading: all words confirm.
 constexpr std::size_t kMinConfirmationWords = 8;
@@ -92,17 +94,25 @@ WordCase CaseOf(std::string_view word) {
 }
 
 // Russian letters beside a letter of another alphabet or a sign inside the word: what a
-// reading that is wrong for a few bytes leaves ("єПоказать").
-bool IsBroken(std::string_view word) {
+// reading that is wrong for a few bytes leaves ("єПоказать"). A Latin word holds no
+// Russian letter, however Cyrillic some of its letters look ("pixbuf"). In 8-bit text a Latin
+// letter beside Russian ones is a sign of Latin-1 read as Cyrillic ("Grцяe"); in a Unicode text the
+// Latin letters are the writer's own ("ФАЙЛWAL" of a message catalogue).
+bool IsBroken(std::string_view word, bool latin_is_written) {
   word = WithoutNeutralEnds(word);
   bool russian = false;
   bool other = false;
   for (const char ch : word) {
-    const Byte b = RepairLookAlike(static_cast<Byte>(ch));
-    if (IsRussianLetter(b))
+    const auto b = static_cast<Byte>(ch);
+    const bool latin = (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z');
+    if (IsRussianLetter(b)) {
       russian = true;
-    else if (!(ch >= '0' && ch <= '9') && !IsSeparator(b))
+    } else if (latin) {
+      // A Latin letter typed for the Cyrillic one it looks like ("Пpивет") is no sign.
+      if (!latin_is_written && !IsRussianLetter(RepairLookAlike(b))) other = true;
+    } else if (!(ch >= '0' && ch <= '9') && !IsSeparator(b)) {
       other = true;
+    }
   }
   return russian && other;
 }
@@ -148,10 +158,10 @@ struct WordFacts {
   bool broken = false;
 };
 
-WordFacts FactsOf(std::string_view word) {
+WordFacts FactsOf(std::string_view word, bool latin_is_written) {
   const WordModelScore letters = ScoreWordLetters(word);
   const WordCase c = CaseOf(word);
-  const bool broken = IsBroken(word);
+  const bool broken = IsBroken(word, latin_is_written);
   return {letters.bits + CaseBits(c), letters.trigrams, IsFlawed(c, broken), broken};
 }
 
@@ -161,7 +171,7 @@ WordFacts FactsOf(std::string_view word) {
 constexpr std::size_t kMemoWords = 64;
 class WordFactsMemo {
  public:
-  explicit WordFactsMemo(std::size_t words) {
+  WordFactsMemo(std::size_t words, bool latin_is_written) : latin_is_written_(latin_is_written) {
     std::size_t size = 16;
     while (size < 2 * words) size *= 2;
     slots_.resize(size);
@@ -174,7 +184,7 @@ class WordFactsMemo {
     for (std::size_t i = static_cast<std::size_t>(h) & mask;; i = (i + 1) & mask) {
       Slot& slot = slots_[i];
       if (!slot.used) {
-        slot = {true, word, FactsOf(word)};
+        slot = {true, word, FactsOf(word, latin_is_written_)};
         return slot.facts;
       }
       if (slot.word == word) return slot.facts;
@@ -188,6 +198,7 @@ class WordFactsMemo {
     WordFacts facts;
   };
   std::vector<Slot> slots_;
+  bool latin_is_written_;
 };
 
 // Within readings of the same letters: the one with fewer flawed words (prose case rather
@@ -218,10 +229,10 @@ std::optional<ReadingScore> ScoreWords(const ReadingCandidate& candidate, double
   };
   if (candidate.sample.size() < kMemoWords) {
     for (const std::string& word : candidate.sample) {
-      if (!add(FactsOf(word))) return std::nullopt;
+      if (!add(FactsOf(word, candidate.unicode))) return std::nullopt;
     }
   } else {
-    WordFactsMemo memo(candidate.sample.size());
+    WordFactsMemo memo(candidate.sample.size(), candidate.unicode);
     for (const std::string& word : candidate.sample) {
       if (!add(memo.Of(word))) return std::nullopt;
     }
@@ -342,7 +353,8 @@ ReadingChoice ChooseReading(std::span<const ReadingCandidate> candidates) {
   const std::size_t words = candidates[best].sample.size();
   const bool whole = static_cast<std::size_t>(winner.broken_words) * kWordsPerBrokenWord <= words;
   const std::size_t steps = candidates[best].steps;
-  const bool enough = steps < 2 || winner.trigrams >= kTrigramsPerStep * static_cast<int>(steps);
+  const bool enough = steps < 2 || candidates[best].unicode ||
+                      winner.trigrams >= kTrigramsPerStep * static_cast<int>(steps);
   if (winner.bits_per_trigram >= floor && choice.rival_share >= kMinRivalShare &&
       choice.confirmed_percent >= needed && whole && enough &&
       (!short_text || margin >= kShortTextMarginBits)) {

@@ -19,6 +19,9 @@ struct ReadingCandidate {
   // The first this many sample words also chose the candidate (the chain search saw
   // them); the confirmed percentage is taken over the others while enough others remain.
   std::size_t used_in_choosing = 0;
+  // A reading of a Unicode text: its Latin letters were written as such, and each step
+  // (a way back from a UTF-8-era misreading) shows in the characters themselves.
+  bool unicode = false;
 };
 
 struct ReadingScore {

@@ -241,6 +241,7 @@ std::vector<ReadingCandidate> ToCandidates(const std::vector<SampleReading>& rea
   std::vector<ReadingCandidate> candidates(readings.size());
   for (std::size_t r = 0; r < readings.size(); ++r) {
     candidates[r].steps = readings[r].steps.size();
+    candidates[r].unicode = true;
     candidates[r].sample.resize(readings[r].words.size());
   }
   const std::vector<std::u32string>& as_is = readings.front().words;

@@ -139,6 +139,32 @@ TEST(ReadingChoice, ScoreAboveAFloorIsTheScoreOrCertainlyBelowIt) {
   }
 }
 
+// Russian letters beside letters of another alphabet are what a wrong reading leaves; a
+// Latin letter beside them is one in 8-bit text (Latin-1 read as Cyrillic) and the writer's
+// own in a Unicode text.
+struct BrokenCase {
+  const char* word;
+  bool unicode;
+  int broken;
+};
+
+class BrokenWords : public ::testing::TestWithParam<BrokenCase> {};
+
+TEST_P(BrokenWords, AreCounted) {
+  const BrokenCase& c = GetParam();
+  ReadingCandidate candidate{0, {W(c.word)}};
+  candidate.unicode = c.unicode;
+  EXPECT_EQ(ScoreReading(candidate).broken_words, c.broken) << c.word;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, BrokenWords,
+    ::testing::Values(BrokenCase{"ФАЙЛWAL", true, 0}, BrokenCase{"ФАЙЛWAL", false, 1},
+                      BrokenCase{"Grцяe", false, 1}, BrokenCase{"pixbuf", false, 0},
+                      BrokenCase{"pixbuf", true, 0}, BrokenCase{"Пpивет", false, 0},
+                      BrokenCase{"єПоказать", true, 1}, BrokenCase{"єПоказать", false, 1},
+                      BrokenCase{"при-вет", false, 0}));
+
 TEST(ReadingChoice, NoCandidatesNoWinner) {
   const ReadingChoice choice = ChooseReading({});
   EXPECT_FALSE(choice.winner.has_value());

@@ -21,6 +21,9 @@ constexpr const char* kPlain =
     "Все счастливые семьи похожи друг на друга, каждая несчастливая семья несчастлива "
     "по-своему.";
 
+constexpr const char* kLatinJoined =
+    "-l, --next-wal-file=ФАЙЛWAL задать минимальное начальное положение для нового WAL";
+
 constexpr const char* kCamelCaseName =
     "Документ открыт в МойОфис\n"
     "Программа сохраняет файл во временную папку и затем переименовывает его.\n";
@@ -131,6 +134,13 @@ const ReadingCase kCases[] = {
     {"Utf8AsLatin1", forms::Utf8ReadAs(kTypography, Charset::kLatin1), kTypography, kYes, 1},
     {"Utf8AsWindows1251Twice", forms::Utf8ReadAs(kTypography, Charset::kWindows1251, 2),
      kTypography, kYes, 2},
+    // Three times over on a line of three words: each step shows in the characters, so a
+    // short line needs no more words per step than a long one.
+    {"Utf8AsKoi8ThreeTimesOnALine", forms::Utf8ReadAs("Неверный ключ записи", Charset::kKoi8R, 3),
+     "Неверный ключ записи", kYes, 3},
+    // Latin letters joined to Cyrillic ones are the writer's in a Unicode text.
+    {"Utf8AsWindows1251LatinJoinedToCyrillic",
+     forms::Utf8ReadAs(kLatinJoined, Charset::kWindows1251), kLatinJoined, kYes, 1},
     {"Utf8AsKoi8ThreeTimes", forms::Utf8ReadAs(kTypography, Charset::kKoi8R, 3), kTypography, kYes,
      3},
     // Careless misreadings: the one letter Windows-1251 loses ("И") comes back.
