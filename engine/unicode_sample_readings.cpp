@@ -45,6 +45,36 @@ double MeanScore(const std::vector<std::u32string>& words, const std::vector<std
   return score ? score->bits / n : -std::numeric_limits<double>::infinity();
 }
 
+// A word undone by a step back from UTF-8 shows the misreading only where it holds a
+// whole UTF-8 sequence (a lead byte and its continuation): a lone lead byte is some letter
+// that lost its partner, which any Cyrillic letter of a right text can pass for ("а" is
+// ISO 8859-5 for the lead byte of "А".."П"). Nor does a word that the step makes a
+// character no set it could have been misread in holds: the letters of a right word can
+// spell some far character by chance ("Ёжик" is CP866 for the UTF-8 of U+26A2A), while
+// each step back from a misreading gives the characters of the set misread the time
+// before, or of the Russian text itself.
+bool IsInSomeMisreadingSet(char32_t c) {
+  Byte b = 0;
+  for (const Charset set : Utf8MisreadingCharsets()) {
+    if (UnicodeToCharset(set, c, b)) return true;
+  }
+  return false;
+}
+
+bool ShowsStep(const UnicodeStep& step, std::u32string_view word, std::u32string_view undone) {
+  if (step.kind != UnicodeStepKind::kUtf8ReadAs) return true;
+  if (!std::all_of(undone.begin(), undone.end(), IsInSomeMisreadingSet)) return false;
+  const auto byte_of = [&](char32_t c, Byte& b) { return UnicodeToCharset(step.read_as, c, b); };
+  for (std::size_t k = 0; k + 1 < word.size(); ++k) {
+    Byte lead = 0;
+    Byte next = 0;
+    if (byte_of(word[k], lead) && lead >= 0xC2 && lead <= 0xF4 && byte_of(word[k + 1], next) &&
+        next >= 0x80 && next <= 0xBF)
+      return true;
+  }
+  return false;
+}
+
 // The step back on every word; nullopt when it undoes too little.
 std::optional<SampleReading> Step(const SampleReading& from, const UnicodeStep& step,
                                   std::size_t count) {
@@ -66,7 +96,7 @@ std::optional<SampleReading> Step(const SampleReading& from, const UnicodeStep& 
     if (undone + (count - k) < needed) return std::nullopt;
     if (!from.open[k]) continue;
     undos[k] = UndoStepOnWord(step, from.words[k], &WordBits, LostLetters::kLikeliest, outs[k]);
-    if (undos[k] == WordUndo::kUndone) ++undone;
+    if (undos[k] == WordUndo::kUndone && ShowsStep(step, from.words[k], outs[k])) ++undone;
   }
   if (undone < needed) return std::nullopt;
   SampleReading next;

@@ -138,6 +138,15 @@ const ReadingCase kCases[] = {
     // short line needs no more words per step than a long one.
     {"Utf8AsKoi8ThreeTimesOnALine", forms::Utf8ReadAs("Неверный ключ записи", Charset::kKoi8R, 3),
      "Неверный ключ записи", kYes, 3},
+    // A further step back that only reads a right word as some far character ("тип" is
+    // CP866 for the UTF-8 of "⨯") or a lone letter as one that lost its partner ("а" is
+    // ISO 8859-5 for the lead byte of "А".."П") is no step of the misreading.
+    {"Utf8AsKoi8OnceNotTwice", forms::Utf8ReadAs("составной тип", Charset::kKoi8R), "составной тип",
+     kYes, 1},
+    {"Utf8AsWindows1251WithALoneLetter",
+     forms::Utf8ReadAs("В субботу обещают солнце, а в воскресенье — снова дождь.",
+                       Charset::kWindows1251),
+     "В субботу обещают солнце, а в воскресенье — снова дождь.", kYes, 1},
     // Latin letters joined to Cyrillic ones are the writer's in a Unicode text.
     {"Utf8AsWindows1251LatinJoinedToCyrillic",
      forms::Utf8ReadAs(kLatinJoined, Charset::kWindows1251), kLatinJoined, kYes, 1},
