@@ -40,6 +40,11 @@ constexpr int kChainsPerPoll = 2048;
 // ellipsis, the number sign, the bullet, the copyright sign and the no-break space.
 constexpr std::array<Byte, 12> kTypographicSigns = {0x97, 0x96, 0xAB, 0xBB, 0x84, 0x93,
                                                     0x94, 0x85, 0xB9, 0x95, 0xA9, 0xA0};
+// A chain more steps than this longer than the winner says nothing about the signs: at
+// five steps scores of chains read the same letters and between them turn an odd byte (a
+// letter the tables do not carry, "І" of ISO 8859-5 at 0xA6) into nearly every sign there
+// is, a dash among them. So a far chain's signs only tell that the winner's are in doubt.
+constexpr std::size_t kSignStepsBeyondWinner = 1;
 
 // Sample words are at most 15 characters, so one level of the walk fits in fixed arrays.
 struct ConvertedWord {
@@ -352,6 +357,7 @@ std::optional<std::size_t> TypographicReading(const TextLines& text,
   const std::string letters = LettersOnly(readings[best]);
   const SignReading best_signs = ReadSigns(chains[best].chain, high);
   if (best_signs.typographic) return best;
+  const std::size_t longest_for_signs = ChainSteps(chains[best].chain) + kSignStepsBeyondWinner;
   bool differ = false;
   std::optional<std::size_t> typographic;
   for (std::size_t i = 0; i < chains.size(); ++i) {
@@ -359,7 +365,7 @@ std::optional<std::size_t> TypographicReading(const TextLines& text,
     const SignReading signs = ReadSigns(chains[i].chain, high);
     if (signs.characters == best_signs.characters) continue;
     differ = true;
-    if (signs.typographic &&
+    if (signs.typographic && ChainSteps(chains[i].chain) <= longest_for_signs &&
         (!typographic || choice.scores[i].choice_bits > choice.scores[*typographic].choice_bits))
       typographic = i;
   }

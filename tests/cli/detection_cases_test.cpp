@@ -36,6 +36,12 @@ std::string InPage(const std::string& utf8, CodePageId page) {
   return ConvertText(Utf8ToWindows1251(utf8), kWindows, page);
 }
 
+// ISO 8859-5 bytes taken for Windows-1251 and converted to ISO 8859-5: lower case comes
+// out as capitals, capitals Р..Я as lower case.
+std::string IsoTakenForWindows(const std::string& utf8) {
+  return ConvertText(InPage(utf8, kIso), kWindows, kIso);
+}
+
 std::string RandomBytes(unsigned seed, std::size_t size) {
   std::mt19937 random(seed);
   std::string s(size, '\0');
@@ -63,6 +69,9 @@ const std::string kProtocol =
     "признак сжатия.";
 const std::string kAntiperspirant = "Антипреспирант \"Фу.Тухлая дыня.\"";
 const std::string kTypography = "Съешь же ещё этих мягких французских булок — да выпей чаю.";
+// What follows the sentence's first word, "В".
+const std::string kFirTree =
+    " лесу родилась елочка, в лесу она росла; зимой и летом стройная, зеленая была.\n";
 const std::string kUkrainian =
     "Їжак ліг під ліщиною, гілля шелестіло, зірки світили, місяць ріс над рікою.";
 const std::string kBulgarian =
@@ -100,6 +109,15 @@ std::vector<DetectionCase> Cases() {
        kSuccess},
       {"ProtocolTwice", Damaged(kProtocol, {kKoi8, kDos}), {}, kProtocol, kSuccess},
       {"ProtocolThrice", Damaged(kProtocol, {kKoi8, kDos, kIso}), {}, kProtocol, kSuccess},
+      // A full table (iconv's) carries letters beyond the Russian ones: ISO 8859-5's "В"
+      // (0xB2) taken for Windows-1251 is "І", which ISO 8859-5 keeps at 0xA6. No chain of
+      // these tables gives "В" back; the one that reads every other letter leaves "¦", and
+      // one of five steps turns it into a dash by chance ("– лесу ..."): left as it came.
+      {"CapitalThroughAFullTable",
+       "\xA6" + IsoTakenForWindows(kFirTree),
+       {},
+       "\xA6" + IsoTakenForWindows(kFirTree),
+       kNotRecognised},
       // A stray control character in a long text (a DOS end-of-file mark) is no sign of a
       // binary file.
       {"ProtocolKoi8WithEndOfFileMark",
