@@ -11,6 +11,7 @@
 #include "engine/chain_tables.h"
 #include "engine/detection_report.h"
 #include "engine/detection_sample.h"
+#include "engine/full_table_chains.h"
 #include "engine/reading_choice.h"
 #include "engine/russian_word.h"
 #include "text/letter_classes.h"
@@ -147,11 +148,10 @@ std::vector<std::string> OrderedConfirmationWords(const EngineState& state,
 
 // The confirmation words read through one chain, and through UTF-8 after it when asked
 // (a word that is no UTF-8 stays as the chain left it, as a line does on the pane).
-ReadingCandidate ChainReading(const std::vector<std::string>& words, std::size_t used,
-                              const Chain& chain, bool utf8) {
-  const ByteTable table = ChainTable(chain);
+ReadingCandidate TableReading(const std::vector<std::string>& words, std::size_t used,
+                              const ByteTable& table, std::size_t steps, bool utf8) {
   ReadingCandidate reading;
-  reading.steps = ChainSteps(chain) + (utf8 ? 1 : 0);
+  reading.steps = steps;
   reading.used_in_choosing = used;
   reading.sample.reserve(words.size());
   std::string decoded;
@@ -162,6 +162,11 @@ ReadingCandidate ChainReading(const std::vector<std::string>& words, std::size_t
     reading.sample.push_back(std::move(converted));
   }
   return reading;
+}
+
+ReadingCandidate ChainReading(const std::vector<std::string>& words, std::size_t used,
+                              const Chain& chain, bool utf8) {
+  return TableReading(words, used, ChainTable(chain), ChainSteps(chain) + (utf8 ? 1 : 0), utf8);
 }
 
 void TakeAsBest(EngineState& state, const ThoroughCandidate& winner, bool utf8) {
@@ -373,6 +378,40 @@ std::optional<std::size_t> TypographicReading(const TextLines& text,
   return typographic;
 }
 
+// A text that a converter with full tables damaged: a finalist read through full tables
+// gives other letters than through these and reads better than the winner ("В лесу" for
+// "¦ лесу", "Москва" for "Босква"). No chain of these tables gives that reading back, and
+// the winner's odd letters are the tables' fillers, so nothing is claimed.
+bool ReadsBetterThroughFullTables(const std::vector<std::string>& words, std::size_t used,
+                                  const std::vector<ThoroughCandidate>& chains,
+                                  const std::vector<ReadingCandidate>& readings,
+                                  std::size_t winner) {
+  std::array<bool, 256> present{};
+  for (const std::string& word : words) {
+    for (const char c : word) present[static_cast<Byte>(c)] = true;
+  }
+  // Tables that differ only where neither gives a letter read the same letters.
+  const auto letters_differ = [&](const ByteTable& a, const ByteTable& b) {
+    for (std::size_t i = 0x80; i < a.size(); ++i) {
+      if (present[i] && a[i] != b[i] &&
+          (IsRussianLetter(RepairLookAlike(a[i])) || IsRussianLetter(RepairLookAlike(b[i]))))
+        return true;
+    }
+    return false;
+  };
+  const double winner_bits = ScoreReading(readings[winner]).choice_bits;
+  const std::string winner_letters = LettersOnly(readings[winner]);
+  for (std::size_t i = 0; i < chains.size(); ++i) {
+    const ByteTable full = FullChainTable(chains[i].chain);
+    if (!letters_differ(full, ChainTable(chains[i].chain))) continue;
+    const ReadingCandidate twin = TableReading(words, used, full, readings[i].steps, false);
+    const std::string twin_letters = LettersOnly(twin);
+    if (twin_letters == LettersOnly(readings[i]) || twin_letters == winner_letters) continue;
+    if (ScoreReading(twin).choice_bits > winner_bits) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int CountAboveLimit(int limit, std::size_t sample_size) {
@@ -466,6 +505,8 @@ bool WeighReadings(EngineState& state, WindowElements& window, bool walk) {
   std::optional<std::size_t> taken = choice.winner;
   if (taken && !utf8)
     taken = TypographicReading(state.working_text, chains, readings, choice, *taken);
+  if (taken && !utf8 && ReadsBetterThroughFullTables(words, used, chains, readings, *taken))
+    taken.reset();
   if (!taken || ThinlyCovered(coverage) || LooksBinary(state.working_text)) {
     detection.thorough_runners_up.clear();
     return false;

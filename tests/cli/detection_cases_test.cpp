@@ -13,6 +13,7 @@
 
 #include "engine/exit_status.h"
 #include "temp_folder.h"
+#include "text/charsets.h"
 #include "text/code_pages.h"
 #include "text/windows1251.h"
 
@@ -36,10 +37,27 @@ std::string InPage(const std::string& utf8, CodePageId page) {
   return ConvertText(Utf8ToWindows1251(utf8), kWindows, page);
 }
 
-// ISO 8859-5 bytes taken for Windows-1251 and converted to ISO 8859-5: lower case comes
-// out as capitals, capitals Р..Я as lower case.
+// Text in one character set taken for another and converted by a converter with full
+// tables (iconv's), which carries every character both sets hold, the letters beyond the
+// Russian ones included.
+std::string FullyConverted(const std::string& bytes, Charset taken_for, Charset into) {
+  std::string out;
+  for (const char c : bytes) {
+    Byte b = '?';  // the texts below hold no character that `into` lacks
+    UnicodeToCharset(into, CharsetToUnicode(taken_for, static_cast<Byte>(c)), b);
+    out.push_back(static_cast<char>(b));
+  }
+  return out;
+}
+
+// ISO 8859-5 text taken for Windows-1251 and converted to ISO 8859-5.
 std::string IsoTakenForWindows(const std::string& utf8) {
-  return ConvertText(InPage(utf8, kIso), kWindows, kIso);
+  return FullyConverted(InPage(utf8, kIso), Charset::kWindows1251, Charset::kIso88595);
+}
+
+// Windows-1251 text taken for ISO 8859-5 and converted to Windows-1251.
+std::string WindowsTakenForIso(const std::string& utf8) {
+  return FullyConverted(Utf8ToWindows1251(utf8), Charset::kIso88595, Charset::kWindows1251);
 }
 
 std::string RandomBytes(unsigned seed, std::size_t size) {
@@ -69,9 +87,14 @@ const std::string kProtocol =
     "признак сжатия.";
 const std::string kAntiperspirant = "Антипреспирант \"Фу.Тухлая дыня.\"";
 const std::string kTypography = "Съешь же ещё этих мягких французских булок — да выпей чаю.";
-// What follows the sentence's first word, "В".
 const std::string kFirTree =
-    " лесу родилась елочка, в лесу она росла; зимой и летом стройная, зеленая была.\n";
+    "В лесу родилась елочка, в лесу она росла; зимой и летом стройная, зеленая была.\n";
+const std::string kFirTreeSmall =
+    "в лесу родилась елочка, в лесу она росла; зимой и летом стройная, зеленая была.\n";
+const std::string kAddress = "Москва, ул. Тверская, д. 7, кв. 12 - почтовый индекс 125009.\n";
+const std::string kHeSaid =
+    "Он сказал: \"Я вернусь через час\", - и ушел, не закрыв за собой дверь.\n";
+const std::string kOutOfRange = "значение за пределами диапазона [0, 0xffffffff]\n";
 const std::string kUkrainian =
     "Їжак ліг під ліщиною, гілля шелестіло, зірки світили, місяць ріс над рікою.";
 const std::string kBulgarian =
@@ -109,15 +132,33 @@ std::vector<DetectionCase> Cases() {
        kSuccess},
       {"ProtocolTwice", Damaged(kProtocol, {kKoi8, kDos}), {}, kProtocol, kSuccess},
       {"ProtocolThrice", Damaged(kProtocol, {kKoi8, kDos, kIso}), {}, kProtocol, kSuccess},
-      // A full table (iconv's) carries letters beyond the Russian ones: ISO 8859-5's "В"
-      // (0xB2) taken for Windows-1251 is "І", which ISO 8859-5 keeps at 0xA6. No chain of
-      // these tables gives "В" back; the one that reads every other letter leaves "¦", and
-      // one of five steps turns it into a dash by chance ("– лесу ..."): left as it came.
-      {"CapitalThroughAFullTable",
-       "\xA6" + IsoTakenForWindows(kFirTree),
+      // Damaged by a converter with full tables: a letter that lies beyond the Russian
+      // ones on the way (ISO 8859-5's "В" taken for Windows-1251 is "І", which ISO 8859-5
+      // keeps at 0xA6) has no way back through these tables, which carry the Russian
+      // letters alone. The chain that reads the other letters gives "¦ лесу", one of five
+      // steps turns "¦" into a dash ("– лесу"), "Москва" comes out "Босква", "Он" "Ен",
+      // "значение" "знахение": left as they came. With no such letter, the repair stands.
+      {"FullTableIsoCapitalV",
+       IsoTakenForWindows(kFirTree),
        {},
-       "\xA6" + IsoTakenForWindows(kFirTree),
+       IsoTakenForWindows(kFirTree),
        kNotRecognised},
+      {"FullTableIsoCapitalM",
+       IsoTakenForWindows(kAddress),
+       {},
+       IsoTakenForWindows(kAddress),
+       kNotRecognised},
+      {"FullTableIsoCapitalO",
+       IsoTakenForWindows(kHeSaid),
+       {},
+       IsoTakenForWindows(kHeSaid),
+       kNotRecognised},
+      {"FullTableWindowsSmallCh",
+       WindowsTakenForIso(kOutOfRange),
+       {},
+       WindowsTakenForIso(kOutOfRange),
+       kNotRecognised},
+      {"FullTableIsoSmallLetters", IsoTakenForWindows(kFirTreeSmall), {}, kFirTreeSmall, kSuccess},
       // A stray control character in a long text (a DOS end-of-file mark) is no sign of a
       // binary file.
       {"ProtocolKoi8WithEndOfFileMark",
