@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "text/charsets.h"
 #include "text/utf8_text.h"
@@ -52,6 +53,47 @@ inline bool CodePageReadAs(std::string_view utf8, Charset written_in, Charset re
   if (!EncodeWhole(written_in, text, bytes)) return false;
   out = ReadBytesAs(bytes, read_as);
   return true;
+}
+
+// What a careless misreading leaves of each character of the right text: the character
+// itself, and what the misreading made of it when a byte of its UTF-8 was lost (empty when
+// none was: the character came through whole and can be read back exactly).
+struct CarelessChar {
+  std::string right;
+  std::string lost;
+};
+
+inline std::vector<CarelessChar> CarelessChars(std::string_view utf8, Charset charset, Lost lost) {
+  std::vector<CarelessChar> chars;
+  for (std::size_t at = 0; at < utf8.size();) {
+    const Utf8Char c = ReadUtf8Char(utf8, at);
+    const std::size_t length = c.length == 0 ? 1 : c.length;
+    const std::string_view bytes = utf8.substr(at, length);
+    bool lacks = false;
+    for (const char b : bytes) lacks = lacks || CharsetLacksByte(charset, static_cast<Byte>(b));
+    chars.push_back({std::string(bytes), lacks ? ReadBytesAs(bytes, charset, lost) : ""});
+    at += length;
+  }
+  return chars;
+}
+
+// The best repair of a careless misreading: every character that came through whole is
+// read back, and one whose bytes were partly lost is either put back or left as the
+// misreading left it; never another letter. The lost byte cannot be read back from the
+// text ("этих" and "стих" lose the same byte as Windows-1252), so the right character
+// cannot be asked for there.
+inline bool IsBestCarelessRepair(std::string_view out, const std::vector<CarelessChar>& chars) {
+  std::size_t at = 0;
+  for (const CarelessChar& c : chars) {
+    if (out.substr(at, c.right.size()) == c.right) {
+      at += c.right.size();
+    } else if (!c.lost.empty() && out.substr(at, c.lost.size()) == c.lost) {
+      at += c.lost.size();
+    } else {
+      return false;
+    }
+  }
+  return at == out.size();
 }
 
 }  // namespace lumar::forms

@@ -9,9 +9,15 @@
 //
 //   build/bench/bench_unicode_forms_accuracy
 //
+// For the careless misreadings (bytes the set lacks dropped, or "?" / U+FFFD in their place)
+// the lost bytes cannot be read back from the text: right there is the best repair the
+// text allows, every character that came through whole read back and each one that lost a
+// byte either put back or left as the misreading left it, never another letter.
+//
 // LUMAR_BENCH_CORPUS=tune measures on the tuning lines; LUMAR_BENCH_FORM=text keeps only the
 // rows whose name holds that text; LUMAR_BENCH_SHOW_WRONG=1 prints each text claimed wrongly
-// (what came in, what went out, the steps) to standard error.
+// (what came in, what went out, the steps) to standard error, LUMAR_BENCH_SHOW_UNCHANGED=1
+// each text left as it came.
 
 #include <chrono>
 #include <cstdio>
@@ -21,6 +27,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "bench/unicode_forms.h"
@@ -30,6 +37,8 @@ namespace {
 
 using namespace lumar;
 using Form = std::function<bool(const std::string& right, std::string& misread)>;
+// Whether what came out is the right repair of `right`; by default the right text itself.
+using Judge = std::function<bool(const std::string& right, std::string_view out)>;
 
 const std::filesystem::path kData = std::filesystem::path(__FILE__).parent_path() / "data";
 
@@ -94,14 +103,19 @@ bool ShowWrong() {
   return show;
 }
 
-void PrintWrong(const std::string& name, const std::string& right, const std::string& input,
-                const UnicodeReading& r) {
+bool ShowUnchanged() {
+  static const bool show = std::getenv("LUMAR_BENCH_SHOW_UNCHANGED") != nullptr;
+  return show;
+}
+
+void PrintCase(const char* what, const std::string& name, const std::string& right,
+               const std::string& input, const UnicodeReading& r) {
   std::string steps;
   for (const UnicodeStep& step : r.steps) steps += (steps.empty() ? "" : ", ") + DescribeStep(step);
   std::fprintf(stderr,
-               "--- wrong: %s [%s] confidence %.3f confirmed %.1f%%\nright: %s\nin:    %s\n"
+               "--- %s: %s [%s] confidence %.3f confirmed %.1f%%\nright: %s\nin:    %s\n"
                "out:   %s\n",
-               name.c_str(), steps.empty() ? "as it stands" : steps.c_str(), r.confidence,
+               what, name.c_str(), steps.empty() ? "as it stands" : steps.c_str(), r.confidence,
                r.confirmed_percent, right.c_str(), input.c_str(),
                std::string(r.Result(input)).c_str());
 }
@@ -125,7 +139,10 @@ void WriteVerdict(const std::string& name, std::size_t index, const std::string&
                std::hash<std::string_view>{}(r.Result(input)));
 }
 
-Tally Measure(const std::string& name, const std::vector<std::string>& texts, const Form& form) {
+// `claimed`: right only when the reading is also claimed (right Russian is read as it stands,
+// exit 0); otherwise coming back unchanged is right enough (right text of another language).
+Tally Measure(const std::string& name, const std::vector<std::string>& texts, const Form& form,
+              const Judge& judge, bool claimed) {
   Tally t;
   for (const auto& right : texts) {
     std::string input;
@@ -136,13 +153,15 @@ Tally Measure(const std::string& name, const std::vector<std::string>& texts, co
     ++t.total;
     const UnicodeReading r = ReadUnicodeText(input);
     WriteVerdict(name, t.total, input, r);
-    if (r.Result(input) == right) {
+    const std::string_view out = r.Result(input);
+    if ((out == right || (judge && judge(right, out))) && (r.recognised || !claimed)) {
       ++t.right;
     } else if (r.recognised) {
       ++t.wrong_claimed;
-      if (ShowWrong()) PrintWrong(name, right, input, r);
+      if (ShowWrong()) PrintCase("wrong", name, right, input, r);
     } else {
       ++t.unchanged;
+      if (ShowUnchanged()) PrintCase("unchanged", name, right, input, r);
     }
   }
   return t;
@@ -156,12 +175,13 @@ std::string Percent(std::size_t part, std::size_t whole) {
   return buffer;
 }
 
-void PrintRow(const std::string& name, const Lengths& lengths, const Form& form) {
+void PrintRow(const std::string& name, const Lengths& lengths, const Form& form,
+              const Judge& judge = {}, bool claimed = false) {
   static const char* const only = std::getenv("LUMAR_BENCH_FORM");
   if (only != nullptr && name.find(only) == std::string::npos) return;
   std::printf("| %-34s", name.c_str());
   for (const auto* texts : {&lengths.line, &lengths.sentence, &lengths.paragraph, &lengths.page}) {
-    const Tally t = Measure(name, *texts, form);
+    const Tally t = Measure(name, *texts, form, judge, claimed);
     std::printf("| %s %s %s (%4zu) ", Percent(t.right, t.total).c_str(),
                 Percent(t.unchanged, t.total).c_str(), Percent(t.wrong_claimed, t.total).c_str(),
                 t.total);
@@ -185,6 +205,13 @@ Form Utf8As(Charset c, int times, forms::Lost lost = forms::Lost::kRawCodePoint)
   return [=](const std::string& right, std::string& out) {
     out = forms::Utf8ReadAs(right, c, times, lost);
     return true;
+  };
+}
+
+// A careless misreading is put right as far as its text allows: see IsBestCarelessRepair.
+Judge CarelessRepair(Charset c, forms::Lost lost) {
+  return [=](const std::string& right, std::string_view out) {
+    return forms::IsBestCarelessRepair(out, forms::CarelessChars(right, c, lost));
   };
 }
 
@@ -219,6 +246,11 @@ Form MixedLines(Charset c) {
 
 int main() {
   const auto started = std::chrono::steady_clock::now();
+  // For the careless misreadings (bytes the set lacks dropped, or "?" / U+FFFD in their place)
+  // the lost bytes cannot be read back from the text: right there is the best repair the
+  // text allows, every character that came through whole read back and each one that lost a
+  // byte either put back or left as the misreading left it, never another letter.
+  //
   // LUMAR_BENCH_CORPUS=tune measures on the tuning lines instead of the held-out ones.
   const char* corpus = std::getenv("LUMAR_BENCH_CORPUS");
   const std::string part = corpus != nullptr ? corpus : "bench";
@@ -234,7 +266,7 @@ int main() {
     return true;
   };
   PrintHeader("Right text (must come back byte for byte)");
-  PrintRow("Russian", ru, same);
+  PrintRow("Russian (right = read as it stands)", ru, same, {}, true);
   for (const char* language : {"uk", "be", "bg", "sr", "mk", "kk", "en", "fr", "de"}) {
     const Lengths other =
         BuildLengths(ReadLines(kData / "corpus" / (part + "_" + language + ".txt")));
@@ -253,15 +285,19 @@ int main() {
     }
   }
 
+  // Right here is the best repair the text allows: every character that came through whole
+  // read back, each one that lost a byte put back or left as the misreading left it.
   PrintHeader("Careless misreadings: the bytes the set lacks dropped, or \"?\" / U+FFFD");
   for (const Charset c :
        {Charset::kWindows1251, Charset::kWindows1252, Charset::kLatin1, Charset::kIso88595}) {
-    PrintRow("UTF-8 as " + std::string(CharsetName(c)) + ", dropped", ru,
-             Utf8As(c, 1, forms::Lost::kDropped));
-    PrintRow("UTF-8 as " + std::string(CharsetName(c)) + ", \"?\"", ru,
-             Utf8As(c, 1, forms::Lost::kQuestionMark));
-    PrintRow("UTF-8 as " + std::string(CharsetName(c)) + ", U+FFFD", ru,
-             Utf8As(c, 1, forms::Lost::kReplacementChar));
+    const std::pair<forms::Lost, const char*> losses[] = {
+        {forms::Lost::kDropped, ", dropped"},
+        {forms::Lost::kQuestionMark, ", \"?\""},
+        {forms::Lost::kReplacementChar, ", U+FFFD"}};
+    for (const auto& [lost, label] : losses) {
+      PrintRow("UTF-8 as " + std::string(CharsetName(c)) + label, ru, Utf8As(c, 1, lost),
+               CarelessRepair(c, lost));
+    }
   }
 
   PrintHeader("An 8-bit text read in the wrong code page, saved as UTF-8");

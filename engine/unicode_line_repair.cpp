@@ -1,5 +1,6 @@
 #include "engine/unicode_line_repair.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/reading_choice.h"
@@ -84,6 +85,10 @@ bool UndoCodePageExactly(const UnicodeStep& step, std::u32string_view line, std:
   return true;
 }
 
+bool HasRussianLetter(std::u32string_view line) {
+  return std::any_of(line.begin(), line.end(), IsRussianCodePoint);
+}
+
 // The steps back on one line, as far as they go; the line is taken only when it then
 // reads at least as well (strictly better after a code page step, which any text allows;
 // a tie is told apart by the other lines). A line that some of a code page step's words
@@ -103,6 +108,10 @@ LineRepair RepairLine(std::string_view line, const UnicodeSteps& steps, std::str
   for (const UnicodeStep& step : steps) {
     StepTally t = UndoStepOnLine(step, current, &WordBits, LostLetters::kKeepUnsure, next);
     if (!LineStepApplies(step, t)) {
+      // A line of no Russian letter that a step back from UTF-8 reads in part is misread
+      // past repair (too many bytes lost): the text would be left half repaired.
+      if (step.kind == UnicodeStepKind::kUtf8ReadAs && t.undone > 0 && !HasRussianLetter(original))
+        ++left_misread;
       if (step.kind != UnicodeStepKind::kCodePageReadAs || t.undone == 0) break;
       std::u32string whole;
       if (!UndoCodePageExactly(step, current, whole)) {
@@ -117,8 +126,10 @@ LineRepair RepairLine(std::string_view line, const UnicodeSteps& steps, std::str
       t.invalid = 0;
     }
     current.swap(next);
-    // Words the step could not read stay misread inside a line it repaired.
-    left += t.left_misread + t.invalid + t.kept;
+    // Words the step could not read stay misread inside a line it repaired. A lost byte
+    // whose letter the scorer cannot tell is no such word: the text does not hold it, and
+    // the repair keeps what the misreading left there.
+    left += t.invalid + t.kept;
     ++applied;
     code_page_step = code_page_step || step.kind == UnicodeStepKind::kCodePageReadAs;
     certain = certain && t.undone >= 3 && t.invalid == 0 && t.kept == 0;
@@ -141,7 +152,11 @@ LineRepair RepairLine(std::string_view line, const UnicodeSteps& steps, std::str
         code_page_step ? *after > *before || (gains_letters && *after >= *before - kTwinMarginBits)
                        : *after >= *before;
     if (!better) {
-      if (!code_page_step) return LineRepair::kNone;
+      if (!code_page_step) {
+        // A right line reads better as it stands; one of no Russian letter was misread.
+        if (!HasRussianLetter(original)) ++left_misread;
+        return LineRepair::kNone;
+      }
       if (*after != *before) return LineRepair::kWorse;
       repair = LineRepair::kTied;
     }

@@ -164,7 +164,10 @@ constexpr double kLostLetterMarginBits = 10.0;
 
 // Each lost letter in turn takes the choice the scorer likes best with the others fixed;
 // two rounds settle words with several lost letters. Returns the lost letters it could not
-// tell.
+// tell: in a word of several lost letters, all of them. Each choice is sure only with the
+// others fixed, and two wrong letters can make a word as well as two right ones
+// ("Исполните" and "Выполните" lose the same two bytes as Latin-1): the weighing of the
+// readings takes the likeliest letters, a repair keeps such a word's losses as they came.
 std::vector<std::size_t> ChooseLostLetters(Utf8Decoding& d, WordScorer score) {
   std::vector<std::size_t> unsure;
   for (int round = 0; round < 2; ++round) {
@@ -188,6 +191,12 @@ std::vector<std::size_t> ChooseLostLetters(Utf8Decoding& d, WordScorer score) {
       }
       d.text[lost.position] = best;
       if (best_score - second < kLostLetterMarginBits) unsure.push_back(k);
+    }
+  }
+  if (d.lost.size() > 1) {
+    unsure.clear();
+    for (std::size_t k = 0; k < d.lost.size(); ++k) {
+      if (d.lost[k].letters.size() > 1) unsure.push_back(k);
     }
   }
   return unsure;

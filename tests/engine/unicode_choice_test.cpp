@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "bench/unicode_forms.h"
 
@@ -181,14 +182,12 @@ const ReadingCase kCases[] = {
     // Latin-1 reading, which undoes every word the Windows-1252 one does and the dash, wins.
     {"Windows1251DashAsLatin1", InPage(kTypography, Charset::kWindows1251, Charset::kLatin1),
      kTypography, kYes, 1},
-    // Lost bytes that leave "этих" or "стих" open: half repaired is no repair, the text
-    // stays as it came.
+    // A lost byte that leaves "этих" or "стих" open: the rest is put right, and that
+    // letter stays as the misreading left it.
     {"Windows1252DroppedUnsure",
      forms::Utf8ReadAs("Съешь же ещё этих мягких французских булок, да выпей чаю.",
                        Charset::kWindows1252, 1, Lost::kDropped),
-     forms::Utf8ReadAs("Съешь же ещё этих мягких французских булок, да выпей чаю.",
-                       Charset::kWindows1252, 1, Lost::kDropped),
-     Claim::kEither, 0},
+     "Съешь же ещё Ñтих мягких французских булок, да выпей чаю.", kYes, 1},
     // Right Serbian and Ukrainian are not taken for Windows-1251 read as Mac Cyrillic.
     {"SerbianStays", "не могу да подесим финоћу", "не могу да подесим финоћу", Claim::kEither, 0},
     {"UkrainianStays", "не можна додати схему до публікації", "не можна додати схему до публікації",
@@ -254,6 +253,41 @@ const ReadingCase kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Forms, UnicodeReadingTable, ::testing::ValuesIn(kCases),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// A careless misreading (the bytes its set lacks dropped, or "?" / U+FFFD in their place)
+// is put right as far as the text allows: every character that came through whole, and a
+// lost letter only where the model is sure of it; never another letter.
+struct CarelessCase {
+  const char* text;
+  Charset charset;
+  Lost lost;
+};
+
+class CarelessReading : public ::testing::TestWithParam<CarelessCase> {};
+
+TEST_P(CarelessReading, RepairsWhatTheTextAllowsAndKeepsTheRest) {
+  const CarelessCase& c = GetParam();
+  const std::string input = forms::Utf8ReadAs(c.text, c.charset, 1, c.lost);
+  const UnicodeReading r = ReadUnicodeText(input);
+  EXPECT_TRUE(r.recognised);
+  EXPECT_TRUE(
+      forms::IsBestCarelessRepair(r.Result(input), forms::CarelessChars(c.text, c.charset, c.lost)))
+      << r.Result(input);
+}
+
+std::vector<CarelessCase> CarelessCases() {
+  std::vector<CarelessCase> cases;
+  for (const Lost lost : {Lost::kDropped, Lost::kQuestionMark, Lost::kReplacementChar}) {
+    for (const Charset c :
+         {Charset::kWindows1251, Charset::kWindows1252, Charset::kLatin1, Charset::kIso88595})
+      cases.push_back({kPlain, c, lost});
+    for (const Charset c : {Charset::kWindows1251, Charset::kWindows1252})
+      cases.push_back({kTypography, c, lost});
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, CarelessReading, ::testing::ValuesIn(CarelessCases()));
 
 TEST(UnicodeReading, NamesTheStepsUndoneInTheReport) {
   const UnicodeReading r = ReadUnicodeText(forms::Utf8ReadAs(kPlain, Charset::kKoi8R));
