@@ -31,6 +31,24 @@ constexpr ByteMap MakeUpperRepaired() {
 }
 constexpr ByteMap kUpperRepaired = MakeUpperRepaired();
 
+// What the one-pass rules need of a raw byte, in one lookup.
+struct ByteClass {
+  Byte up = 0;           // upper-cased after the repair
+  bool letter = false;   // a Russian letter after the repair
+  bool capital = false;  // an upper-case one
+  bool vowel = false;
+};
+
+constexpr std::array<ByteClass, 256> MakeByteClasses() {
+  std::array<ByteClass, 256> classes{};
+  for (std::size_t b = 0; b < classes.size(); ++b) {
+    classes[b] = {kUpperRepaired[b], IsRussianLetter(kRepaired[b]), IsUpperLetter(kRepaired[b]),
+                  IsVowel(kUpperRepaired[b])};
+  }
+  return classes;
+}
+constexpr std::array<ByteClass, 256> kByteClasses = MakeByteClasses();
+
 // Windows-1251 upper-case letters, written below as readable UTF-8 Cyrillic.
 constexpr Byte UpperLetterFromUtf8(char8_t lead, char8_t trail) {
   const int code_point = ((lead & 0x1F) << 6) | (trail & 0x3F);
@@ -112,6 +130,7 @@ class Word {
   // The upper-cased word.
   Byte Up(std::size_t i) const { return kUpperRepaired[Raw(i)]; }
   bool VowelAt(std::size_t i) const { return IsVowel(Up(i)); }
+  const ByteClass& Class(std::size_t i) const { return kByteClasses[Raw(i)]; }
 
  private:
   Byte Raw(std::size_t i) const { return static_cast<Byte>(data_[i]); }
@@ -137,15 +156,6 @@ bool AllRussianLetters(const Word& w) {
   return true;
 }
 
-// A capital first letter may be followed by any mix of cases; a small one may not.
-bool HasBadCase(const Word& w) {
-  if (!IsLowerLetter(w.Own(0))) return false;
-  for (std::size_t i = 1; i < w.size(); ++i) {
-    if (IsUpperLetter(w.Own(i))) return true;
-  }
-  return false;
-}
-
 bool HasBadOpening(const Word& w) {
   const Byte first = w.Up(0);
   const Byte second = w.Up(1);
@@ -165,23 +175,6 @@ bool HasBadOpening(const Word& w) {
   return false;
 }
 
-// Forbidden pairs anywhere, and a soft or hard sign straight after a vowel.
-bool HasBadPair(const Word& w) {
-  for (std::size_t i = 0; i + 1 < w.size(); ++i) {
-    const Byte a = w.Up(i);
-    const Byte b = w.Up(i + 1);
-    if (HasPair(kForbiddenPairs, a, b)) return true;
-    if ((b == kSoftSign || b == kHardSign) && IsVowel(a)) return true;
-  }
-  return false;
-}
-
-bool LacksVowelOrConsonant(const Word& w) {
-  std::size_t vowels = 0;
-  for (std::size_t i = 0; i < w.size(); ++i) vowels += w.VowelAt(i) ? 1 : 0;
-  return vowels == 0 || vowels == w.size();
-}
-
 // Four consonants in a row are admissible only around "СТ" or a soft sign, or as "ВЗГЛ".
 bool IsAdmissibleConsonantRun(const Word& w, std::size_t start) {
   for (std::size_t i = start; i < start + 4; ++i) {
@@ -192,19 +185,36 @@ bool IsAdmissibleConsonantRun(const Word& w, std::size_t start) {
          w.Up(start + 3) == kLetterL;
 }
 
-bool HasBadRunOfFour(const Word& w) {
-  for (std::size_t start = 0; start + 4 <= w.size(); ++start) {
-    std::size_t vowels = 0;
-    for (std::size_t i = start; i < start + 4; ++i) vowels += w.VowelAt(i) ? 1 : 0;
-    if (vowels == 4) return true;
-    if (vowels == 0 && !IsAdmissibleConsonantRun(w, start)) return true;
-  }
-  return false;
-}
-
+// A word of three letters or more, in one pass over it: Russian letters only; after a
+// small first letter no capital (a capital first letter may be followed by any mix of
+// cases); no forbidden pair, and no soft or hard sign straight after a vowel; a vowel and
+// a consonant at least; no four vowels in a row, nor four consonants but the admissible.
 bool IsRussianLongWord(const Word& w) {
-  return !HasBadCase(w) && !HasBadOpening(w) && !HasBadPair(w) && !LacksVowelOrConsonant(w) &&
-         !HasBadRunOfFour(w);
+  const bool small_first = IsLowerLetter(w.Own(0));
+  const std::size_t n = w.size();
+  std::size_t vowels = 0;
+  unsigned last_four = 0;  // a bit for each vowel among the last four letters
+  Byte before = 0;
+  bool vowel_before = false;
+  for (std::size_t i = 0; i < n; ++i) {
+    const ByteClass c = w.Class(i);
+    if (!c.letter) return false;
+    if (i > 0 && small_first && c.capital) return false;
+    const Byte up = c.up;
+    vowels += c.vowel ? 1 : 0;
+    if (i > 0) {
+      if (HasPair(kForbiddenPairs, before, up)) return false;
+      if ((up == kSoftSign || up == kHardSign) && vowel_before) return false;
+    }
+    last_four = ((last_four << 1) | (c.vowel ? 1U : 0U)) & 0xFU;
+    if (i >= 3) {
+      if (last_four == 0xFU) return false;
+      if (last_four == 0 && !IsAdmissibleConsonantRun(w, i - 3)) return false;
+    }
+    before = up;
+    vowel_before = c.vowel;
+  }
+  return vowels != 0 && vowels != n && !HasBadOpening(w);
 }
 
 }  // namespace
@@ -212,10 +222,10 @@ bool IsRussianLongWord(const Word& w) {
 bool IsRussianWord(std::string_view word) {
   const Word w = TrimmedWord(word);
   if (w.size() == 0) return true;
+  if (w.size() > 2) return IsRussianLongWord(w);  // its letters are checked on the way
   if (!AllRussianLetters(w)) return false;
   if (w.size() == 1) return IsSingleLetterWord(w.Up(0));
-  if (w.size() == 2) return HasPair(kTwoLetterWords, w.Up(0), w.Up(1));
-  return IsRussianLongWord(w);
+  return HasPair(kTwoLetterWords, w.Up(0), w.Up(1));
 }
 
 }  // namespace lumar
