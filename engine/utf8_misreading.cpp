@@ -13,10 +13,17 @@ namespace lumar {
 namespace {
 
 bool LosesBytes(Charset charset) {
-  for (int b = 0x80; b < 0x100; ++b) {
-    if (CharsetLacksByte(charset, static_cast<Byte>(b))) return true;
-  }
-  return false;
+  // Asked for every word read back: each set's answer is counted once.
+  static const std::array<bool, kCharsetCount> loses = [] {
+    std::array<bool, kCharsetCount> all{};
+    for (std::size_t c = 0; c < kCharsetCount; ++c) {
+      for (int b = 0x80; b < 0x100; ++b) {
+        if (CharsetLacksByte(static_cast<Charset>(c), static_cast<Byte>(b))) all[c] = true;
+      }
+    }
+    return all;
+  }();
+  return loses[static_cast<std::size_t>(charset)];
 }
 
 constexpr bool IsContinuation(std::uint16_t u) {
