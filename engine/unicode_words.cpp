@@ -30,13 +30,7 @@ void CollectWords(std::string_view text, std::size_t from, std::size_t to, std::
     while (end < to && !SeparatesWords(static_cast<unsigned char>(text[end]))) ++end;
     const std::string_view word = text.substr(i, end - i);
     if (HasNonAsciiByte(word)) {
-      std::u32string& decoded = words.emplace_back();
-      decoded.reserve(word.size() / 2 + 1);
-      for (std::size_t at = 0; at < word.size();) {
-        const Utf8Char c = ReadUtf8Char(word, at);
-        decoded.push_back(c.code_point);
-        at += c.length;
-      }
+      DecodeUtf8(word, words.emplace_back());  // the text is well-formed UTF-8
       ++taken;
     }
     i = end;

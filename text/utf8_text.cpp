@@ -91,7 +91,22 @@ std::string EncodeUtf8(std::u32string_view text) {
 bool DecodeUtf8(std::string_view text, std::u32string& out) {
   out.clear();
   out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
+  const auto* s = reinterpret_cast<const Byte*>(text.data());
+  const std::size_t n = text.size();
+  for (std::size_t i = 0; i < n;) {
+    // ASCII and the two-byte forms (Cyrillic among them) make up nearly every text: they
+    // are read here, the rest by ReadUtf8Char.
+    const Byte b0 = s[i];
+    if (b0 < 0x80) {
+      out.push_back(b0);
+      ++i;
+      continue;
+    }
+    if (b0 >= 0xC2 && b0 <= 0xDF && i + 1 < n && IsContinuation(s[i + 1])) {
+      out.push_back(static_cast<char32_t>(((b0 & 0x1F) << 6) | (s[i + 1] & 0x3F)));
+      i += 2;
+      continue;
+    }
     const Utf8Char c = ReadUtf8Char(text, i);
     if (c.length == 0) {
       out.clear();
