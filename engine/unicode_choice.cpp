@@ -129,8 +129,9 @@ UnicodeReading ReadUnicodeText(std::string_view utf8) {
   if (code_page && RussianLetters(candidates[winner]) < kMinEightBitLetters) return reading;
   if (code_page && !ClearlySureIfShort(candidates[winner])) return reading;
   // Bulgarian and Belarusian lines without a letter of their own read as Russian to the
-  // model and the word test; as they stand, they are right text in another language.
-  if (readings[winner].steps.empty() && SpelledAsAnotherLanguage(words)) return reading;
+  // model and the word test; as they stand, they are right text in another language. A
+  // way back that gives such spellings ("не ёсць" read back as "не Юсць") gives no Russian.
+  if (SpelledAsAnotherLanguage(readings[winner].words)) return reading;
   reading.recognised = true;
   reading.steps = readings[winner].steps;
   if (reading.steps.empty()) return reading;
