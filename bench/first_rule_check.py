@@ -144,6 +144,22 @@ def encodable(text, page):
 
 # --- where text comes from -------------------------------------------------------------
 
+RUSSIAN_LETTERS = "А-Яа-яЁё"
+CYRILLIC_LETTERS = "А-Яа-яЁёІіЇїЄєҐґЎўЈјЉљЊњЋћЂђЏџЅѕЌќЃѓҚқҒғҮүҰұӘәӨөҺһҢң"
+
+
+def word_count(text, letters):
+    """The words of two letters or more of `letters` (a character class) in the text."""
+    return len(re.findall(f"[{letters}]{{2,}}", text))
+
+
+def shuffled_sample(texts, limit, rng):
+    """Up to `limit` distinct texts, in an order that only `rng` decides."""
+    texts = sorted(set(texts))
+    rng.shuffle(texts)
+    return texts[:limit]
+
+
 def catalogue_lines(lang, limit, rng):
     """msgstr lines of the installed catalogues of one language, at least three words."""
     lines = []
@@ -157,11 +173,9 @@ def catalogue_lines(lang, limit, rng):
             s = m.group(1).replace('\\"', '"').replace("\\n", " ").replace("\\t", " ").strip()
             if "\\" in s or "\ufffd" in s:
                 continue
-            if len(re.findall(r"[А-Яа-яЁёІіЇїЄєҐґЎўЈјЉљЊњЋћЂђЏџЅѕЌќЃѓҚқҒғҮүҰұӘәӨөҺһҢң]{2,}", s)) >= 3:
+            if word_count(s, CYRILLIC_LETTERS) >= 3:
                 lines.append(s)
-    lines = sorted(set(lines))
-    rng.shuffle(lines)
-    return lines[:limit]
+    return shuffled_sample(lines, limit, rng)
 
 
 def man_page_lines(limit, rng):
@@ -177,11 +191,9 @@ def man_page_lines(limit, rng):
             line = re.sub(r"\\f[BIRP]|\\f\(..|\\\(..|\\[-&e|^]|\\s[-+]?\d", "", line).strip()
             if "\\" in line:
                 continue
-            if len(re.findall(r"[А-Яа-яЁё]{2,}", line)) >= 4:
+            if word_count(line, RUSSIAN_LETTERS) >= 4:
                 lines.append(line)
-    lines = sorted(set(lines))
-    rng.shuffle(lines)
-    return lines[:limit]
+    return shuffled_sample(lines, limit, rng)
 
 
 def fortune_lines(limit, rng):
@@ -195,11 +207,9 @@ def fortune_lines(limit, rng):
             continue
         for item in raw.split("\n%\n"):
             item = " ".join(item.split())
-            if len(re.findall(r"[А-Яа-яЁё]{2,}", item)) >= 4:
+            if word_count(item, RUSSIAN_LETTERS) >= 4:
                 out.append(item)
-    out = sorted(set(out))
-    rng.shuffle(out)
-    return out[:limit]
+    return shuffled_sample(out, limit, rng)
 
 
 # --- forms -----------------------------------------------------------------------------

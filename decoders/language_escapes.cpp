@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "decoders/escape_runs.h"
+
 namespace lumar {
 namespace {
 
@@ -115,46 +117,24 @@ bool AppendEscaped(const Escape& escape, WrittenForm form, std::string& out) {
 }  // namespace
 
 bool DecodeEscapesLine(std::string_view line, WrittenForm form, std::string& out) {
-  bool changed = false;
-  std::string run;
-  std::size_t copied = 0;  // line[copied, ...) is not yet in out
-  for (std::size_t k = line.find('\\'); k != std::string_view::npos; k = line.find('\\', k)) {
-    if (line.substr(k, 2) == "\\\\") {
-      k += 2;  // an escaped backslash: what follows it is plain text
-      continue;
-    }
-    const std::size_t run_begin = k;
+  const auto read_run = [form](std::string_view text, std::size_t k, std::string& run) {
+    // An escaped backslash: what follows it is plain text.
+    if (text.substr(k, 2) == "\\\\") return EscapeRun{k + 2, false};
     bool non_ascii = false;
-    run.clear();
-    for (Escape escape = EscapeAt(line, k); escape.length != 0 && AppendEscaped(escape, form, run);
-         escape = EscapeAt(line, k)) {
+    for (Escape escape = EscapeAt(text, k); escape.length != 0 && AppendEscaped(escape, form, run);
+         escape = EscapeAt(text, k)) {
       non_ascii = non_ascii || escape.value >= 0x80;
       k += escape.length;
     }
-    if (k == run_begin) {
-      ++k;
-      continue;
-    }
-    if (!non_ascii) continue;
-    if (!changed) out.clear();
-    changed = true;
-    out.append(line.substr(copied, run_begin - copied));
-    out += run;
-    copied = k;
-  }
-  if (changed) out.append(line.substr(copied));
-  return changed;
+    return EscapeRun{k, non_ascii};
+  };
+  return SpliceEscapeRuns(line, '\\', read_run, out);
 }
 
 bool DecodeLanguageEscapes(TextLines& text, WrittenForm form) {
-  bool any = false;
-  std::string decoded;
-  for (auto& line : text) {
-    if (!DecodeEscapesLine(line, form, decoded)) continue;
-    line.swap(decoded);
-    any = true;
-  }
-  return any;
+  return DecodeEveryLine(text, [form](std::string_view line, std::string& out) {
+    return DecodeEscapesLine(line, form, out);
+  });
 }
 
 }  // namespace lumar

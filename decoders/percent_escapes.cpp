@@ -1,5 +1,7 @@
 #include "decoders/percent_escapes.h"
 
+#include "decoders/escape_runs.h"
+
 namespace lumar {
 namespace {
 
@@ -24,42 +26,21 @@ int EscapeAt(std::string_view line, std::size_t at) {
 }  // namespace
 
 bool DecodePercentLine(std::string_view line, std::string& out) {
-  bool changed = false;
-  std::string run;
-  std::size_t copied = 0;  // line[copied, ...) is not yet in out
-  for (std::size_t k = line.find('%'); k != std::string_view::npos; k = line.find('%', k)) {
-    const std::size_t run_begin = k;
+  const auto read_run = [](std::string_view text, std::size_t k, std::string& run) {
     bool high = false;
-    run.clear();
-    for (int byte = EscapeAt(line, k); byte != kNotHex; byte = EscapeAt(line, k)) {
+    for (int byte = EscapeAt(text, k); byte != kNotHex; byte = EscapeAt(text, k)) {
       run += static_cast<char>(byte);
       high = high || byte >= 0x80;
       k += 3;
     }
-    if (k == run_begin) {
-      ++k;
-      continue;
-    }
-    if (!high) continue;
-    if (!changed) out.clear();
-    changed = true;
-    out.append(line.substr(copied, run_begin - copied));
-    out += run;
-    copied = k;
-  }
-  if (changed) out.append(line.substr(copied));
-  return changed;
+    return EscapeRun{k, high};
+  };
+  return SpliceEscapeRuns(line, '%', read_run, out);
 }
 
 bool DecodePercentEscapes(TextLines& text) {
-  bool any = false;
-  std::string decoded;
-  for (auto& line : text) {
-    if (!DecodePercentLine(line, decoded)) continue;
-    line.swap(decoded);
-    any = true;
-  }
-  return any;
+  return DecodeEveryLine(
+      text, [](std::string_view line, std::string& out) { return DecodePercentLine(line, out); });
 }
 
 }  // namespace lumar

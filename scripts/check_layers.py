@@ -179,26 +179,24 @@ def strongly_connected(graph):
     return found
 
 
-def module_loops(edges):
+def loops(edges, node_of):
+    """The loops among the nodes (modules or folders) that `node_of` puts the files in."""
     graph = defaultdict(set)
     for source, target in edges:
-        a, b = module_of(source), module_of(target)
+        a, b = node_of(source), node_of(target)
         graph[a]
         graph[b]
         if a != b:
             graph[a].add(b)
     return strongly_connected(graph)
+
+
+def module_loops(edges):
+    return loops(edges, module_of)
 
 
 def folder_loops(edges):
-    graph = defaultdict(set)
-    for source, target in edges:
-        a, b = folder_of(source), folder_of(target)
-        graph[a]
-        graph[b]
-        if a != b:
-            graph[a].add(b)
-    return strongly_connected(graph)
+    return loops(edges, folder_of)
 
 
 def print_table(root, edges):

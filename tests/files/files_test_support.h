@@ -1,5 +1,6 @@
 #pragma once
-// A fresh folder per test, and the small file operations the tests are made of.
+// A fresh folder per test, and the small file operations the tests are made of. The
+// command line's tests take their folder from here too.
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,15 +15,18 @@ namespace lumar::files::test {
 class Folder {
  public:
   Folder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "lumar-files-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "lumar-test-XXXXXX").string();
     path_ = ::mkdtemp(pattern.data());
   }
+  // Tests take rights away from the folder and from folders in it: each is given them back
+  // before it is entered, so that everything can be removed and nothing throws.
   ~Folder() {
     std::error_code ignored;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(path_, ignored)) {
-      if (entry.is_directory(ignored)) ::chmod(entry.path().c_str(), 0700);
-    }
     ::chmod(path_.c_str(), 0700);
+    for (std::filesystem::recursive_directory_iterator it(path_, ignored), end; it != end;
+         it.increment(ignored)) {
+      if (it->is_directory(ignored)) ::chmod(it->path().c_str(), 0700);
+    }
     std::filesystem::remove_all(path_, ignored);
   }
   Folder(const Folder&) = delete;
