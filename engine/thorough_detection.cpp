@@ -88,10 +88,16 @@ class CandidateWalk {
     for (std::uint8_t pair = 1; pair <= kLastPair; ++pair) {
       if (depth > 1 && IsReducibleStep(chain[step - 1], pair)) continue;
       chain[step] = pair;
-      Convert(below, PairTables()[pair], here);
-      Consider(here, chain);
-      if (++visited_ % kChainsPerPoll == 0 && keep_going_ && !keep_going_()) return false;
       const bool deeper = depth < max_depth_ && depth < kChainSteps;
+      // The deepest level is read word by word as the count needs it: most chains there
+      // fall out after a few words, and no level below needs the rest converted.
+      if (deeper) {
+        Convert(below, PairTables()[pair], here);
+        Consider(here, chain);
+      } else {
+        ConsiderConverting(below, PairTables()[pair], chain);
+      }
+      if (++visited_ % kChainsPerPoll == 0 && keep_going_ && !keep_going_()) return false;
       if (deeper && !Descend(depth + 1, chain)) return false;
     }
     chain[step] = 0;
@@ -117,6 +123,22 @@ class CandidateWalk {
     if (count >= min_count_) out_->push_back({chain, count, 0});
   }
 
+  // Consider for the words of `from` through `table`, each converted only when counted.
+  void ConsiderConverting(const Level& from, const ByteTable& table, const Chain& chain) {
+    const int total = static_cast<int>(from.size());
+    int count = 0;
+    ConvertedWord word;
+    for (int w = 0; w < total; ++w) {
+      if (count + (total - w) < min_count_) return;
+      const ConvertedWord& source = from[static_cast<std::size_t>(w)];
+      word.length = source.length;
+      for (std::size_t i = 0; i < source.length; ++i)
+        word.bytes[i] = static_cast<char>(table[static_cast<Byte>(source.bytes[i])]);
+      if (IsRussianWord(word.view())) ++count;
+    }
+    if (count >= min_count_) out_->push_back({chain, count, 0});
+  }
+
   int max_depth_;
   int min_count_;
   const std::function<bool()>& keep_going_;
@@ -138,9 +160,12 @@ std::vector<std::string> OrderedConfirmationWords(const EngineState& state,
                                                   SampleCoverage& coverage) {
   std::vector<std::string> words =
       DrawConfirmationSample(state.working_text, kConfirmationSampleSize, &coverage);
-  const auto& sample = state.detection.sample;
+  // Looked up in the sample sorted once, not searched through for each word.
+  std::vector<std::string_view> sample(state.detection.sample.begin(),
+                                       state.detection.sample.end());
+  std::sort(sample.begin(), sample.end());
   const auto seen = std::stable_partition(words.begin(), words.end(), [&](const std::string& w) {
-    return std::find(sample.begin(), sample.end(), w) != sample.end();
+    return std::binary_search(sample.begin(), sample.end(), std::string_view(w));
   });
   used_in_choosing = static_cast<std::size_t>(seen - words.begin());
   return words;
@@ -188,24 +213,39 @@ void ResetVerdict(DetectionState& detection) {
   detection.rival_share = 0;
 }
 
+// The count of the sample words a chain makes Russian (the plain reading, no UTF-8).
+int SampleCount(const std::vector<std::string>& sample, const Chain& chain) {
+  const ByteTable table = ChainTable(chain);
+  int count = 0;
+  std::string word;
+  for (const std::string& source : sample) {
+    word = source;
+    for (char& c : word) c = static_cast<char>(table[static_cast<Byte>(c)]);
+    if (IsRussianWord(word)) ++count;
+  }
+  return count;
+}
+
+// A short reading's count is only reported, for the winner and its runners-up: it is
+// counted once one of them is chosen.
+constexpr int kCountNotYet = -1;
+
+void CountIfNotYet(const std::vector<std::string>& sample, ThoroughCandidate& candidate) {
+  if (candidate.sample_count == kCountNotYet)
+    candidate.sample_count = SampleCount(sample, candidate.chain);
+}
+
 // The text as it is and its twelve single conversions compete even below the limit: the
 // word test rejects some real words ("Фу", names), and a wrong reading that it happens to
 // accept must not win for that alone.
-void AddShortReadings(const std::vector<std::string>& sample,
-                      std::vector<ThoroughCandidate>& chains) {
+void AddShortReadings(std::vector<ThoroughCandidate>& chains) {
   for (std::uint8_t pair = 0; pair < kPairCount; ++pair) {
     Chain chain{};
     chain[0] = pair;
     const bool present = std::any_of(chains.begin(), chains.end(),
                                      [&](const ThoroughCandidate& c) { return c.chain == chain; });
     if (present) continue;
-    const ByteTable table = ChainTable(chain);
-    int count = 0;
-    for (std::string word : sample) {
-      for (char& c : word) c = static_cast<char>(table[static_cast<Byte>(c)]);
-      if (IsRussianWord(word)) ++count;
-    }
-    chains.push_back({chain, count, 0});
+    chains.push_back({chain, kCountNotYet, 0});
   }
 }
 
@@ -244,7 +284,12 @@ std::vector<ThoroughCandidate> Finalists(const std::vector<std::string>& words,
   for (std::size_t i = 0; i < chains.size(); ++i) {
     const ReadingCandidate reading = ChainReading(first, 0, chains[i].chain, utf8);
     if (!utf8 && chains[i].chain != Chain{} && ChangesNoLetter(first, reading)) continue;
-    bits[i] = ScoreReading(reading).choice_bits;
+    // One certain to end past the margin behind the best so far is left there: it would
+    // not be kept below.
+    const std::optional<ReadingScore> score =
+        ScoreReadingAbove(reading, best - kFirstLookMarginBits);
+    if (!score) continue;
+    bits[i] = score->choice_bits;
     best = std::max(best, bits[i]);
   }
   std::vector<ThoroughCandidate> kept;
@@ -295,7 +340,7 @@ std::vector<ThoroughCandidate> ChainCandidates(EngineState& state, WindowElement
     chains = CollectCandidates(detection.sample, max_depth, min_count, keep_going);
   }
   if (chains.empty()) chains.push_back({detection.best_chain, detection.best_count, 0});
-  if (!state.utf8_source) AddShortReadings(detection.sample, chains);
+  if (!state.utf8_source) AddShortReadings(chains);
   return chains;
 }
 
@@ -495,6 +540,7 @@ bool WeighReadings(EngineState& state, WindowElements& window, bool walk) {
   for (const std::size_t i : order) {
     if (i == choice.best || detection.thorough_runners_up.size() == kThoroughRunnersUp) continue;
     ThoroughCandidate runner = chains[i];
+    CountIfNotYet(detection.sample, runner);
     runner.model_score = choice.scores[i].bits_per_trigram;
     detection.thorough_runners_up.push_back(runner);
   }
@@ -513,6 +559,7 @@ bool WeighReadings(EngineState& state, WindowElements& window, bool walk) {
   }
   detection.confirmed = true;
   ThoroughCandidate winner = chains[*taken];
+  CountIfNotYet(detection.sample, winner);
   winner.model_score = choice.scores[*taken].bits_per_trigram;
   TakeAsBest(state, winner, utf8);
   return true;
