@@ -52,6 +52,10 @@ class TForm1 : public QWidget {
   QFont text_font;
   std::int32_t text_font_charset = 1;
   std::unique_ptr<SettingsStore> store;
+  // From this many bytes on, a text is converted and filled into the text pane on a thread
+  // of its own while the window goes on answering input; smaller texts take less time than
+  // handing them over would save.
+  std::size_t background_bytes = std::size_t{512} << 10;
 
   // What the user answers; tests put their own answers here. An empty file name cancels.
   std::function<QString(const QString& folder)> choose_open_file;
@@ -162,6 +166,8 @@ class TForm1 : public QWidget {
   std::string TextToSave() const;
   void ChooseAutoToWindows();
   void RunGuarded();
+  // The working text into the text pane, away from the window's thread when it is large.
+  void ShowWorkingText();
   void CloseWordListPopup();
 
   MainWindowControls ui_;
@@ -173,6 +179,13 @@ class TForm1 : public QWidget {
   QString pending_file_;
   QByteArray geometry_in_tray_;
   bool undo_unicode_ = false;  // the undo copy is UTF-8
+  // A run or a large text's fill is under way while the event loop turns: the commands
+  // that would change the text wait, and nothing but the work touches the engine's state.
+  bool busy_ = false;
+  // That, or a run of the engine's own: busy_ is set before work leaves the window's thread
+  // and cleared after it is back, so the engine's flag is read only when no other thread
+  // writes it.
+  bool Busy() const { return busy_ || state.busy; }
 };
 
 }  // namespace lumar

@@ -9,20 +9,26 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QToolButton>
 #include <algorithm>
+#include <array>
 #include <exception>
 #include <iterator>
 #include <utility>
 
+#include "app/background_window.h"
 #include "app/file_transfer.h"
 #include "app/main_window.h"
 #include "app/main_window_elements.h"
 #include "app/text_pane.h"
 #include "engine/conversion_run.h"
+#include "engine/tool_button_states.h"
 #include "engine/window_text.h"
 #include "text/line_breaks.h"
+#include "text/parallel_lines.h"
 #include "ui/about.h"
 #include "ui/qt_text.h"
 #include "ui/quest.h"
@@ -46,7 +52,7 @@ void TForm1::InstallDefaultAnswers() {
 }
 
 void TForm1::Start() {
-  if (state.busy) return;
+  if (Busy()) return;
   if (UnicodeText()) {
     RunUnicode();
   } else {
@@ -57,13 +63,46 @@ void TForm1::Start() {
 }
 
 void TForm1::RunGuarded() {
+  busy_ = true;
+  const auto idle = qScopeGuard([this] { busy_ = false; });
+  // Nothing else may start once the event loop turns for the run.
+  SetBusy(*elements_);
   // An exception must not cross Qt's event loop; the run has already put the buttons back
   // to idle, and the text stays in the pane.
   try {
-    RunConversion(state, *elements_);
+    if (elements_->PaneSize() >= background_bytes) {
+      WorkAwayFromTheWindow(*elements_, ui_, true,
+                            [this](WindowElements& window) { RunConversion(state, window); });
+    } else {
+      elements_->BeginWork(true);
+      const auto end = qScopeGuard([this] { elements_->EndWork(); });
+      RunConversion(state, *elements_);
+    }
   } catch (const std::exception& e) {
     show_error(QStringLiteral("Conversion failed: %1").arg(QString::fromLocal8Bit(e.what())));
   }
+}
+
+void TForm1::ShowWorkingText() {
+  if (TextBytes(state.working_text) < background_bytes) {
+    ShowText(*elements_, state.working_text);
+    return;
+  }
+  busy_ = true;
+  std::array<bool, 8> enabled{};
+  for (std::size_t k = 0; k < enabled.size(); ++k) {
+    enabled[k] = ui_.ToolButton(static_cast<int>(k) + 1)->isEnabled();
+  }
+  SetBusy(*elements_);
+  // The buttons as they were: filling the pane is no run.
+  const auto idle = qScopeGuard([this, enabled] {
+    for (std::size_t k = 0; k < enabled.size(); ++k) {
+      ui_.ToolButton(static_cast<int>(k) + 1)->setEnabled(enabled[k]);
+    }
+    busy_ = false;
+  });
+  WorkAwayFromTheWindow(*elements_, ui_, false,
+                        [this](WindowElements& window) { ShowText(window, state.working_text); });
 }
 
 void TForm1::Stop() {
@@ -71,11 +110,12 @@ void TForm1::Stop() {
 }
 
 void TForm1::Back() {
+  if (Busy()) return;
   if (state.text_changed) {
     state.working_text = state.undo_copy;
     SetUnicodeText(undo_unicode_);
   }
-  ShowText(*elements_, state.working_text);
+  ShowWorkingText();
   state.text_changed = false;
   ui_.SpeedButton8->setEnabled(false);
 }
@@ -97,7 +137,7 @@ void TForm1::LoadFile(const QString& path) {
   }
   SetUnicodeText(false);
   state.working_text = SplitIntoLines(bytes);
-  ShowText(*elements_, state.working_text);
+  ShowWorkingText();
   // The report and the status told of the text that was there before.
   state.report = false;
   elements_->ClearReport();
@@ -109,6 +149,7 @@ void TForm1::LoadFile(const QString& path) {
 }
 
 void TForm1::OpenFile() {
+  if (Busy()) return;
   const QString path = choose_open_file(OpenDialog1Folder);
   if (path.isEmpty()) return;
   last_open_path = QFileInfo(path).absoluteFilePath();
@@ -118,7 +159,7 @@ void TForm1::OpenFile() {
 
 void TForm1::WMDropFiles(const QList<QUrl>& urls) {
   // A drop during a run would replace the text the run is working on.
-  if (state.busy || urls.isEmpty()) return;
+  if (Busy() || urls.isEmpty()) return;
   const QString path = urls.last().toLocalFile();
   if (path.isEmpty()) return;
   LoadFile(path);
@@ -132,12 +173,13 @@ void TForm1::OpenFromDesktop(const QString& path) {
 }
 
 void TForm1::LoadPendingFile() {
-  if (pending_file_.isEmpty() || state.busy) return;
+  if (pending_file_.isEmpty() || Busy()) return;
   const QString path = std::exchange(pending_file_, QString());
   LoadFile(path);
 }
 
 void TForm1::SaveFile() {
+  if (Busy()) return;
   const QString path = choose_save_file(SaveDialog1Folder);
   if (path.isEmpty()) return;
   const QFileInfo target(path);
@@ -153,12 +195,13 @@ void TForm1::SaveFile() {
 }
 
 void TForm1::Paste() {
+  if (Busy()) return;
   const QString text = QGuiApplication::clipboard()->text();
   if (PasteAsUtf8IfLost(text)) return;
   SetUnicodeText(false);
   state.working_text.clear();
   state.working_text = SplitIntoLines(ClipboardBytes(text));
-  ShowText(*elements_, state.working_text);
+  ShowWorkingText();
 }
 
 void TForm1::Copy() {
@@ -167,7 +210,7 @@ void TForm1::Copy() {
 }
 
 void TForm1::FastStart() {
-  if (state.busy || QGuiApplication::clipboard()->text().isEmpty()) return;
+  if (Busy() || QGuiApplication::clipboard()->text().isEmpty()) return;
   Paste();
   ChooseAutoToWindows();
   Start();
@@ -189,7 +232,7 @@ void TForm1::ShowFirstRunReadme() {
                                  [&](const QString& path) { return ReadFileBytes(path, bytes); });
   if (!found) return;
   state.working_text = SplitIntoLines(bytes);
-  ShowText(*elements_, state.working_text);
+  ShowWorkingText();
   ui_.Memo1->verticalScrollBar()->setValue(0);
   ChooseAutoToWindows();
   Start();

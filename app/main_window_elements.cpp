@@ -9,9 +9,12 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScrollBar>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QToolButton>
 
 #include "app/text_pane.h"
+#include "engine/encoded_word_stage.h"
 #include "text/parallel_lines.h"
 #include "ui/qt_text.h"
 
@@ -46,7 +49,7 @@ MainWindowElements::MainWindowElements(const MainWindowControls& controls, const
     : ui_(controls), text_font_(text_font) {
   // Typing, a paste or a drop into the pane: its text is no longer the one it was given.
   QObject::connect(ui_.Memo1, &QTextEdit::textChanged, ui_.Memo1, [this] {
-    if (!filling_) shown_valid_ = false;
+    if (!filling_) pane_.Edited();
   });
 }
 
@@ -59,8 +62,7 @@ void MainWindowElements::SetTextPaneScrollPosition(int position) {
 }
 
 void MainWindowElements::ClearTextPane() {
-  // Emptied when the text that follows is not the one it already holds.
-  clear_pending_ = true;
+  pane_.ClearPending();
 }
 
 void MainWindowElements::SetTextPaneRedraw(bool enabled) {
@@ -73,13 +75,7 @@ void MainWindowElements::FormatTextPane() {
   SetTextColour(ui_.Memo1, QPalette::WindowText, QPalette::Text);
 }
 
-bool MainWindowElements::PaneHolds(const TextLines& lines) const {
-  return shown_valid_ && shown_ == lines;
-}
-
-void MainWindowElements::Fill(TextLines&& lines) {
-  clear_pending_ = false;
-  if (PaneHolds(lines)) return;
+void MainWindowElements::FillDocument(const TextLines& lines) {
   filling_ = true;
   if (unicode_) {
     ui_.Memo1->SetUtf8Lines(lines);
@@ -87,44 +83,78 @@ void MainWindowElements::Fill(TextLines&& lines) {
     ui_.Memo1->SetLines(lines);
   }
   filling_ = false;
-  shown_ = std::move(lines);
-  shown_valid_ = true;
 }
 
 void MainWindowElements::SetTextPaneLines(const TextLines& lines) {
-  Fill(TextLines(lines));
+  MoveTextPaneLines(TextLines(lines));
 }
 
 void MainWindowElements::MoveTextPaneLines(TextLines&& lines) {
-  Fill(std::move(lines));
+  if (pane_.Give(std::move(lines))) FillDocument(pane_.lines());
 }
 
 TextLines MainWindowElements::TextPaneLines() const {
-  if (clear_pending_) return {};
-  if (shown_valid_) return shown_;
-  return unicode_ ? ui_.Memo1->Utf8Lines() : ui_.Memo1->Lines();
+  TextLines lines;
+  ReadTextPaneInto(lines);
+  return lines;
 }
 
 void MainWindowElements::ReadTextPaneInto(TextLines& lines) const {
-  if (clear_pending_) {
-    lines.clear();
-  } else if (shown_valid_) {
-    CopyLines(shown_, lines);
+  if (pane_.Known()) {
+    pane_.ReadInto(lines);
   } else {
     lines = unicode_ ? ui_.Memo1->Utf8Lines() : ui_.Memo1->Lines();
   }
 }
 
 void MainWindowElements::RepaintTextPane() {
-  if (clear_pending_) {  // emptied and never filled
-    clear_pending_ = false;
+  if (pane_.TakeClear()) {  // emptied and never filled
     filling_ = true;
     ui_.Memo1->clear();
     filling_ = false;
-    shown_.clear();
-    shown_valid_ = true;
   }
   ui_.Memo1->viewport()->update();
+}
+
+void MainWindowElements::BeginWork(bool run) {
+  ui_.Memo1->setReadOnly(true);
+  if (!run) return;
+  if (pane_.Known()) {
+    TextLines lines;
+    pane_.ReadInto(lines);
+    pane_.BeginRun(HoldsPlaceholderMark(lines));
+  } else {
+    pane_.BeginRun(ui_.Memo1->document()->toRawText().contains(QChar(0x7F)));
+  }
+}
+
+void MainWindowElements::EndWork() {
+  if (pane_.EndRun()) FillDocument(pane_.lines());
+  ui_.Memo1->setReadOnly(false);
+}
+
+std::size_t MainWindowElements::PaneSize() const {
+  if (pane_.Known()) return TextBytes(pane_.lines());
+  return static_cast<std::size_t>(ui_.Memo1->document()->characterCount());
+}
+
+PaneContent MainWindowElements::TakePaneContent(QString& document_text) {
+  document_text = pane_.Known() ? QString() : ui_.Memo1->document()->toRawText();
+  return std::move(pane_);
+}
+
+void MainWindowElements::ReturnPaneContent(PaneContent&& content) {
+  pane_ = std::move(content);
+}
+
+void MainWindowElements::ShowDocument(std::unique_ptr<QTextDocument> document) {
+  filling_ = true;
+  ui_.Memo1->ReplaceDocument(std::move(document));
+  filling_ = false;
+}
+
+QTextOption MainWindowElements::PaneTextOption() const {
+  return ui_.Memo1->document()->defaultTextOption();
 }
 
 void MainWindowElements::ClearReport() {
@@ -206,13 +236,10 @@ void MainWindowElements::SetToolButtonEnabled(ToolButton button, bool enabled) {
 
 void MainWindowElements::SetUnicode(bool on) {
   if (on == unicode_) return;
-  // The same bytes read another way: what the pane holds is no longer what it was given.
-  if (shown_valid_ && !clear_pending_) {
-    shown_ = unicode_ ? ui_.Memo1->Utf8Lines() : ui_.Memo1->Lines();
-  }
+  // The same characters read another way: what the pane holds is read from it again.
   unicode_ = on;
   ui_.Memo1->SetUnicode(on);
-  shown_valid_ = false;
+  pane_.Edited();
 }
 
 void MainWindowElements::ProcessPendingEvents() {

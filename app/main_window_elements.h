@@ -4,10 +4,15 @@
 
 #include <QElapsedTimer>
 #include <QFont>
+#include <memory>
 #include <string>
 
 #include "app/main_window_controls.h"
+#include "app/pane_content.h"
 #include "engine/window_elements.h"
+
+class QTextDocument;
+class QTextOption;
 
 namespace lumar {
 
@@ -50,19 +55,29 @@ class MainWindowElements : public WindowElements {
   void SetUnicode(bool on);
   bool Unicode() const { return unicode_; }
 
+  // Work on the pane's text begins and ends: meanwhile the pane takes no typing, and in a
+  // conversion run a text holding words that wait as placeholders is not shown (see
+  // PaneContent).
+  void BeginWork(bool run);
+  void EndWork();
+  // The size of the text the pane holds, in bytes or characters.
+  std::size_t PaneSize() const;
+
+  // For work on the pane's text done away from the window's thread: what the pane holds
+  // handed over (its document's text too, when that is to be read) and given back, and a
+  // document made there shown.
+  PaneContent TakePaneContent(QString& document_text);
+  void ReturnPaneContent(PaneContent&& content);
+  void ShowDocument(std::unique_ptr<QTextDocument> document);
+  QTextOption PaneTextOption() const;
+
  private:
-  // Filling the pane is its costliest step on a large text (every line becomes a block of
-  // the document), so the lines it was last given are kept: the same text given again is
-  // not filled in again, and reading it back needs no parse, until someone edits the pane.
-  bool PaneHolds(const TextLines& lines) const;
-  void Fill(TextLines&& lines);
+  void FillDocument(const TextLines& lines);
 
   const MainWindowControls& ui_;
   const QFont& text_font_;
   QElapsedTimer since_events_;
-  TextLines shown_;
-  bool shown_valid_ = false;  // the pane holds exactly shown_
-  bool clear_pending_ = false;
+  PaneContent pane_;
   bool filling_ = false;
   bool unicode_ = false;
 };

@@ -78,7 +78,7 @@ bool TForm1::ConvertOnReturn(QObject* watched, const QKeyEvent& key) {
   if (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter) return false;
   if ((key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
   if (watched == ui_.Memo1 || watched == ui_.Memo1->viewport()) return false;
-  if (!ui_.Button3->isEnabled() || state.busy) return false;
+  if (!ui_.Button3->isEnabled() || Busy()) return false;
   ui_.Button3->click();
   return true;
 }
@@ -105,7 +105,7 @@ void TForm1::FormActivate() {
   ui_.CheckBox3->setChecked(state.cfg.ConvertHTML);
   ui_.CheckBox4->setChecked(state.cfg.ConvertUTF8);
   // A restore during a run must not wake the buttons the run keeps asleep.
-  if (state.busy) return;
+  if (Busy()) return;
   SetIdle(state, *elements_);
   // A file the desktop asked for wins over the read-me and the clipboard.
   if (!pending_file_.isEmpty()) {
@@ -180,6 +180,8 @@ void TForm1::Open1Click() {
 
 void TForm1::Settings1Click() {
   window_requested = true;
+  // The settings are what a run under way reads.
+  if (Busy()) return;
   SetConfig();
   if (TrayIconActive() && (isMinimized() || !isVisible())) hide();
 }
@@ -210,7 +212,8 @@ void TForm1::dropEvent(QDropEvent* event) {
 }
 
 void TForm1::Memo2MouseDown(Qt::MouseButton button) {
-  if (button != Qt::LeftButton || !state.report) return;
+  // The word lists read detection's state, which a run is changing.
+  if (button != Qt::LeftButton || Busy() || !state.report) return;
   CloseWordListPopup();
   form3_ = ShowWordListPopup(state, Host());
   ui_.Memo2->setFocus();

@@ -106,7 +106,7 @@ bool TForm1::PasteAsUtf8IfLost(const QString& text) {
   SetUnicodeText(true);
   const QByteArray utf8 = text.toUtf8();
   state.working_text = SplitIntoLines(std::string_view(utf8.constData(), utf8.size()));
-  ShowText(*elements_, state.working_text);
+  ShowWorkingText();
   ui_.ComboBox2->setCurrentText(QString::fromLatin1(kUtf8Target));
   elements_->SetStatus(PastedAsUtf8Text(*lost, state.cfg.English));
   return true;

@@ -116,6 +116,7 @@ std::unique_ptr<MainWindowFonts> MakeMainWindowFonts(TForm1& form) {
 }
 
 void TForm1::SetConfig() {
+  if (Busy()) return;
   CommandHost host(*this);
   lumar::SetConfig(host, *form2_, state.cfg);
 }

@@ -4,6 +4,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextOption>
+#include <QThread>
 #include <QUrl>
 
 #include "ui/qt_text.h"
@@ -38,39 +39,68 @@ void TextPane::SwitchWrapOff() {
 }
 
 void TextPane::SetLines(const TextLines& lines) {
-  setPlainText(LinesToQString(lines));
+  setPlainText(PaneString(lines, false));
 }
 
 TextLines TextPane::Lines() const {
-  const QString raw = document()->toRawText();
-  if (raw.isEmpty()) return {};
-  return QStringToLines(raw);
+  return PaneLines(document()->toRawText(), false);
 }
 
 void TextPane::SetUtf8Lines(const TextLines& lines) {
+  setPlainText(PaneString(lines, true));
+}
+
+TextLines TextPane::Utf8Lines() const {
+  return PaneLines(document()->toRawText(), true);
+}
+
+void TextPane::ReplaceDocument(std::unique_ptr<QTextDocument> document) {
+  QTextDocument* const old = this->document();
+  // The first document belongs to the pane's own text control, which frees it; the ones
+  // given here belong to the pane.
+  const bool given_before = old->parent() == this;
+  document->setDefaultFont(font());
+  document->setParent(this);
+  setDocument(document.release());
+  if (given_before) delete old;
+  // Its text changed as surely as with setPlainText, which says so.
+  emit textChanged();
+}
+
+QString PaneString(const TextLines& lines, bool unicode) {
+  if (!unicode) return LinesToQString(lines);
   std::string joined;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (i > 0) joined += '\n';
     joined += lines[i];
   }
-  setPlainText(QString::fromUtf8(joined.data(), static_cast<qsizetype>(joined.size())));
+  return QString::fromUtf8(joined.data(), static_cast<qsizetype>(joined.size()));
 }
 
-TextLines TextPane::Utf8Lines() const {
-  const QString raw = document()->toRawText();
-  if (raw.isEmpty()) return {};
+TextLines PaneLines(QStringView text, bool unicode) {
+  if (text.isEmpty()) return {};
+  if (!unicode) return QStringToLines(text);
   TextLines lines;
   qsizetype start = 0;
-  for (qsizetype i = 0; i <= raw.size(); ++i) {
-    if (i < raw.size() && raw[i] != QChar::ParagraphSeparator && raw[i] != QChar::LineSeparator &&
-        raw[i] != u'\n') {
+  for (qsizetype i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && text[i] != QChar::ParagraphSeparator &&
+        text[i] != QChar::LineSeparator && text[i] != u'\n') {
       continue;
     }
-    const QByteArray utf8 = raw.mid(start, i - start).toUtf8();
+    const QByteArray utf8 = text.mid(start, i - start).toUtf8();
     lines.emplace_back(utf8.constData(), static_cast<std::size_t>(utf8.size()));
     start = i + 1;
   }
   return lines;
+}
+
+std::unique_ptr<QTextDocument> BuildPaneDocument(const QString& text, const QTextOption& option,
+                                                 QThread* owner) {
+  auto document = std::make_unique<QTextDocument>();
+  document->setDefaultTextOption(option);
+  document->setPlainText(text);
+  document->moveToThread(owner);
+  return document;
 }
 
 bool TextPane::canInsertFromMimeData(const QMimeData* source) const {

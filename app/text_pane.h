@@ -3,8 +3,15 @@
 // dropped into it from outside goes through the clipboard rule, so that misread text
 // arrives as the bytes that were misread; text copied out of it keeps every character.
 
+#include <QString>
+#include <QStringView>
 #include <QTextEdit>
 #include <functional>
+#include <memory>
+
+class QTextDocument;
+class QTextOption;
+class QThread;
 
 #include "text/text_lines.h"
 
@@ -23,6 +30,8 @@ class TextPane : public QTextEdit {
   // The same for lines of UTF-8.
   void SetUtf8Lines(const TextLines& lines);
   TextLines Utf8Lines() const;
+  // Shows a document made elsewhere (BuildPaneDocument) instead of the one it showed.
+  void ReplaceDocument(std::unique_ptr<QTextDocument> document);
   // Whether the pane's characters stand for UTF-8 rather than Windows-1251 bytes; a paste
   // into a UTF-8 pane keeps every character.
   void SetUnicode(bool on) { unicode_ = on; }
@@ -38,6 +47,17 @@ class TextPane : public QTextEdit {
  private:
   bool unicode_ = false;
 };
+
+// The pane's characters for lines of Windows-1251 bytes or of UTF-8, a '\n' between lines,
+// and back.
+QString PaneString(const TextLines& lines, bool unicode);
+TextLines PaneLines(QStringView text, bool unicode);
+
+// A document for the pane holding `text`, laid out by `option`, made on the calling thread
+// and given to `owner`, the thread of the pane that is to show it: a large text is made
+// into a document away from the window's thread, which meanwhile goes on answering input.
+std::unique_ptr<QTextDocument> BuildPaneDocument(const QString& text, const QTextOption& option,
+                                                 QThread* owner);
 
 // Dropped files belong to the main window, not to the pane.
 bool HoldsLocalFiles(const QMimeData* data);

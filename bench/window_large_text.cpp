@@ -1,15 +1,19 @@
 // The desktop program with a large text: open a 10 MB KOI-8 file with "Convert file after
 // open" on, detect, convert and show it in the text pane, as a user does. The time of the
 // whole command is what the user waits; the longest stall is the longest time the window
-// could not answer input (the event loop did not turn) during it.
+// could not answer input (the event loop did not turn) during it, and the longest stall
+// after it the same while the pane goes on laying out the text it shows, which it does in
+// steps between events until the whole text is laid out.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -28,8 +32,8 @@ std::string ReadProse() {
 
 // About `bytes` of Russian prose in KOI-8, lines ending in CR LF.
 std::string Koi8Text(std::size_t bytes) {
-  const std::string prose = lumar::ConvertText(lumar::Utf8ToWindows1251(ReadProse()),
-                                               lumar::kWindows, lumar::kKoi8);
+  const std::string prose =
+      lumar::ConvertText(lumar::Utf8ToWindows1251(ReadProse()), lumar::kWindows, lumar::kKoi8);
   std::string text;
   text.reserve(bytes + prose.size());
   while (text.size() < bytes) {
@@ -48,23 +52,46 @@ std::string Koi8Text(std::size_t bytes) {
 // the longest the window could not have answered a key or a click.
 class StallMeter {
  public:
+  static constexpr qint64 kTick = 5;  // ms
+
   StallMeter() {
     QObject::connect(&timer_, &QTimer::timeout, [this] {
-      longest_ = std::max(longest_, since_.restart());
+      const qint64 gap = since_.restart();
+      longest_ = std::max(longest_, gap);
+      prompt_ = gap <= 4 * kTick ? prompt_ + gap : 0;
     });
-    timer_.start(5);
+    timer_.start(kTick);
     since_.start();
   }
   qint64 Longest() {
     longest_ = std::max(longest_, since_.elapsed());
     return longest_;
   }
+  void Restart() {
+    longest_ = 0;
+    since_.restart();
+  }
+  // The event loop has turned on time for `ms` on end: the window is idle again.
+  bool PromptFor(qint64 ms) const { return prompt_ >= ms; }
 
  private:
   QTimer timer_;
   QElapsedTimer since_;
   qint64 longest_ = 0;
+  qint64 prompt_ = 0;
 };
+
+// Lets the event loop run until the pane has laid its text out (the loop turns on time
+// for a quarter of a second), and gives the longest stall meanwhile.
+qint64 LongestStallUntilIdle(StallMeter& meter) {
+  meter.Restart();
+  QElapsedTimer patience;
+  patience.start();
+  while (!meter.PromptFor(250) && patience.elapsed() < 30'000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  }
+  return meter.Longest();
+}
 
 void BM_OpenConvertShow(benchmark::State& state) {
   const auto bytes = static_cast<std::size_t>(state.range(0)) << 20;
@@ -89,21 +116,27 @@ void BM_OpenConvertShow(benchmark::State& state) {
   form->show();
   QCoreApplication::processEvents();
   qint64 longest_stall = 0;
+  qint64 longest_stall_after = 0;
   bool repaired = true;
   for (auto _ : state) {
     StallMeter meter;
     form->OpenFile();
-    // Shown: laid out and painted.
+    // Shown: the first page laid out and painted.
     form->repaint();
     QCoreApplication::processEvents();
     longest_stall = std::max(longest_stall, meter.Longest());
     repaired = repaired && form->state.detected;
     state.PauseTiming();
+    longest_stall_after = std::max(longest_stall_after, LongestStallUntilIdle(meter));
     form->Back();  // the next round starts from the same text
-    QCoreApplication::processEvents();
+    LongestStallUntilIdle(meter);
     state.ResumeTiming();
   }
+  std::printf("%d MB: longest stall %lld ms during open + convert + show, %lld ms after it\n",
+              static_cast<int>(state.range(0)), static_cast<long long>(longest_stall),
+              static_cast<long long>(longest_stall_after));
   state.counters["longest_stall_ms"] = static_cast<double>(longest_stall);
+  state.counters["stall_after_ms"] = static_cast<double>(longest_stall_after);
   state.counters["MB"] = static_cast<double>(state.range(0));
   if (!repaired) state.SkipWithError("the text was not repaired");
 }

@@ -36,12 +36,6 @@ std::string Written(const std::string& parameter, std::string text) {
   return parameter.empty() ? std::move(text) : parameter + "=" + Quoted(text);
 }
 
-bool HoldsMark(const TextLines& text) {
-  for (const std::string& line : text)
-    if (line.find(kPlaceholderMark) != std::string::npos) return true;
-  return false;
-}
-
 class LineRewriter {
  public:
   LineRewriter(EncodedWordKinds kinds, WrittenForm form, EncodedWordsResult& result,
@@ -141,7 +135,7 @@ EncodedWordsResult DecodeEncodedWords(TextLines& text, EncodedWordKinds kinds, W
                                       std::vector<DeferredWord>* deferred) {
   EncodedWordsResult result;
   if (!kinds.any()) return result;
-  if (deferred != nullptr && HoldsMark(text)) return result;
+  if (deferred != nullptr && HoldsPlaceholderMark(text)) return result;
   LineRewriter rewriter(kinds, form, result, deferred);
   std::string joined;
   std::string rewritten;
@@ -188,6 +182,12 @@ EncodedWordsResult DecodeEncodedWords(TextLines& text, EncodedWordKinds kinds, W
   text.resize(written);
   if (line_ends != nullptr) line_ends->resize(written);
   return result;
+}
+
+bool HoldsPlaceholderMark(const TextLines& text) {
+  for (const std::string& line : text)
+    if (line.find(kPlaceholderMark) != std::string::npos) return true;
+  return false;
 }
 
 bool PutDeferredWords(TextLines& text, const std::vector<DeferredWord>& deferred,

@@ -53,6 +53,10 @@ EncodedWordsResult DecodeEncodedWords(TextLines& text, EncodedWordKinds kinds, W
                                       std::vector<std::string>* line_ends = nullptr,
                                       std::vector<DeferredWord>* deferred = nullptr);
 
+// Whether the text holds the byte placeholders are marked with. A text that held none when
+// a run began and holds one during it has words waiting in it, which is no text to show.
+bool HoldsPlaceholderMark(const TextLines& text);
+
 // The placeholders replaced by their words written in `form`, or by the words as they stood
 // when there is no form (the run did not come through) or the form lacks a character (then
 // noted). Whether any placeholder was found.
