@@ -7,7 +7,8 @@
 # Every task runs with all cores and on one core (taskset -c 0, plus --threads 1 when the
 # program has it). Columns: CPU seconds (user + system) and wall seconds of the best of RUNS
 # runs, peak resident memory (/usr/bin/time -v), and lumar-cli's CPU and wall time as a
-# share of the peer's on the same task (below 1: lumar-cli is faster).
+# share of the peer's on the same task (below 1: lumar-cli is faster). A cat row shows what
+# only reading the input and writing as many bytes to a file costs, as a share of the peer.
 #
 # Usage: bench/compare_peers.sh [path/to/lumar-cli] [path/to/reference/lumar-cli]
 # Environment: SIZE_MB (default 100), RUNS (default 3), SEARCH_RUNS (default 1),
@@ -145,6 +146,9 @@ row "$task" "iconv" peer
 lumar_both "$runs" "$work/lumar.out" --from koi8-r --to windows-1251 "$work/big.koi8"
 cmp -s "$work/lumar.out" "$work/iconv.out" && same="same bytes" || same="DIFFERENT bytes"
 row "$task" "lumar-cli ($same)"
+# What reading the input and writing as many bytes costs any tool: the kernel's share.
+measure_both "$runs" "$work/cat.out" cat "$work/big.koi8"
+row "$task" "cat (reading and writing)"
 
 task="KOI8-R -> UTF-8 ($big_mb MB)"
 measure_both "$runs" "$work/iconv.out" iconv -f KOI8-R -t UTF-8 "$work/big.koi8"
@@ -182,7 +186,9 @@ row "$task" "iconv UTF-8 -> UTF-8" peer
 lumar_both "$runs" "$work/lumar.out" "$work/big.utf8"
 cmp -s "$work/lumar.out" "$work/big.utf8" && same="same bytes" || same="DIFFERENT bytes"
 row "$task" "lumar-cli ($same)"
-rm -f "$work/lumar.out" "$work/iconv.out"
+measure_both "$runs" "$work/cat.out" cat "$work/big.utf8"
+row "$task" "cat (reading and writing)"
+rm -f "$work/lumar.out" "$work/iconv.out" "$work/cat.out"
 measure_both "$runs" /dev/null enca -L russian "$work/big.utf8"
 row "$task" "enca (detects only)"
 measure_both "$runs" /dev/null uchardet "$work/big.utf8"
