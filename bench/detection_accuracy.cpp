@@ -11,6 +11,9 @@
 //   bench_detection_accuracy --cases N       cases per row (default 200)
 //   bench_detection_accuracy --verdicts FILE every case's verdict and figures, one a line,
 //                                            to tell two builds apart case by case
+//   bench_detection_accuracy --only FORM --length LENGTH   the rows of that form and length
+//   bench_detection_accuracy --show          the texts and chains of wrong answers
+//   bench_detection_accuracy --show-refused  and of the texts not recognised
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -45,7 +48,8 @@ struct Options {
   bool classic = false;
   int cases = 200;
   std::chrono::milliseconds time_cap{300};
-  bool show = false;  // print the texts of wrong answers
+  bool show = false;          // print the texts of wrong answers
+  bool show_refused = false;  // and of the texts not recognised
   std::FILE* verdicts = nullptr;
 };
 
@@ -225,6 +229,15 @@ bool Lossless(const TextLines& original, const TextLines& damaged) {
 // ---------------------------------------------------------------------------------------
 // One detection
 
+std::string ChainText(const Chain& chain) {
+  std::string text;
+  for (const std::uint8_t step : chain) {
+    if (step == 0) break;
+    text += (text.empty() ? "" : ",") + std::to_string(step);
+  }
+  return text.empty() ? "as is" : text;
+}
+
 // kAsIs: never-claim text claimed as Russian but written as it came.
 enum class Result { kRight, kNotRecognised, kWrong, kAsIs };
 
@@ -238,6 +251,9 @@ struct Observation {
   bool stopped = false;  // the time cap called the search off: the verdict depends on speed
   bool unchanged = false;
   TextLines shown;
+  bool utf8 = false;
+  Chain chain{};  // the chain taken, and the runners-up, for --show
+  std::vector<lumar::ThoroughCandidate> runners_up;
 };
 
 Observation Detect(const TextLines& damaged, const TextLines& expected, const Options& options) {
@@ -264,6 +280,9 @@ Observation Detect(const TextLines& damaged, const TextLines& expected, const Op
   o.confirmed_percent = state.detection.confirmed_percent;
   o.unchanged = window.text_pane == damaged;
   o.shown = window.text_pane;
+  o.chain = state.detection.best_chain;
+  o.utf8 = state.utf8_source;
+  o.runners_up = state.detection.thorough_runners_up;
   if (!detected)
     o.result = Result::kNotRecognised;
   else
@@ -278,6 +297,7 @@ struct Case {
   TextLines damaged;
   TextLines expected;  // empty: nothing may be claimed
   TextLines original;  // never-claim text before its damage: restoring it changes nothing
+  Chain damage{};      // the chain that damaged it
 };
 
 struct Row {
@@ -323,8 +343,10 @@ Tally RunRow(const Row& row, const Options& options) {
   }
   if (options.show) {
     int shown = 0;
-    for (std::size_t i = 0; i < row.cases.size() && shown < 4; ++i) {
-      if (observations[i].result != Result::kWrong) continue;
+    for (std::size_t i = 0; i < row.cases.size() && shown < (options.show_refused ? 40 : 4); ++i) {
+      if (observations[i].result != Result::kWrong &&
+          !(options.show_refused && observations[i].result == Result::kNotRecognised))
+        continue;
       ++shown;
       const auto& want =
           row.cases[i].expected.empty() ? row.cases[i].damaged : row.cases[i].expected;
@@ -332,6 +354,11 @@ Tally RunRow(const Row& row, const Options& options) {
                   lumar::Windows1251ToUtf8(
                       observations[i].shown.empty() ? "" : observations[i].shown.front())
                       .c_str());
+      std::printf("  damage %s, taken %s%s, runners-up", ChainText(row.cases[i].damage).c_str(),
+                  ChainText(observations[i].chain).c_str(), observations[i].utf8 ? " + UTF-8" : "");
+      for (const auto& r : observations[i].runners_up)
+        std::printf(" %s (%.2f)", ChainText(r.chain).c_str(), r.model_score);
+      std::printf("\n");
     }
   }
   if (options.verdicts) {
@@ -356,7 +383,7 @@ void AddDamaged(Row& row, const std::vector<TextLines>& texts, std::mt19937& ran
       const Chain chain = damage(random);
       TextLines damaged = Apply(chain, text);
       if (!Lossless(text, damaged)) continue;
-      row.cases.push_back({std::move(damaged), text, {}});
+      row.cases.push_back({std::move(damaged), text, {}, chain});
       break;
     }
   }
@@ -454,11 +481,13 @@ void Print(const std::string& form, Length length, const Tally& t, bool tune) {
 int main(int argc, char** argv) {
   Options options;
   std::string only;
+  std::string only_length;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--tune") == 0) options.part = "tune";
     if (std::strcmp(argv[i], "--classic") == 0) options.classic = true;
     if (std::strcmp(argv[i], "--cases") == 0 && i + 1 < argc) options.cases = std::atoi(argv[++i]);
     if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) only = argv[++i];
+    if (std::strcmp(argv[i], "--length") == 0 && i + 1 < argc) only_length = argv[++i];
     if (std::strcmp(argv[i], "--show") == 0) options.show = true;
     if (std::strcmp(argv[i], "--verdicts") == 0 && i + 1 < argc) {
       options.verdicts = std::fopen(argv[++i], "w");
@@ -467,6 +496,7 @@ int main(int argc, char** argv) {
         return 2;
       }
     }
+    if (std::strcmp(argv[i], "--show-refused") == 0) options.show = options.show_refused = true;
   }
   const bool tune = options.part == "tune";
   const std::vector<std::string> russian = InWindows1251(LoadLines(options.part, "ru"));
@@ -485,6 +515,10 @@ int main(int argc, char** argv) {
 
   std::mt19937 random(1251);
   const int plain_pairs[] = {0, 1, 2, 4};  // as it is, then Dos, KOI-8 and ISO 8859-5 files
+  auto skipped = [&](const Row& row) {
+    return (!only.empty() && row.form.find(only) == std::string::npos) ||
+           (!only_length.empty() && only_length != LengthName(row.length));
+  };
   for (const Length length : kLengths) {
     const std::vector<TextLines> texts = Texts(russian, length, options.cases, random);
     std::vector<Row> rows;
@@ -504,7 +538,7 @@ int main(int argc, char** argv) {
       rows.push_back(std::move(chain));
     }
     for (const Row& row : rows) {
-      if (!only.empty() && row.form.find(only) == std::string::npos) continue;
+      if (skipped(row)) continue;
       Print(row.form, length, RunRow(row, options), tune);
     }
   }
@@ -537,7 +571,7 @@ int main(int argc, char** argv) {
       rows.push_back(std::move(damaged));
     }
     for (const Row& row : rows) {
-      if (!only.empty() && row.form.find(only) == std::string::npos) continue;
+      if (skipped(row)) continue;
       if (!row.cases.empty()) Print(row.form, length, RunRow(row, options), tune);
     }
   }
