@@ -93,6 +93,12 @@ WordCase CaseOf(std::string_view word) {
   return WordCase::kMixed;
 }
 
+bool HasRussianLetter(std::string_view word) {
+  return std::any_of(word.begin(), word.end(), [](char ch) {
+    return IsRussianLetter(RepairLookAlike(static_cast<Byte>(ch)));
+  });
+}
+
 // Russian letters beside a letter of another alphabet or a sign inside the word: what a
 // reading that is wrong for a few bytes leaves ("єПоказать"). A Latin word holds no
 // Russian letter, however Cyrillic some of its letters look ("pixbuf"). In 8-bit text a Latin
@@ -156,13 +162,16 @@ struct WordFacts {
   int trigrams = 0;
   bool flawed = false;
   bool broken = false;
+  WordCase letter_case = WordCase::kLower;
+  bool russian = false;
 };
 
 WordFacts FactsOf(std::string_view word, bool latin_is_written) {
   const WordModelScore letters = ScoreWordLetters(word);
   const WordCase c = CaseOf(word);
   const bool broken = IsBroken(word, latin_is_written);
-  return {letters.bits + CaseBits(c), letters.trigrams, IsFlawed(c, broken), broken};
+  return {letters.bits + CaseBits(c), letters.trigrams, IsFlawed(c, broken), broken, c,
+          HasRussianLetter(word)};
 }
 
 // A sample repeats its common words ("и", "не", "в") many times: each distinct word is
@@ -225,6 +234,9 @@ std::optional<ReadingScore> ScoreWords(const ReadingCandidate& candidate, double
     score.trigrams += facts.trigrams;
     if (facts.flawed) ++score.flawed_words;
     if (facts.broken) ++score.broken_words;
+    if (facts.letter_case == WordCase::kMixed) ++score.mixed_words;
+    if (facts.letter_case == WordCase::kCapitals) ++score.capital_words;
+    if (facts.russian) ++score.letter_words;
     return score.bits >= floor;
   };
   if (candidate.sample.size() < kMemoWords) {

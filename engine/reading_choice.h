@@ -29,9 +29,11 @@ struct ReadingScore {
   int trigrams = 0;
   double bits_per_trigram = 0;
   double choice_bits = 0;  // bits less the price of the steps
-  int flawed_words = 0;
-  int broken_words = 0;  // Russian letters beside foreign letters or signs inside the word    //
-                         // mixed case, capitals throughout, foreign letters or signs inside
+  int flawed_words = 0;    // mixed case, capitals throughout, foreign letters or signs inside
+  int broken_words = 0;    // Russian letters beside foreign letters or signs inside the word
+  int mixed_words = 0;     // a capital after a small letter, or small after capitals
+  int capital_words = 0;   // two letters or more, all capitals
+  int letter_words = 0;    // words with a Russian letter
 };
 
 struct ReadingChoice {

@@ -9,6 +9,7 @@
 
 #include "decoders/utf8.h"
 #include "engine/chain_tables.h"
+#include "engine/claim_checks.h"
 #include "engine/detection_report.h"
 #include "engine/detection_sample.h"
 #include "engine/full_table_chains.h"
@@ -22,6 +23,18 @@ namespace {
 // Weighing walks again one level deeper while its best reading is flawed, down to this
 // depth: four levels take about 2 ms, five about 20 ms.
 constexpr int kDeepestRetry = 5;
+// One or two words: almost any string of letters is some chain's reading of them, and the
+// right one may lie three or four steps away; a reading is claimed only when it leads every
+// chain of up to this many steps.
+constexpr std::size_t kShortSampleWords = 2;
+constexpr int kShortSampleDepth = 4;
+// A chain's reading of fewer Russian letters than this proves nothing: some chain makes
+// nearly any two bytes a Russian word ("ЪР" read as "ка").
+constexpr std::size_t kFewestLetters = 3;
+// A text of more words than this is told from another Cyrillic language by the model; a
+// reading of it that retouches a clean one is a near miss of the Russian text (a capital
+// or a rare letter put right), not another language made Russian.
+constexpr std::size_t kRetouchWords = 16;
 // Every candidate is first read on this many confirmation words; only those within the
 // margin of the best go on to the whole sample.
 constexpr std::size_t kFirstLookWords = 20;
@@ -457,6 +470,41 @@ bool ReadsBetterThroughFullTables(const std::vector<std::string>& words, std::si
   return false;
 }
 
+std::size_t RussianLetters(const ReadingCandidate& reading) {
+  std::size_t letters = 0;
+  for (const std::string& word : reading.sample) {
+    for (const char c : word) {
+      if (IsRussianLetter(RepairLookAlike(static_cast<Byte>(c)))) ++letters;
+    }
+  }
+  return letters;
+}
+
+// The checks beyond the model's verdict: the bytes outside the sample, the letter case,
+// and a clean Cyrillic reading merely retouched.
+bool ClaimHolds(const TextLines& text, const std::vector<std::string>& words,
+                const std::vector<ThoroughCandidate>& chains,
+                const std::vector<ReadingCandidate>& readings, const ReadingChoice& choice,
+                std::size_t taken, bool utf8) {
+  const bool short_text = words.size() <= kShortSampleWords;
+  const ReadingCandidate& reading = readings[taken];
+  const ReadingScore& score = choice.scores[taken];
+  if (reading.steps > 0 && RussianLetters(reading) < kFewestLetters) return false;
+  if (WrongCaseReading(reading, score)) return false;
+  // The checks on the text's bytes read them through the chain alone.
+  if (utf8) return true;
+  const ByteTable table = ChainTable(chains[taken].chain);
+  if (BreaksUnsampledWords(text, words, table)) return false;
+  if (reading.steps > 0 && ForeignSignReading(text, table)) return false;
+  for (std::size_t i = 0; i < readings.size(); ++i) {
+    if (i == taken) continue;
+    if (words.size() <= kRetouchWords &&
+        RetouchesCleanReading(reading, score, readings[i], choice.scores[i], short_text))
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int CountAboveLimit(int limit, std::size_t sample_size) {
@@ -505,6 +553,7 @@ bool WeighReadings(EngineState& state, WindowElements& window, bool walk) {
   // One step deeper than the search's best; deeper again while the best reading still has
   // words no Russian text holds (capitals, a sign for a letter), as long as that is cheap.
   int max_depth = std::min(ChainDepth(detection.best_chain) + 1, kChainSteps);
+  if (words.size() <= kShortSampleWords) max_depth = std::max(max_depth, kShortSampleDepth);
   std::vector<ThoroughCandidate> chains;
   std::vector<ReadingCandidate> readings;
   ReadingChoice choice;
@@ -552,6 +601,8 @@ bool WeighReadings(EngineState& state, WindowElements& window, bool walk) {
   if (taken && !utf8)
     taken = TypographicReading(state.working_text, chains, readings, choice, *taken);
   if (taken && !utf8 && ReadsBetterThroughFullTables(words, used, chains, readings, *taken))
+    taken.reset();
+  if (taken && !ClaimHolds(state.working_text, words, chains, readings, choice, *taken, utf8))
     taken.reset();
   if (!taken || ThinlyCovered(coverage) || LooksBinary(state.working_text)) {
     detection.thorough_runners_up.clear();

@@ -280,9 +280,12 @@ TEST_F(ThoroughDetection, StopBeforeTheLimitLeavesTheTextAsItWas) {
 }
 
 TEST_F(ThoroughDetection, StopWhileWeighingKeepsThePlainResult) {
-  const TextLines wrong = {Apply(Steps({9, 9, 1}), Protocol())};
+  // Three steps whose plain result is the text itself (after 9, 9, 1 it reads "¦тандарт",
+  // which is no longer claimed): what the search found is kept as it found it.
+  const TextLines wrong = {Apply(Steps({1, 1, 1}), Protocol())};
   const Outcome plain = Plain(wrong);
   ASSERT_EQ(ChainDepth(plain.best), 3);  // so the weighing walks thousands of chains
+  ASSERT_EQ(plain.text_pane, TextLines{Protocol()});
   // The plain search is over once the limit is passed; Stop comes after that.
   const auto stop_once_past_limit = [](EngineState& s) {
     if (s.detection.best_percentage > s.cfg.DetectionLimit) s.stop = true;

@@ -1,0 +1,199 @@
+#include "engine/claim_checks.h"
+
+#include <array>
+#include <string_view>
+
+#include "engine/russian_model.h"
+#include "text/letter_classes.h"
+
+namespace lumar {
+namespace {
+
+// The text is looked at this far, as the binary test does.
+constexpr std::size_t kTextCheckBytes = 64 * 1024;
+// Quotes and the ellipsis cling to the ends of words; other signs stand apart.
+constexpr std::string_view kClingingBytes = "\x84\x85\x93\x94\xAB\xBB";
+// Capitals throughout in more than this share of the words, after two steps or more.
+constexpr int kMostWordsPercent = 50;
+constexpr std::size_t kDeepChainSteps = 2;
+// A Russian text may hold the odd word in mixed case ("ВКонтакте") or glued to a sign: one
+// in this many.
+constexpr int kWordsPerMixedWord = 100;
+constexpr int kWordsPerBrokenWord = 100;
+// A retouch keeps at least this share of the clean reading's letters (a repair between
+// code pages moves nearly all of them); it is claimed only when it reads at least this
+// much better per trigram than the clean reading. Over the tuning lines, the best retouch
+// of a Cyrillic text of another language into Russian gained 1.0 bits per trigram at most;
+// no Russian line damaged by one conversion was refused for it (their damaged form reads
+// far worse than that, mostly for its mixed case).
+constexpr int kRetouchKeptDivisor = 3;
+// The clean reading is the text as it is, or after one step (a text of another language
+// that went through one wrong conversion): a reading of several steps that comes near the
+// winner is a near miss of the Russian text, not another language.
+constexpr std::size_t kRetouchedSteps = 1;
+constexpr double kRetouchGainBits = 1.1;
+// One or two words gain more by chance: over the tuning words, a Cyrillic word of another
+// language retouched gained up to 5.8 bits per trigram, 1.3 in the 95th hundredth.
+constexpr double kShortRetouchGainBits = 3.0;
+
+bool IsClinging(char c) {
+  return kClingingBytes.find(c) != std::string_view::npos;
+}
+
+// Letters of the other Cyrillic alphabets in Windows-1251.
+constexpr std::string_view kOtherCyrillicLetters =
+    "\x80\x81\x83\x8A\x8C\x8D\x8E\x8F\x90\x9A\x9C\x9D\x9E\x9F\xA1\xA2\xA3\xA5\xAA\xAF"
+    "\xB2\xB3\xB4\xBA\xBC\xBD\xBE\xBF";
+// Those, the single guillemets, the currency sign, the broken bar and the one byte
+// Windows-1251 leaves empty: what a wrong step leaves in Russian text where a letter or a
+// quote stood.
+constexpr std::string_view kOtherSigns = "\x8B\x9B\xA4\xA6\x98";
+
+bool IsForeignByte(Byte b) {
+  const char c = static_cast<char>(b);
+  return kOtherCyrillicLetters.find(c) != std::string_view::npos ||
+         kOtherSigns.find(c) != std::string_view::npos;
+}
+
+// Cyrillic letters, Russian or of another alphabet.
+bool IsCyrillicLetter(Byte b) {
+  return IsRussianLetter(b) ||
+         kOtherCyrillicLetters.find(static_cast<char>(b)) != std::string_view::npos;
+}
+
+enum class PieceKind { kNoRussian, kWord, kBroken };
+
+enum class CharClass { kRussian, kLatin, kDigit, kSign };
+
+CharClass ClassOf(char ch) {
+  const auto b = static_cast<Byte>(ch);
+  if (b >= 0x80) return IsRussianLetter(b) ? CharClass::kRussian : CharClass::kSign;
+  if (b >= '0' && b <= '9') return CharClass::kDigit;
+  return CharClass::kLatin;
+}
+
+// A piece of a word between separators, read through the chain. Broken: a sign or a
+// letter of another alphabet glued to Russian letters (quotes and the ellipsis at its
+// ends aside), a lone Russian letter glued to Latin ones, or a capital after a small
+// letter. A Russian word glued to a Latin one ("ФАЙЛWAL") is how placeholders are written.
+PieceKind KindOf(std::string_view piece) {
+  while (!piece.empty() && IsClinging(piece.front())) piece.remove_prefix(1);
+  while (!piece.empty() && IsClinging(piece.back())) piece.remove_suffix(1);
+  bool russian = false;
+  for (std::size_t i = 0; i < piece.size();) {
+    if (ClassOf(piece[i]) != CharClass::kRussian) {
+      ++i;
+      continue;
+    }
+    russian = true;
+    const std::size_t begin = i;
+    bool lower_seen = false;
+    while (i < piece.size() && ClassOf(piece[i]) == CharClass::kRussian) {
+      const auto b = static_cast<Byte>(piece[i]);
+      if (IsUpperLetter(b) && lower_seen) return PieceKind::kBroken;
+      if (IsLowerLetter(b)) lower_seen = true;
+      ++i;
+    }
+    const bool lone = i - begin == 1;
+    for (const std::size_t at : {begin, i + 1}) {
+      if (at == 0 || at > piece.size()) continue;
+      const CharClass beside = ClassOf(piece[at - 1]);
+      if (beside == CharClass::kSign || (lone && beside == CharClass::kLatin))
+        return PieceKind::kBroken;
+    }
+  }
+  return russian ? PieceKind::kWord : PieceKind::kNoRussian;
+}
+
+}  // namespace
+
+bool BreaksUnsampledWords(const TextLines& text, const std::vector<std::string>& sample_words,
+                          const ByteTable& table) {
+  std::array<bool, 256> sampled{};
+  for (const std::string& word : sample_words) {
+    for (const char c : word) sampled[static_cast<Byte>(c)] = true;
+  }
+  std::size_t bytes = 0;
+  int pieces = 0;
+  int broken = 0;
+  std::string piece;
+  for (const std::string& line : text) {
+    std::size_t i = 0;
+    while (i < line.size()) {
+      while (i < line.size() && IsSeparator(static_cast<Byte>(line[i]))) ++i;
+      const std::size_t begin = i;
+      bool unsampled = false;
+      bool digit = false;
+      while (i < line.size() && !IsSeparator(static_cast<Byte>(line[i]))) {
+        const auto b = static_cast<Byte>(line[i]);
+        if (b >= 0x80 && !sampled[b]) unsampled = true;
+        if (b >= '0' && b <= '9') digit = true;
+        ++i;
+      }
+      // A number with its unit ("25°С", "10км") is no word.
+      if (i == begin || digit) continue;
+      piece.assign(line, begin, i - begin);
+      for (char& c : piece) c = static_cast<char>(table[static_cast<Byte>(c)]);
+      const PieceKind kind = KindOf(piece);
+      if (kind == PieceKind::kNoRussian) continue;
+      ++pieces;
+      if (kind == PieceKind::kBroken) {
+        if (unsampled) return true;
+        ++broken;
+      }
+    }
+    bytes += line.size();
+    if (bytes >= kTextCheckBytes) break;
+  }
+  return broken * kWordsPerBrokenWord > pieces;
+}
+
+bool ForeignSignReading(const TextLines& text, const ByteTable& table) {
+  std::array<bool, 256> seen{};
+  std::size_t bytes = 0;
+  for (const std::string& line : text) {
+    for (const char c : line) seen[static_cast<Byte>(c)] = true;
+    bytes += line.size();
+    if (bytes >= kTextCheckBytes) break;
+  }
+  for (int b = 0x80; b < 256; ++b) {
+    if (seen[static_cast<std::size_t>(b)] && IsForeignByte(table[static_cast<std::size_t>(b)]))
+      return true;
+  }
+  return false;
+}
+
+bool WrongCaseReading(const ReadingCandidate& reading, const ReadingScore& score) {
+  if (reading.steps == 0) return false;
+  if (score.mixed_words * kWordsPerMixedWord > score.letter_words) return true;
+  return reading.steps >= kDeepChainSteps &&
+         score.capital_words * 100 > kMostWordsPercent * score.letter_words;
+}
+
+bool RetouchesCleanReading(const ReadingCandidate& reading, const ReadingScore& score,
+                           const ReadingCandidate& clean, const ReadingScore& clean_score,
+                           bool short_text) {
+  if (clean.steps >= reading.steps || clean.steps > kRetouchedSteps ||
+      reading.sample.size() != clean.sample.size())
+    return false;
+  int letters = 0;
+  int kept = 0;
+  for (std::size_t w = 0; w < clean.sample.size(); ++w) {
+    const std::string& before = clean.sample[w];
+    const std::string& after = reading.sample[w];
+    if (before.size() != after.size()) return false;
+    for (std::size_t i = 0; i < before.size(); ++i) {
+      const auto b = static_cast<Byte>(before[i]);
+      const bool letter = IsRussianLetter(RepairLookAlike(b));
+      if (b >= 0x80 && !IsCyrillicLetter(b) && !IsNeutralCharacter(before[i])) return false;
+      if (!letter) continue;
+      ++letters;
+      if (before[i] == after[i]) ++kept;
+    }
+  }
+  if (letters == 0 || kept == letters || kept * kRetouchKeptDivisor < letters) return false;
+  return score.bits_per_trigram - clean_score.bits_per_trigram <
+         (short_text ? kShortRetouchGainBits : kRetouchGainBits);
+}
+
+}  // namespace lumar

@@ -1,0 +1,43 @@
+#pragma once
+// What a chain's reading must also pass before it is claimed, beyond the letter model's
+// verdict on the sample. The model sees the sample's letters only; these checks look at
+// what it cannot see: the bytes of the text outside the sample, the letter case a chain of
+// several steps gives, and whether the reading only retouches a text that was already a
+// clean Cyrillic text (Bulgarian "към" made "кум" is no repair).
+
+#include <string>
+#include <vector>
+
+#include "engine/chain_tables.h"
+#include "engine/reading_choice.h"
+#include "text/text_lines.h"
+
+namespace lumar {
+
+// True when some word of the text that holds a byte the sample words never hold comes
+// out, through the chain's table, as Russian letters glued to other letters or signs, or
+// in mixed case ("«left»" read as "Уleft…", "Список" as "±ПИСОК"): the sample could not
+// tell the chain from the right one on those bytes, and the reading is wrong there. Also
+// true when more than the odd word of the text comes out so ("Используется" as
+// "\xADспользуется").
+bool BreaksUnsampledWords(const TextLines& text, const std::vector<std::string>& sample_words,
+                          const ByteTable& table);
+
+// True when the chain turns some byte of the text into a letter of another Cyrillic
+// alphabet, a single guillemet or a sign Russian text does not hold ("«/»" read as "И/›").
+bool ForeignSignReading(const TextLines& text, const ByteTable& table);
+
+// True when a chain of two steps or more reads most words in capitals throughout, or any
+// chain mixes the case inside more than the odd word: lower-case letters that come out
+// right while the capitals do not (or the other way round) are what a chain with a wrong
+// step leaves, and prose is not written that way.
+bool WrongCaseReading(const ReadingCandidate& reading, const ReadingScore& score);
+
+// True when `reading` changes only some of the letters of `clean`, a reading of fewer steps
+// whose words are all Russian letters already, and the model does not find it clearly more Russian:
+// such a chain turns a text of another Cyrillic language into look-alike Russian.
+bool RetouchesCleanReading(const ReadingCandidate& reading, const ReadingScore& score,
+                           const ReadingCandidate& clean, const ReadingScore& clean_score,
+                           bool short_text);
+
+}  // namespace lumar

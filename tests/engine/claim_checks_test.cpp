@@ -1,0 +1,158 @@
+#include "engine/claim_checks.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+
+#include "detection_fixtures.h"
+#include "engine/chain_tables.h"
+#include "engine/detection.h"
+#include "engine/settings_record.h"
+#include "text/windows1251.h"
+
+namespace lumar {
+namespace {
+
+using test::W;
+
+Chain Steps(std::initializer_list<std::uint8_t> steps) {
+  Chain chain{};
+  std::size_t k = 0;
+  for (auto s : steps) chain[k++] = s;
+  return chain;
+}
+
+std::string Apply(const Chain& chain, const std::string& text) {
+  const ByteTable table = ChainTable(chain);
+  std::string out = text;
+  for (char& c : out) c = static_cast<char>(table[static_cast<Byte>(c)]);
+  return out;
+}
+
+struct Detected {
+  bool claimed = false;
+  std::string pane;
+};
+
+Detected DetectByDefault(const std::string& text) {
+  EngineState state;
+  state.cfg = DefaultSettings(0);
+  state.detection_threads = 1;
+  state.working_text = {text};
+  HeadlessWindow window;
+  window.options[RunOption::kUtf8] = true;
+  Detected d;
+  d.claimed = AutoDetect(state, window);
+  d.pane = window.text_pane.empty() ? "" : window.text_pane.front();
+  return d;
+}
+
+// Texts whose damage no chain within reach undoes exactly, or that are no Russian at all,
+// each of which a chain reads as nearly Russian: a reading that is right on the sample's
+// letters but wrong on the capitals or the signs outside it, or a text of another
+// Cyrillic language with a few letters made Russian. The right answer is the text itself
+// or "not recognised" with the text left as it came; never another text.
+TEST(ClaimChecks, ANearlyRussianReadingIsNeverClaimed) {
+  struct Case {
+    const char* name;
+    const char* utf8;
+    Chain damage;
+  };
+  const Case cases[] = {
+      {"guillemets read as a capital and an ellipsis",
+       "Направление для выполнения вторичного нажатия мышью («left» — влево; «right» — "
+       "вправо; «up» — вверх; «down» — вниз).",
+       Steps({4, 5})},
+      {"guillemets around a slash read as a letter and a single guillemet",
+       "Список типов элементов (называемых klass), разделяемых «/» (без сортировки).",
+       Steps({4, 1})},
+      {"small letters right, the text in capitals",
+       "запрос игнорируется; добавьте \\endif или нажмите Ctrl-C для завершения текущего "
+       "блока \\if",
+       Steps({1, 2, 5})},
+      {"a small letter read as a capital inside a word",
+       "неподдерживаемое сочетание внешнего ключа с ON COMMIT", Steps({8, 5, 10})},
+      {"the capital of the first word read as a sign",
+       "Используется для уведомления о том, что заголовок таблицы изменился", Steps({9, 4, 7})},
+      {"one word four steps away", "тайм", Steps({1, 11, 2, 11})},
+      {"one word three steps away", "фоновых", Steps({1, 4, 10})},
+      {"Bulgarian with its hard sign made a Russian u", "Въвеждане на имена и пароли към Git",
+       Chain{}},
+      {"Bulgarian word", "поддържа", Chain{}},
+      {"Belarusian word", "машынам", Chain{}},
+      {"Macedonian word of two letters", "ЪР", Chain{}},
+      {"Macedonian line", "Дали рамката на прозорецот да има копче за затварање", Chain{}},
+  };
+  for (const Case& c : cases) {
+    const std::string original = Utf8ToWindows1251(c.utf8);
+    const std::string damaged = Apply(c.damage, original);
+    const Detected d = DetectByDefault(damaged);
+    if (d.claimed && d.pane == original) continue;  // put right, or left as it was
+    EXPECT_FALSE(d.claimed) << c.name << ": claimed " << Windows1251ToUtf8(d.pane);
+    EXPECT_EQ(d.pane, damaged) << c.name;
+  }
+}
+
+// Russian text the checks must let through: the right reading is still claimed.
+TEST(ClaimChecks, RightReadingsStillPass) {
+  struct Case {
+    const char* name;
+    const char* utf8;
+    Chain damage;
+  };
+  const Case cases[] = {
+      {"prose with a dash and guillemets, KOI-8 read as Windows-1251",
+       "Съешь же ещё этих мягких французских булок — да выпей чаю, сказал он «тихо».", Steps({6})},
+      {"a placeholder glued to Latin letters",
+       "-l, --next-wal-file=ФАЙЛWAL задать минимальное начальное положение для нового WAL",
+       Steps({1})},
+      {"a number with its unit", "Температура воздуха 25°С, ветер слабый, осадков не ожидается.",
+       Steps({2})},
+      {"three steps",
+       "Вечером мы пошли гулять по набережной, смотрели на корабли и говорили о будущем.",
+       Steps({1, 1, 1})},
+  };
+  for (const Case& c : cases) {
+    const std::string original = Utf8ToWindows1251(c.utf8);
+    const std::string damaged = Apply(c.damage, original);
+    ASSERT_NE(damaged, original) << c.name;
+    const Detected d = DetectByDefault(damaged);
+    EXPECT_TRUE(d.claimed) << c.name;
+    EXPECT_EQ(Windows1251ToUtf8(d.pane), Windows1251ToUtf8(original)) << c.name;
+  }
+}
+
+// What the words outside the sample make of the bytes the sample never held.
+TEST(ClaimChecks, UnsampledWordsAreReadThroughTheChain) {
+  struct Case {
+    const char* name;
+    const char* text;
+    const char* sample;
+    bool broken;
+  };
+  const Case cases[] = {
+      {"a capital glued to a Latin word", "читать Уleft… дальше", "читать дальше", true},
+      {"a sign glued to a word", "читать ±ПИСОК дальше", "читать дальше", true},
+      {"a letter of another alphabet in a word", "читать Київ дальше", "читать дальше", true},
+      {"mixed case", "читать неподдерживаеУое дальше", "читать дальше", true},
+      {"guillemets around a word", "читать «сейчас» дальше", "читать дальше", false},
+      {"a Russian word glued to a Latin one", "читать ФАЙЛWAL дальше", "читать дальше", false},
+      {"a number with its unit", "читать 25°С дальше", "читать дальше", false},
+      {"Latin alone", "читать left дальше", "читать дальше", false},
+      {"every byte in the sample", "читать дальше", "читать дальше", false},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::string> sample = {Utf8ToWindows1251(c.sample)};
+    EXPECT_EQ(BreaksUnsampledWords({Utf8ToWindows1251(c.text)}, sample, IdentityTable()), c.broken)
+        << c.name;
+  }
+}
+
+TEST(ClaimChecks, ForeignLettersAndSignsAreFound) {
+  EXPECT_TRUE(ForeignSignReading({W("разделяемых И/› без")}, IdentityTable()));
+  EXPECT_TRUE(ForeignSignReading({W("читать ї")}, IdentityTable()));
+  EXPECT_FALSE(ForeignSignReading({W("читать «сейчас» — №5, 25°С, 10 %")}, IdentityTable()));
+}
+
+}  // namespace
+}  // namespace lumar
