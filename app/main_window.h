@@ -62,6 +62,8 @@ class TForm1 : public QWidget {
   std::function<QString(const QString& folder)> choose_save_file;
   std::function<bool(const std::string& question)> ask_confirmation;
   std::function<void(const QString& message)> show_error;
+  // Whether the desktop has a tray to hide the window in.
+  std::function<bool()> system_tray_available;
 
   // Creates the settings dialog (and the user's store unless one was given).
   void CreateSettingsDialog();
@@ -182,6 +184,7 @@ class TForm1 : public QWidget {
   // A run or a large text's fill is under way while the event loop turns: the commands
   // that would change the text wait, and nothing but the work touches the engine's state.
   bool busy_ = false;
+  bool exiting_ = false;  // Exit was chosen: a close ends the program, tray or not
   // That, or a run of the engine's own: busy_ is set before work leaves the window's thread
   // and cleared after it is back, so the engine's flag is read only when no other thread
   // writes it.

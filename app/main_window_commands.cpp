@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollBar>
+#include <QSystemTrayIcon>
 #include <QToolButton>
 #include <algorithm>
 #include <array>
@@ -49,6 +50,7 @@ void TForm1::InstallDefaultAnswers() {
   show_error = [this](const QString& message) {
     QMessageBox::critical(this, QStringLiteral("LUMAR"), message);
   };
+  system_tray_available = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
 }
 
 void TForm1::Start() {

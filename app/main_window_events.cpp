@@ -28,7 +28,7 @@ namespace lumar {
 
 bool TForm1::TrayIconActive() const {
   // Without a tray the hidden window could not be reached again.
-  return state.cfg.TrayIcon && QSystemTrayIcon::isSystemTrayAvailable();
+  return state.cfg.TrayIcon && system_tray_available();
 }
 
 void TForm1::SwitchTrayIcon() {
@@ -188,12 +188,15 @@ void TForm1::Settings1Click() {
 
 void TForm1::Exit1Click() {
   SaveLastPaths();
+  // Quitting asks every window to close first, and a close with the tray icon on would
+  // only hide this one in the tray and keep the program running.
+  exiting_ = true;
   QCoreApplication::quit();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
   state.stop = true;
-  if (session_ending || !TrayIconActive()) {
+  if (session_ending || exiting_ || !TrayIconActive()) {
     SaveLastPaths();
     event->accept();
     return;

@@ -6,7 +6,8 @@
 set -euo pipefail
 
 base=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-svg-dev libgl-dev)
-tests=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-utils python3-minimal parallel time)
+tests=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-utils python3-minimal parallel time
+       openbox trayer xdotool)
 model=(python3 gettext hunspell-tools hunspell-ru mythes-ru)
 ci=(clang libclang-rt-14-dev enca uchardet desktop-file-utils dpkg-dev librsvg2-bin file man-db time)
 

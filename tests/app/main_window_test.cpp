@@ -91,6 +91,9 @@ class MainWindowTest : public QObject {
   void EscMinimizes();
   void MinimizeStopsARunOnlyWithConvertOnStart();
   void WithoutASystemTrayCloseEndsAsWithTheTrayIconOff();
+  void ExitEndsTheProgramWithTheTrayIconOn();
+  void TripsIntoTheTrayKeepThePlaceAndSize_data();
+  void TripsIntoTheTrayKeepThePlaceAndSize();
 };
 
 namespace {
@@ -571,6 +574,53 @@ void MainWindowTest::WithoutASystemTrayCloseEndsAsWithTheTrayIconOff() {
   QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
   QVERIFY(f->close());  // closing sets the stop flag and is allowed
   QVERIFY(f->state.stop);
+}
+
+void MainWindowTest::TripsIntoTheTrayKeepThePlaceAndSize_data() {
+  QTest::addColumn<int>("trips");
+  QTest::addColumn<QSize>("shrunk_while_hidden");
+  QTest::newRow("one trip") << 1 << QSize(0, 0);
+  // What some window managers do to a window hidden while minimized.
+  QTest::newRow("five trips, 4 by 7 pixels smaller each time") << 5 << QSize(4, 7);
+}
+
+// A minimize with the tray icon on hides the window in the tray; a click on the icon brings
+// it back where it was and as large as it was, however the hidden window was changed.
+void MainWindowTest::TripsIntoTheTrayKeepThePlaceAndSize() {
+  QFETCH(int, trips);
+  QFETCH(QSize, shrunk_while_hidden);
+  FormUnderTest f;
+  f->state.cfg.TrayIcon = true;
+  f->system_tray_available = [] { return true; };
+  f->show();
+  QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+  f->setGeometry(QRect(120, 90, 700, 480));
+  QTRY_COMPARE(f->geometry(), QRect(120, 90, 700, 480));
+  const QRect before = f->geometry();
+  for (int trip = 1; trip <= trips; ++trip) {
+    f->showMinimized();
+    QTRY_VERIFY(!f->isVisible());
+    f->resize(f->size() - shrunk_while_hidden);
+    f->RxTrayIcon1Click();
+    QTRY_VERIFY(f->isVisible() && !f->isMinimized());
+    QCOMPARE(f->geometry(), before);
+  }
+}
+
+// Exit, from the tray menu or a signal, ends the event loop even though a close with the
+// tray icon on only hides the window. (Qt asks every window to close before it quits.)
+void MainWindowTest::ExitEndsTheProgramWithTheTrayIconOn() {
+  FormUnderTest f;
+  f->state.cfg.TrayIcon = true;
+  f->system_tray_available = [] { return true; };
+  f->show();
+  QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+  QSignalSpy quitting(qApp, &QCoreApplication::aboutToQuit);
+  QTimer::singleShot(0, f.form.get(), [&] { f->Exit1Click(); });
+  // A deadline for the failure only: the loop ends at once when Exit works.
+  QTimer::singleShot(120'000, qApp, [] { QCoreApplication::exit(1); });
+  QCOMPARE(QCoreApplication::exec(), 0);
+  QCOMPARE(quitting.count(), 1);
 }
 
 QTEST_MAIN(MainWindowTest)

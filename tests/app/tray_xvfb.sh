@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# The real program under a virtual X server with a window manager (openbox) and a tray
+# (trayer): minimized with the tray icon on, the window hides in the tray, and a second
+# start brings it back as large as it was, trip after trip (window managers give a window
+# that was hidden while minimized a few pixels less each time unless the program keeps its
+# size). Exit 77 (skipped) when Xvfb, openbox, trayer or xdotool is not installed.
+#
+# The waits have deadlines, not fixed times: the test waits for the window, the tray and
+# the window manager, not for a clock.
+set -euo pipefail
+program="${1:?usage: tray_xvfb.sh path/to/lumar}"
+program="$(cd "$(dirname "$program")" && pwd)/$(basename "$program")"
+for tool in Xvfb openbox trayer xdotool; do
+  command -v "$tool" >/dev/null || { echo "$tool not installed: skipped"; exit 77; }
+done
+trips=5
+patience=240  # seconds, for each thing waited for
+work="$(mktemp -d)"
+pids=()
+# Ends what we started, the last first, and keeps the test's own status.
+cleanup() {
+  local status=$?
+  set +e
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    kill "${pids[i]}" 2>/dev/null
+    wait "${pids[i]}" 2>/dev/null
+  done
+  rm -rf "$work"
+  exit "$status"
+}
+trap cleanup EXIT
+mkdir -p "$work/home" "$work/config" "$work/run"
+chmod 0700 "$work/run"
+
+# The server picks a free display and writes its number once it accepts connections; one
+# that loses a display number to another starting at the same moment is started again.
+display=""
+for attempt in 1 2 3 4 5; do
+  rm -f "$work/display"
+  mkfifo "$work/display"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" \
+    >>"$work/server.log" 2>&1 &
+  server=$!
+  if read -r -t "$patience" display <"$work/display" && [ -n "$display" ]; then
+    pids+=("$server")
+    break
+  fi
+  wait "$server" 2>/dev/null || true
+  display=""
+done
+[ -n "$display" ] || { echo "the virtual X server did not start"; cat "$work/server.log"; exit 1; }
+export DISPLAY=":$display"
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
+export QT_QPA_PLATFORM=xcb
+
+fail() {
+  echo "$1"
+  echo "-- the program's log:"; cat "$work/program.log"
+  exit 1
+}
+# Looks until the command succeeds; fails the test after the patience.
+until_true() {
+  local what="$1"
+  shift
+  local deadline=$((SECONDS + patience))
+  until "$@" >/dev/null 2>&1; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "gave up waiting for $what"
+    sleep 0.05  # the pace of looking, not a wait for the event
+  done
+}
+window_up() { xdotool search --onlyvisible --name '^LUMAR$'; }
+window_away() { ! window_up; }
+tray_up() { xdotool search --onlyvisible --class '^trayer$'; }
+size_of() { xdotool getwindowgeometry "$1" | sed -n 's/^ *Geometry: *\([0-9]*x[0-9]*\).*/\1/p'; }
+has_size() { [ "$(size_of "$1")" = "$2" ]; }
+
+openbox >"$work/wm.log" 2>&1 &
+pids+=($!)
+trayer --edge top --align right --widthtype pixel --width 100 >"$work/tray.log" 2>&1 &
+pids+=($!)
+until_true "the tray" tray_up
+cd "$work"
+"$program" >"$work/program.log" 2>&1 &
+pids+=($!)
+
+until_true "the window" window_up
+window="$(window_up | head -n1)"
+xdotool windowsize "$window" 700 480
+until_true "the window at 700x480" has_size "$window" 700x480
+for ((trip = 1; trip <= trips; trip++)); do
+  xdotool windowminimize "$window"
+  until_true "the window in the tray (trip $trip)" window_away
+  "$program" >>"$work/program.log" 2>&1  # a second start asks the first to show itself
+  until_true "the window back (trip $trip)" window_up
+  window="$(window_up | head -n1)"
+  until_true "the window back at 700x480 (trip $trip; it is $(size_of "$window"))" \
+    has_size "$window" 700x480
+done
+echo "the window kept its size through $trips trips into the tray"
