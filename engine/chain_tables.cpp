@@ -1,5 +1,7 @@
 #include "engine/chain_tables.h"
 
+#include <algorithm>
+
 namespace lumar {
 const std::array<CandidatePair, kPairCount>& CandidatePairs() {
   static constexpr std::array<CandidatePair, kPairCount> kPairs = {{
@@ -70,6 +72,11 @@ int ChainDepth(const Chain& chain) {
     if (chain[static_cast<std::size_t>(k)] != 0) return k + 1;
   }
   return 1;
+}
+
+std::size_t ChainSteps(const Chain& chain) {
+  return static_cast<std::size_t>(
+      std::count_if(chain.begin(), chain.end(), [](std::uint8_t step) { return step != 0; }));
 }
 
 const ReducibleTable& ReducibleSteps() {

@@ -8,6 +8,7 @@
 // the search, and an equal count keeps the earlier chain, so such chains are never scored.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/engine_state.h"
@@ -38,6 +39,8 @@ void ComposeHigh(const ByteTable& outer, const ByteTable& inner, ByteTable& resu
 ByteTable ChainTable(const Chain& chain);
 
 int ChainDepth(const Chain& chain);
+// The number of conversions a chain makes (0 for the empty chain).
+std::size_t ChainSteps(const Chain& chain);
 // True when some step ends in the code page that the next step starts from.
 bool IsReducibleChain(const Chain& chain);
 bool IsReducibleStep(std::uint8_t pair, std::uint8_t next_pair);

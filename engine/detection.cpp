@@ -120,13 +120,7 @@ bool AutoDetect(EngineState& state, WindowElements& window) {
   DetectionState& detection = state.detection;
   state.utf8_source = false;
   detection.sample.clear();
-  detection.thorough_runners_up.clear();
-  detection.weighed = false;
-  detection.confirmed = false;
-  detection.confidence = 0;
-  detection.confirmed_percent = 0;
-  detection.model_score = 0;
-  detection.rival_share = 0;
+  detection.ResetVerdict();
   WordReader reader;
   reader.ResetWordReader(state.working_text);
   state.report = true;

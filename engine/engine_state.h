@@ -60,6 +60,17 @@ struct DetectionState {
   double confirmed_percent = 0;  // accepted words among confirmation words not used in choosing
   double model_score = 0;        // the best reading's bits per letter trigram
   double rival_share = 0;        // 0..1: how far the best reading stands above the others
+
+  // No runners-up and no verdict: before a detection, and before the readings are weighed.
+  void ResetVerdict() {
+    thorough_runners_up.clear();
+    weighed = false;
+    confirmed = false;
+    confidence = 0;
+    confirmed_percent = 0;
+    model_score = 0;
+    rival_share = 0;
+  }
 };
 
 // Encoded-words are decoded with the window's boxes (?B? words with the Base64 box, ?Q?

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "decoders/utf8.h"
+#include "engine/candidate_walk.h"
 #include "engine/chain_tables.h"
 #include "engine/claim_checks.h"
 #include "engine/detection_report.h"
@@ -15,6 +16,7 @@
 #include "engine/full_table_chains.h"
 #include "engine/reading_choice.h"
 #include "engine/russian_word.h"
+#include "engine/typographic_reading.h"
 #include "text/letter_classes.h"
 
 namespace lumar {
@@ -48,123 +50,6 @@ constexpr std::size_t kCoverageShare = 6;
 constexpr std::size_t kBinaryCheckBytes = 64 * 1024;
 constexpr std::size_t kMinControls = 1;
 constexpr std::size_t kControlShare = 100;
-// The deepest levels hold millions of chains: the event loop gets its turn this often.
-constexpr int kChainsPerPoll = 2048;
-// The signs Russian text holds beyond ASCII, in Windows-1251: dashes, quotes, the
-// ellipsis, the number sign, the bullet, the copyright sign and the no-break space.
-constexpr std::array<Byte, 12> kTypographicSigns = {0x97, 0x96, 0xAB, 0xBB, 0x84, 0x93,
-                                                    0x94, 0x85, 0xB9, 0x95, 0xA9, 0xA0};
-// A chain more steps than this longer than the winner says nothing about the signs: at
-// five steps scores of chains read the same letters and between them turn an odd byte (a
-// letter the tables do not carry, "І" of ISO 8859-5 at 0xA6) into nearly every sign there
-// is, a dash among them. So a far chain's signs only tell that the winner's are in doubt.
-constexpr std::size_t kSignStepsBeyondWinner = 1;
-
-// Sample words are at most 15 characters, so one level of the walk fits in fixed arrays.
-struct ConvertedWord {
-  std::array<char, 16> bytes{};
-  std::size_t length = 0;
-  std::string_view view() const { return {bytes.data(), length}; }
-};
-using Level = std::vector<ConvertedWord>;
-
-// Walks the chains step 1 first, so each level converts the words of the level below by
-// one more pair instead of converting every chain from scratch.
-class CandidateWalk {
- public:
-  CandidateWalk(const std::vector<std::string>& sample, int max_depth, int min_count,
-                const std::function<bool()>& keep_going)
-      : max_depth_(std::clamp(max_depth, 1, kChainSteps)),
-        min_count_(min_count),
-        keep_going_(keep_going),
-        levels_(static_cast<std::size_t>(max_depth_) + 1, Level(sample.size())) {
-    Level& words = levels_[0];
-    for (std::size_t w = 0; w < sample.size(); ++w) {
-      words[w].length = std::min(sample[w].size(), words[w].bytes.size());
-      std::copy_n(sample[w].begin(), words[w].length, words[w].bytes.begin());
-    }
-  }
-
-  // False when the walk was called off.
-  bool Run(std::vector<ThoroughCandidate>& out) {
-    out_ = &out;
-    Chain chain{};
-    Consider(levels_[0], chain);
-    return Descend(1, chain);
-  }
-
- private:
-  bool Descend(int depth, Chain& chain) {
-    const auto step = static_cast<std::size_t>(depth - 1);
-    const Level& below = levels_[step];
-    Level& here = levels_[step + 1];
-    for (std::uint8_t pair = 1; pair <= kLastPair; ++pair) {
-      if (depth > 1 && IsReducibleStep(chain[step - 1], pair)) continue;
-      chain[step] = pair;
-      const bool deeper = depth < max_depth_ && depth < kChainSteps;
-      // The deepest level is read word by word as the count needs it: most chains there
-      // fall out after a few words, and no level below needs the rest converted.
-      if (deeper) {
-        Convert(below, PairTables()[pair], here);
-        Consider(here, chain);
-      } else {
-        ConsiderConverting(below, PairTables()[pair], chain);
-      }
-      if (++visited_ % kChainsPerPoll == 0 && keep_going_ && !keep_going_()) return false;
-      if (deeper && !Descend(depth + 1, chain)) return false;
-    }
-    chain[step] = 0;
-    return true;
-  }
-
-  static void Convert(const Level& from, const ByteTable& table, Level& to) {
-    for (std::size_t w = 0; w < from.size(); ++w) {
-      to[w].length = from[w].length;
-      for (std::size_t i = 0; i < from[w].length; ++i) {
-        to[w].bytes[i] = static_cast<char>(table[static_cast<Byte>(from[w].bytes[i])]);
-      }
-    }
-  }
-
-  void Consider(const Level& words, const Chain& chain) {
-    const int total = static_cast<int>(words.size());
-    int count = 0;
-    for (int w = 0; w < total; ++w) {
-      if (count + (total - w) < min_count_) return;
-      if (IsRussianWord(words[static_cast<std::size_t>(w)].view())) ++count;
-    }
-    if (count >= min_count_) out_->push_back({chain, count, 0});
-  }
-
-  // Consider for the words of `from` through `table`, each converted only when counted.
-  void ConsiderConverting(const Level& from, const ByteTable& table, const Chain& chain) {
-    const int total = static_cast<int>(from.size());
-    int count = 0;
-    ConvertedWord word;
-    for (int w = 0; w < total; ++w) {
-      if (count + (total - w) < min_count_) return;
-      const ConvertedWord& source = from[static_cast<std::size_t>(w)];
-      word.length = source.length;
-      for (std::size_t i = 0; i < source.length; ++i)
-        word.bytes[i] = static_cast<char>(table[static_cast<Byte>(source.bytes[i])]);
-      if (IsRussianWord(word.view())) ++count;
-    }
-    if (count >= min_count_) out_->push_back({chain, count, 0});
-  }
-
-  int max_depth_;
-  int min_count_;
-  const std::function<bool()>& keep_going_;
-  std::vector<Level> levels_;
-  std::vector<ThoroughCandidate>* out_ = nullptr;
-  long long visited_ = 0;
-};
-
-// Search order: step 8 changes slowest, and a deeper chain holds a non-zero step where a
-// shallower one holds 0, so comparing from step 8 down orders by depth as well.
-bool EarlierInSearch(const Chain& a, const Chain& b) {
-  return std::lexicographical_compare(a.rbegin(), a.rend(), b.rbegin(), b.rend());
-}
 
 // Sample words the chain search saw come first: they chose the candidates, so the
 // confirmed percentage is taken over the others.
@@ -214,16 +99,6 @@ void TakeAsBest(EngineState& state, const ThoroughCandidate& winner, bool utf8) 
   detection.best_count = static_cast<std::uint16_t>(winner.sample_count);
   detection.best_percentage = DetectionPercentage(winner.sample_count, detection.sample.size());
   state.utf8_source = utf8;
-}
-
-void ResetVerdict(DetectionState& detection) {
-  detection.thorough_runners_up.clear();
-  detection.weighed = false;
-  detection.confirmed = false;
-  detection.confidence = 0;
-  detection.confirmed_percent = 0;
-  detection.model_score = 0;
-  detection.rival_share = 0;
 }
 
 // The count of the sample words a chain makes Russian (the plain reading, no UTF-8).
@@ -357,85 +232,6 @@ std::vector<ThoroughCandidate> ChainCandidates(EngineState& state, WindowElement
   return chains;
 }
 
-// The letters of a reading alone, case folded: readings that agree here differ only in
-// case or in the signs between the letters.
-std::string LettersOnly(const ReadingCandidate& reading) {
-  std::string letters;
-  for (const std::string& word : reading.sample) {
-    for (const char c : word) {
-      const Byte b = RepairLookAlike(static_cast<Byte>(c));
-      if (IsRussianLetter(b)) letters.push_back(static_cast<char>(RusUpCase(b)));
-    }
-    letters.push_back(' ');
-  }
-  return letters;
-}
-
-// Each byte above ASCII the text holds, once, in the order of its value.
-std::vector<Byte> HighBytes(const TextLines& lines) {
-  std::array<bool, 256> seen{};
-  std::size_t bytes = 0;
-  for (const std::string& line : lines) {
-    for (const char c : line) seen[static_cast<Byte>(c)] = true;
-    bytes += line.size();
-    if (bytes >= kBinaryCheckBytes) break;
-  }
-  std::vector<Byte> high;
-  for (int b = 0x80; b < 256; ++b) {
-    if (seen[static_cast<std::size_t>(b)]) high.push_back(static_cast<Byte>(b));
-  }
-  return high;
-}
-
-// What a chain makes of the text's bytes above ASCII, and whether every one of them that
-// comes out as no Russian letter is a sign Russian text uses.
-struct SignReading {
-  std::string characters;
-  bool typographic = true;
-};
-
-SignReading ReadSigns(const Chain& chain, const std::vector<Byte>& high) {
-  const ByteTable table = ChainTable(chain);
-  SignReading signs;
-  for (const Byte b : high) {
-    const Byte out = table[b];
-    signs.characters.push_back(static_cast<char>(out));
-    if (IsRussianLetter(RepairLookAlike(out))) continue;
-    if (std::find(kTypographicSigns.begin(), kTypographicSigns.end(), out) ==
-        kTypographicSigns.end())
-      signs.typographic = false;
-  }
-  return signs;
-}
-
-// Chains that agree on the letters often disagree on the signs between them ("«" or a
-// box-drawing piece), which the letter model cannot see. The reading whose signs are
-// those of Russian text is taken; when the readings differ in signs and none has such
-// signs, none is taken.
-std::optional<std::size_t> TypographicReading(const TextLines& text,
-                                              const std::vector<ThoroughCandidate>& chains,
-                                              const std::vector<ReadingCandidate>& readings,
-                                              const ReadingChoice& choice, std::size_t best) {
-  const std::vector<Byte> high = HighBytes(text);
-  const std::string letters = LettersOnly(readings[best]);
-  const SignReading best_signs = ReadSigns(chains[best].chain, high);
-  if (best_signs.typographic) return best;
-  const std::size_t longest_for_signs = ChainSteps(chains[best].chain) + kSignStepsBeyondWinner;
-  bool differ = false;
-  std::optional<std::size_t> typographic;
-  for (std::size_t i = 0; i < chains.size(); ++i) {
-    if (i == best || LettersOnly(readings[i]) != letters) continue;
-    const SignReading signs = ReadSigns(chains[i].chain, high);
-    if (signs.characters == best_signs.characters) continue;
-    differ = true;
-    if (signs.typographic && ChainSteps(chains[i].chain) <= longest_for_signs &&
-        (!typographic || choice.scores[i].choice_bits > choice.scores[*typographic].choice_bits))
-      typographic = i;
-  }
-  if (!differ) return best;
-  return typographic;
-}
-
 // A text that a converter with full tables damaged: a finalist read through full tables
 // gives other letters than through these and reads better than the winner ("В лесу" for
 // "¦ лесу", "Москва" for "Босква"). No chain of these tables gives that reading back, and
@@ -515,19 +311,6 @@ int CountAboveLimit(int limit, std::size_t sample_size) {
   return size + 1;
 }
 
-std::vector<ThoroughCandidate> CollectCandidates(const std::vector<std::string>& sample,
-                                                 int max_depth, int min_count,
-                                                 const std::function<bool()>& keep_going) {
-  std::vector<ThoroughCandidate> candidates;
-  CandidateWalk walk(sample, max_depth, min_count, keep_going);
-  if (!walk.Run(candidates)) candidates.clear();
-  std::sort(candidates.begin(), candidates.end(),
-            [](const ThoroughCandidate& a, const ThoroughCandidate& b) {
-              return EarlierInSearch(a.chain, b.chain);
-            });
-  return candidates;
-}
-
 int CountAtLimit(int limit, std::size_t sample_size) {
   const int size = static_cast<int>(sample_size);
   for (int count = 0; count <= size; ++count) {
@@ -536,14 +319,9 @@ int CountAtLimit(int limit, std::size_t sample_size) {
   return size + 1;
 }
 
-std::size_t ChainSteps(const Chain& chain) {
-  return static_cast<std::size_t>(
-      std::count_if(chain.begin(), chain.end(), [](std::uint8_t step) { return step != 0; }));
-}
-
 bool WeighReadings(EngineState& state, WindowElements& window, bool walk) {
   DetectionState& detection = state.detection;
-  ResetVerdict(detection);
+  detection.ResetVerdict();
   if (!state.cfg.ThoroughDetection || detection.sample.empty()) return false;
   detection.weighed = true;
   const bool utf8 = state.utf8_source;

@@ -23,20 +23,9 @@ inline constexpr int kThoroughRunnersUp = 5;
 // sample size when no count is.
 int CountAboveLimit(int limit, std::size_t sample_size);
 
-// Every irreducible chain of at most `max_depth` steps whose count on the sample is at
-// least `min_count`, with that count (the plain reading, no UTF-8), in search order.
-// `keep_going` is asked every few thousand chains; false calls the walk off and leaves
-// the list empty.
-std::vector<ThoroughCandidate> CollectCandidates(const std::vector<std::string>& sample,
-                                                 int max_depth, int min_count,
-                                                 const std::function<bool()>& keep_going = {});
-
 // The smallest count of sample words whose percentage reaches the limit; more than the
 // sample size when none does.
 int CountAtLimit(int limit, std::size_t sample_size);
-
-// The number of conversions a chain makes (0 for the empty chain).
-std::size_t ChainSteps(const Chain& chain);
 
 // After the plain search, in the thorough mode: every chain that reaches the limit, up to
 // one step deeper than the search's best (`walk`; otherwise that best alone), is read on

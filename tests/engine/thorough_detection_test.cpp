@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "detection_fixtures.h"
+#include "engine/candidate_walk.h"
 #include "engine/chain_search.h"
 #include "engine/detection.h"
 #include "engine/detection_report.h"

@@ -1,0 +1,99 @@
+#include "engine/typographic_reading.h"
+
+#include <algorithm>
+#include <array>
+
+#include "engine/chain_tables.h"
+#include "text/letter_classes.h"
+
+namespace lumar {
+namespace {
+
+// As much of the text as the check for a binary file looks at.
+constexpr std::size_t kSignCheckBytes = 64 * 1024;
+// The signs Russian text holds beyond ASCII, in Windows-1251: dashes, quotes, the
+// ellipsis, the number sign, the bullet, the copyright sign and the no-break space.
+constexpr std::array<Byte, 12> kTypographicSigns = {0x97, 0x96, 0xAB, 0xBB, 0x84, 0x93,
+                                                    0x94, 0x85, 0xB9, 0x95, 0xA9, 0xA0};
+// A chain more steps than this longer than the winner says nothing about the signs: at
+// five steps scores of chains read the same letters and between them turn an odd byte (a
+// letter the tables do not carry, "І" of ISO 8859-5 at 0xA6) into nearly every sign there
+// is, a dash among them. So a far chain's signs only tell that the winner's are in doubt.
+constexpr std::size_t kSignStepsBeyondWinner = 1;
+
+// Each byte above ASCII the text holds, once, in the order of its value.
+std::vector<Byte> HighBytes(const TextLines& lines) {
+  std::array<bool, 256> seen{};
+  std::size_t bytes = 0;
+  for (const std::string& line : lines) {
+    for (const char c : line) seen[static_cast<Byte>(c)] = true;
+    bytes += line.size();
+    if (bytes >= kSignCheckBytes) break;
+  }
+  std::vector<Byte> high;
+  for (int b = 0x80; b < 256; ++b) {
+    if (seen[static_cast<std::size_t>(b)]) high.push_back(static_cast<Byte>(b));
+  }
+  return high;
+}
+
+// What a chain makes of the text's bytes above ASCII, and whether every one of them that
+// comes out as no Russian letter is a sign Russian text uses.
+struct SignReading {
+  std::string characters;
+  bool typographic = true;
+};
+
+SignReading ReadSigns(const Chain& chain, const std::vector<Byte>& high) {
+  const ByteTable table = ChainTable(chain);
+  SignReading signs;
+  for (const Byte b : high) {
+    const Byte out = table[b];
+    signs.characters.push_back(static_cast<char>(out));
+    if (IsRussianLetter(RepairLookAlike(out))) continue;
+    if (std::find(kTypographicSigns.begin(), kTypographicSigns.end(), out) ==
+        kTypographicSigns.end())
+      signs.typographic = false;
+  }
+  return signs;
+}
+
+}  // namespace
+
+std::string LettersOnly(const ReadingCandidate& reading) {
+  std::string letters;
+  for (const std::string& word : reading.sample) {
+    for (const char c : word) {
+      const Byte b = RepairLookAlike(static_cast<Byte>(c));
+      if (IsRussianLetter(b)) letters.push_back(static_cast<char>(RusUpCase(b)));
+    }
+    letters.push_back(' ');
+  }
+  return letters;
+}
+
+std::optional<std::size_t> TypographicReading(const TextLines& text,
+                                              const std::vector<ThoroughCandidate>& chains,
+                                              const std::vector<ReadingCandidate>& readings,
+                                              const ReadingChoice& choice, std::size_t best) {
+  const std::vector<Byte> high = HighBytes(text);
+  const std::string letters = LettersOnly(readings[best]);
+  const SignReading best_signs = ReadSigns(chains[best].chain, high);
+  if (best_signs.typographic) return best;
+  const std::size_t longest_for_signs = ChainSteps(chains[best].chain) + kSignStepsBeyondWinner;
+  bool differ = false;
+  std::optional<std::size_t> typographic;
+  for (std::size_t i = 0; i < chains.size(); ++i) {
+    if (i == best || LettersOnly(readings[i]) != letters) continue;
+    const SignReading signs = ReadSigns(chains[i].chain, high);
+    if (signs.characters == best_signs.characters) continue;
+    differ = true;
+    if (signs.typographic && ChainSteps(chains[i].chain) <= longest_for_signs &&
+        (!typographic || choice.scores[i].choice_bits > choice.scores[*typographic].choice_bits))
+      typographic = i;
+  }
+  if (!differ) return best;
+  return typographic;
+}
+
+}  // namespace lumar
