@@ -15,6 +15,7 @@
 namespace lumar {
 namespace {
 
+using test::Steps;
 using test::W;
 
 class Detection : public ::testing::Test {
@@ -34,13 +35,6 @@ class Detection : public ::testing::Test {
   HeadlessWindow window;
   int yields = 0;
 };
-
-Chain Steps(std::initializer_list<std::uint8_t> steps) {
-  Chain chain{};
-  std::size_t k = 0;
-  for (auto s : steps) chain[k++] = s;
-  return chain;
-}
 
 struct SingleConversion {
   const char* name;

@@ -19,21 +19,9 @@
 namespace lumar {
 namespace {
 
+using test::Apply;
+using test::Steps;
 using test::W;
-
-Chain Steps(std::initializer_list<std::uint8_t> steps) {
-  Chain chain{};
-  std::size_t k = 0;
-  for (auto s : steps) chain[k++] = s;
-  return chain;
-}
-
-std::string Apply(const Chain& chain, const std::string& text) {
-  const ByteTable table = ChainTable(chain);
-  std::string out = text;
-  for (char& c : out) c = static_cast<char>(table[static_cast<Byte>(c)]);
-  return out;
-}
 
 // Wrongly converted twice or three times, its repairs differ from the readings in capitals
 // only in the odd letter, and the first of them in search order is a capitalised one.
