@@ -55,7 +55,9 @@ export QT_QPA_PLATFORM=xcb
 
 fail() {
   echo "$1"
-  echo "-- the program's log:"; cat "$work/program.log"
+  echo "-- the program's log:"; cat "$work/program.log" 2>/dev/null || true
+  echo "-- the window manager's log:"; cat "$work/wm.log" 2>/dev/null || true
+  echo "-- the tray's log:"; cat "$work/tray.log" 2>/dev/null || true
   exit 1
 }
 # Looks until the command succeeds; fails the test after the patience.
@@ -73,12 +75,22 @@ window_away() { ! window_up; }
 tray_up() { xdotool search --onlyvisible --class '^trayer$'; }
 size_of() { xdotool getwindowgeometry "$1" | sed -n 's/^ *Geometry: *\([0-9]*x[0-9]*\).*/\1/p'; }
 has_size() { [ "$(size_of "$1")" = "$2" ]; }
+# A window manager that is still taking in a window just mapped may drop a request to
+# minimize it, so the request is made again at every look until the window is gone.
+minimized() { window_away || { xdotool windowminimize "$window"; false; }; }
 
 openbox >"$work/wm.log" 2>&1 &
 pids+=($!)
-trayer --edge top --align right --widthtype pixel --width 100 >"$work/tray.log" 2>&1 &
-pids+=($!)
-until_true "the tray" tray_up
+# A tray that ends before it shows (it can lose the race for the display's tray selection
+# to the window manager's start) is started again.
+start_tray() {
+  trayer --edge top --align right --widthtype pixel --width 100 >>"$work/tray.log" 2>&1 &
+  tray=$!
+  pids+=("$tray")
+}
+tray_shown() { tray_up || { kill -0 "$tray" 2>/dev/null || start_tray; false; }; }
+start_tray
+until_true "the tray" tray_shown
 cd "$work"
 "$program" >"$work/program.log" 2>&1 &
 pids+=($!)
@@ -88,8 +100,7 @@ window="$(window_up | head -n1)"
 xdotool windowsize "$window" 700 480
 until_true "the window at 700x480" has_size "$window" 700x480
 for ((trip = 1; trip <= trips; trip++)); do
-  xdotool windowminimize "$window"
-  until_true "the window in the tray (trip $trip)" window_away
+  until_true "the window in the tray (trip $trip)" minimized
   "$program" >>"$work/program.log" 2>&1  # a second start asks the first to show itself
   until_true "the window back (trip $trip)" window_up
   window="$(window_up | head -n1)"
