@@ -5,6 +5,7 @@
 
 #include "engine/russian_model.h"
 #include "text/letter_classes.h"
+#include "text/text_lines.h"
 
 namespace lumar {
 namespace {
@@ -149,13 +150,7 @@ bool BreaksUnsampledWords(const TextLines& text, const std::vector<std::string>&
 }
 
 bool ForeignSignReading(const TextLines& text, const ByteTable& table) {
-  std::array<bool, 256> seen{};
-  std::size_t bytes = 0;
-  for (const std::string& line : text) {
-    for (const char c : line) seen[static_cast<Byte>(c)] = true;
-    bytes += line.size();
-    if (bytes >= kTextCheckBytes) break;
-  }
+  const std::array<bool, 256> seen = BytesHeld(text, kTextCheckBytes);
   for (int b = 0x80; b < 256; ++b) {
     if (seen[static_cast<std::size_t>(b)] && IsForeignByte(table[static_cast<std::size_t>(b)]))
       return true;

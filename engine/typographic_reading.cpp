@@ -5,6 +5,7 @@
 
 #include "engine/chain_tables.h"
 #include "text/letter_classes.h"
+#include "text/text_lines.h"
 
 namespace lumar {
 namespace {
@@ -23,13 +24,7 @@ constexpr std::size_t kSignStepsBeyondWinner = 1;
 
 // Each byte above ASCII the text holds, once, in the order of its value.
 std::vector<Byte> HighBytes(const TextLines& lines) {
-  std::array<bool, 256> seen{};
-  std::size_t bytes = 0;
-  for (const std::string& line : lines) {
-    for (const char c : line) seen[static_cast<Byte>(c)] = true;
-    bytes += line.size();
-    if (bytes >= kSignCheckBytes) break;
-  }
+  const std::array<bool, 256> seen = BytesHeld(lines, kSignCheckBytes);
   std::vector<Byte> high;
   for (int b = 0x80; b < 256; ++b) {
     if (seen[static_cast<std::size_t>(b)]) high.push_back(static_cast<Byte>(b));
