@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 
 #include "cli/convert_stage.h"
 #include "cli/outcome_report.h"
@@ -63,13 +65,18 @@ int ConvertThreads(const Reading& reading, const RunContext& context) {
 }
 
 // The pieces converted by the reading on the threads, written as they come. -i writes back
-// only a text that changed.
-void DeliverConverted(InputStage& input, const Reading& reading, const RunContext& context,
+// only a text that changed. False: a piece past the part of the text looked at first holds
+// a NUL or a form, which only the whole text's run converts; what was written is taken back.
+bool DeliverConverted(InputStage& input, const Reading& reading, const RunContext& context,
                       const std::string& path, InputOutcome& outcome) {
   const CliOptions& options = context.options;
   std::atomic<bool> changed{!options.in_place};
+  bool whole_text = false;
   const PieceSource next = [&](std::string& piece, bool& last, std::string& why) {
-    return input.NextPiece(piece, last, why);
+    if (!input.NextPiece(piece, last, why)) return false;
+    if (!reading.facts.rest_unseen) return true;
+    whole_text = input.ended_at_nul() || MayHoldForms(piece, options);
+    return !whole_text;
   };
   const PieceConverter convert = [&](std::string_view piece, bool last, ConvertedPiece& out) {
     ConvertPiece(reading, piece, last, options.utf8_output, out);
@@ -87,11 +94,18 @@ void DeliverConverted(InputStage& input, const Reading& reading, const RunContex
         return !unchanged;  // an unchanged file is left as it was
       },
       error);
+  if (whole_text && written == WriteOutcome::kProducerFailed) {
+    if (output.TakeBack()) return false;
+    outcome.Fail("cannot take back what was written to standard output: " +
+                 std::string(std::strerror(errno)));
+    return true;
+  }
   if (written == WriteOutcome::kProducerFailed && !unchanged) outcome.Fail(read_error);
   if (written == WriteOutcome::kWriteFailed) {
     outcome.standard_output_failed = output.to_standard_output();
     outcome.Fail(error);
   }
+  return true;
 }
 
 // The Base64, quoted-printable and HTML stages and the web escapes join lines and carry
@@ -114,7 +128,8 @@ InputOutcome ConvertInput(const std::string& path, const RunContext& context,
   std::string error;
   Reading reading;
   if (!input.Open(path, error) ||
-      !ChooseReading(input, context, DisplayName(path), reading, error)) {
+      !ChooseReading(input, context, DisplayName(path), OutputCanBeTakenBack(context.options),
+                     reading, error)) {
     outcome.Fail(error);
     return outcome;
   }
@@ -131,8 +146,14 @@ InputOutcome ConvertInput(const std::string& path, const RunContext& context,
     case ReadingWay::kPieces:
       if (sizes == nullptr) input.set_piece_size(PieceSizeFor(ConvertThreads(reading, context)));
       ReportRun(path, context, *reading.state, *reading.window, outcome);
-      DeliverConverted(input, reading, context, path, outcome);
-      return outcome;
+      if (DeliverConverted(input, reading, context, path, outcome)) return outcome;
+      // A NUL or a form past the text's beginning: the whole text's run, from the start.
+      if (!input.Rewind(error)) {
+        InputOutcome failed;
+        failed.Fail(error);
+        return failed;
+      }
+      return ConvertWholeText(path, context, &input);
   }
   return outcome;
 }

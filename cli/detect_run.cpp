@@ -70,7 +70,7 @@ InputOutcome DetectInput(const std::string& path, const RunContext& context, std
   Reading reading;
   std::string error;
   const std::string name = DisplayName(path);
-  if (!input.Open(path, error) || !ChooseReading(input, context, name, reading, error)) {
+  if (!input.Open(path, error) || !ChooseReading(input, context, name, false, reading, error)) {
     outcome.status = ExitStatus::kError;
     outcome.messages.push_back("lumar-cli: " + error);
     return outcome;

@@ -192,6 +192,20 @@ InputStage::SendOutcome InputStage::SendRest(int out_fd, std::string& error) {
   return SendOutcome::kSent;
 }
 
+bool InputStage::Rewind(std::string& error) {
+  if (!seekable_ || ::lseek(fd_, 0, SEEK_SET) != 0) {
+    error = ReadError(seekable_ ? errno : ESPIPE);
+    return false;
+  }
+  pending_.clear();
+  text_size_ = std::string::npos;
+  at_end_ = false;
+  ended_at_nul_ = false;
+  scan_saw_nul_ = false;
+  head_only_ = false;
+  return true;
+}
+
 bool InputStage::NextPiece(std::string& piece, bool& last, std::string& error) {
   piece.clear();
   last = false;

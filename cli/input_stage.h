@@ -60,6 +60,11 @@ class InputStage {
   enum class SendOutcome { kSent, kUnsupported, kWriteFailed, kFailed };
   SendOutcome SendRest(int out_fd, std::string& error);
 
+  // Whether the input can be read again from its beginning (a file, not a pipe).
+  bool rereadable() const { return seekable_; }
+  // Back to the beginning of the input, as just opened: nothing of it read out yet.
+  bool Rewind(std::string& error);
+
   // Whether the text read so far ended at a NUL byte (the bytes after it are not text).
   bool ended_at_nul() const { return ended_at_nul_ || scan_saw_nul_; }
 

@@ -52,19 +52,27 @@ bool HoldsMailHeaderForm(std::string_view piece) {
   return false;
 }
 
+}  // namespace
+
 bool MayHoldForms(std::string_view piece, const CliOptions& options) {
   if (options.mime && HoldsMailHeaderForm(piece)) return true;
   if (options.percent_escapes && piece.find('%') != std::string_view::npos) return true;
   return options.language_escapes && piece.find('\\') != std::string_view::npos;
 }
 
-bool Survey(InputStage& input, const CliOptions& options, TextFacts& facts, std::string& error) {
+namespace {
+
+// `head_only`: the look may stop once the text is known not to be UTF-8 (a byte that is
+// not UTF-8 at the beginning is not UTF-8 in the whole either).
+bool Survey(InputStage& input, const CliOptions& options, bool head_only, TextFacts& facts,
+            std::string& error) {
   Utf8Validator validator;
   const auto look = [&](std::string_view piece) {
     if (facts.utf8) facts.utf8 = validator.Feed(piece);
     if (!facts.non_ascii) facts.non_ascii = HasNonAscii(piece);
     if (!facts.forms) facts.forms = MayHoldForms(piece, options);
-    return true;
+    facts.rest_unseen = head_only && !facts.utf8;
+    return !facts.rest_unseen;
   };
   if (!input.ScanWhole(look, error)) return false;
   facts.utf8 = facts.utf8 && validator.Finish() && !input.head_only();
@@ -146,10 +154,14 @@ TextLines Reading::Convert(TextLines&& lines) const {
 }
 
 bool ChooseReading(InputStage& input, const RunContext& context, const std::string& name,
-                   Reading& reading, std::string& error) {
+                   bool output_taken_back, Reading& reading, std::string& error) {
   const CliOptions& options = context.options;
   TextFacts& facts = reading.facts;
-  if (!Survey(input, options, facts, error)) return false;
+  // With the source given, the text goes to the pieces unless a NUL or a form sends it to
+  // the whole text's run: the pieces can watch for those, if the input can be read again
+  // and the output taken back.
+  const bool head_only = options.source != kAuto && output_taken_back && input.rereadable();
+  if (!Survey(input, options, head_only, facts, error)) return false;
   if (facts.nul || facts.forms) {
     reading.way = ReadingWay::kWholeText;
     return true;

@@ -22,12 +22,15 @@ namespace lumar::cli {
 
 // What the whole text is, found by one look over it. A pipe whose first megabytes are not
 // UTF-8 is looked at there only: the rest cannot make it UTF-8, and mail or web forms are
-// looked for in those megabytes.
+// looked for in those megabytes. A file with its source given, whose output can be taken
+// back, is looked at until it is known not to be UTF-8 (rest_unseen): the pieces are then
+// watched for a NUL or a form instead, and one found begins the whole text's run anew.
 struct TextFacts {
-  bool utf8 = true;        // well-formed UTF-8 throughout
-  bool non_ascii = false;  // holds a byte from 0x80 up
-  bool forms = false;      // may hold mail or web forms the options decode
-  bool nul = false;        // a NUL byte ends the text early
+  bool utf8 = true;          // well-formed UTF-8 throughout
+  bool non_ascii = false;    // holds a byte from 0x80 up
+  bool forms = false;        // may hold mail or web forms the options decode
+  bool nul = false;          // a NUL byte ends the text early
+  bool rest_unseen = false;  // only the text's beginning was looked at
 };
 
 enum class ReadingWay {
@@ -66,8 +69,13 @@ void HookRun(const std::string& name, const RunContext& context, EngineState& st
              HeadlessWindow& window);
 
 // Looks at the whole text, reads the sample from `input` and runs the engine over it.
-// The input is left at the beginning of its text.
+// The input is left at the beginning of its text. `output_taken_back`: what is written can
+// be taken back, so a NUL or a form found in a later piece can still send the text to the
+// whole text's run, and the look may stop early (TextFacts::rest_unseen).
 bool ChooseReading(InputStage& input, const RunContext& context, const std::string& name,
-                   Reading& reading, std::string& error);
+                   bool output_taken_back, Reading& reading, std::string& error);
+
+// Whether a piece of whole lines may hold a mail or web form the options decode.
+bool MayHoldForms(std::string_view piece, const CliOptions& options);
 
 }  // namespace lumar::cli

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 #include "cli_process.h"
@@ -103,6 +104,64 @@ TEST_F(StreamingCli, TextAsItCameReachesEveryKindOfOutputWhole) {
       const int status = std::system((way.command + " 2>/dev/null").c_str());
       ASSERT_TRUE(WIFEXITED(status)) << way.name;
       EXPECT_TRUE(ReadBytes(out) == way.before + text) << way.name;
+    }
+  }
+}
+
+// With the source given and standard output a file (or -o), the pieces go out once the
+// text's beginning shows it is not UTF-8; a NUL or an encoded-word found later sends the text
+// to the whole text's run, and what was written for it is taken back first. Every way must
+// leave what a pipe gets (where the whole text is looked at before a byte goes out), and the
+// bytes the output held before the input, or got from an earlier input, stay.
+TEST_F(StreamingCli, ALateNulOrFormTakesBackOnlyWhatItsInputWrote) {
+  const std::string prose = Prose(kKoi8, 3 << 20);
+  const std::string plain = folder_.Write("plain.txt", prose);
+  const std::string form =
+      folder_.Write("form.txt", prose + "Subject: =?koi8-r?B?8NLJ18XU?=\n" + Prose(kKoi8, 2000));
+  const std::string nul =
+      folder_.Write("nul.txt", prose + "abc" + std::string(1, '\0') + "def\n" + Prose(kKoi8, 99));
+  const std::string cli = Quoted(LUMAR_CLI_PATH) + " -f koi8 ";
+  const std::string out = folder_ / "out.txt";
+  const std::string to_o = folder_ / "o.txt";
+  const auto run = [](const std::string& command) {
+    const int raw = std::system((command + " 2>/dev/null").c_str());
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  };
+  // Through a pipe into `out`: lumar-cli's own status.
+  const auto piped = [&](const std::string& inputs) {
+    const std::string status = folder_ / "status";
+    run("{ " + cli + inputs + "; echo $? >" + Quoted(status) + "; } | cat >" + Quoted(out));
+    return std::stoi(ReadBytes(status));
+  };
+  for (const std::string& inputs :
+       {Quoted(form), Quoted(nul), Quoted(plain) + " " + Quoted(nul) + " " + Quoted(plain),
+        Quoted(plain) + " " + Quoted(form)}) {
+    const int expected_status = piped(inputs);
+    const std::string expected = ReadBytes(out);
+    struct Way {
+      const char* name;
+      std::string command;
+      std::string before;  // what the output held already
+    };
+    const Way ways[] = {
+        {"to a file", cli + inputs + " >" + Quoted(out), ""},
+        {"after bytes of its own", "{ printf 'kept\\n'; " + cli + inputs + "; } >" + Quoted(out),
+         "kept\n"},
+    };
+    for (const Way& way : ways) {
+      EXPECT_EQ(run(way.command), expected_status) << way.name << " " << inputs;
+      EXPECT_TRUE(ReadBytes(out) == way.before + expected) << way.name << " " << inputs;
+    }
+  }
+  // One input to -o: the same bytes, or no file when the NUL refuses the text.
+  for (const std::string& input : {form, nul}) {
+    const int expected_status = piped(Quoted(input));
+    std::filesystem::remove(to_o);
+    EXPECT_EQ(run(cli + "-o " + Quoted(to_o) + " " + Quoted(input)), expected_status) << input;
+    if (input == nul) {
+      EXPECT_FALSE(std::filesystem::exists(to_o));
+    } else {
+      EXPECT_TRUE(ReadBytes(to_o) == ReadBytes(out));
     }
   }
 }
