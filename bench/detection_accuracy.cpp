@@ -14,6 +14,9 @@
 //   bench_detection_accuracy --only FORM --length LENGTH   the rows of that form and length
 //   bench_detection_accuracy --show          the texts and chains of wrong answers
 //   bench_detection_accuracy --show-refused  and of the texts not recognised
+//   bench_detection_accuracy --time-cap MS   stop each case after MS ms (default 300); a
+//                                            long cap keeps a loaded machine's verdicts
+//                                            those of a quiet one
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -489,6 +492,8 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) only = argv[++i];
     if (std::strcmp(argv[i], "--length") == 0 && i + 1 < argc) only_length = argv[++i];
     if (std::strcmp(argv[i], "--show") == 0) options.show = true;
+    if (std::strcmp(argv[i], "--time-cap") == 0 && i + 1 < argc)
+      options.time_cap = std::chrono::milliseconds(std::atoi(argv[++i]));
     if (std::strcmp(argv[i], "--verdicts") == 0 && i + 1 < argc) {
       options.verdicts = std::fopen(argv[++i], "w");
       if (!options.verdicts) {

@@ -37,8 +37,15 @@ constexpr double kRetouchGainBits = 1.1;
 // language retouched gained up to 5.8 bits per trigram, 1.3 in the 95th hundredth.
 constexpr double kShortRetouchGainBits = 3.0;
 
+// Asked of every byte of the text's words, for each chain checked: a table, not a search.
+constexpr std::array<bool, 256> kClinging = [] {
+  std::array<bool, 256> clinging{};
+  for (const char c : kClingingBytes) clinging[static_cast<Byte>(c)] = true;
+  return clinging;
+}();
+
 bool IsClinging(char c) {
-  return kClingingBytes.find(c) != std::string_view::npos;
+  return kClinging[static_cast<Byte>(c)];
 }
 
 // Letters of the other Cyrillic alphabets in Windows-1251.
@@ -117,8 +124,11 @@ bool BreaksUnsampledWords(const TextLines& text, const std::vector<std::string>&
   std::size_t bytes = 0;
   int pieces = 0;
   int broken = 0;
-  std::string piece;
+  std::string read;  // the line through the chain
   for (const std::string& line : text) {
+    read.resize(line.size());
+    for (std::size_t k = 0; k < line.size(); ++k)
+      read[k] = static_cast<char>(table[static_cast<Byte>(line[k])]);
     std::size_t i = 0;
     while (i < line.size()) {
       while (i < line.size() && IsSeparator(static_cast<Byte>(line[i]))) ++i;
@@ -133,9 +143,7 @@ bool BreaksUnsampledWords(const TextLines& text, const std::vector<std::string>&
       }
       // A number with its unit ("25°С", "10км") is no word.
       if (i == begin || digit) continue;
-      piece.assign(line, begin, i - begin);
-      for (char& c : piece) c = static_cast<char>(table[static_cast<Byte>(c)]);
-      const PieceKind kind = KindOf(piece);
+      const PieceKind kind = KindOf(std::string_view(read).substr(begin, i - begin));
       if (kind == PieceKind::kNoRussian) continue;
       ++pieces;
       if (kind == PieceKind::kBroken) {

@@ -146,11 +146,12 @@ double Logistic(double x) {
 // Readings that differ in letter case alone hash alike.
 std::size_t LettersHash(const std::vector<std::string>& sample) {
   std::size_t h = sample.size();
-  std::string folded;
   for (const auto& w : sample) {
-    folded = w;
-    for (char& c : folded) c = static_cast<char>(RusUpCase(RepairLookAlike(static_cast<Byte>(c))));
-    h = h * 1000003u ^ std::hash<std::string>{}(folded);
+    // FNV-1a over the folded word, without a folded copy of it.
+    std::uint64_t word_hash = 14695981039346656037ull;
+    for (const char c : w)
+      word_hash = (word_hash ^ RusUpCase(RepairLookAlike(static_cast<Byte>(c)))) * 1099511628211ull;
+    h = h * 1000003u ^ static_cast<std::size_t>(word_hash);
   }
   return h;
 }
@@ -250,11 +251,15 @@ std::optional<ReadingScore> ScoreWords(const ReadingCandidate& candidate, double
     }
   }
   score.bits_per_trigram = score.trigrams > 0 ? score.bits / score.trigrams : kForeignCharacterBits;
-  score.choice_bits = score.bits - kStepBits * static_cast<double>(candidate.steps);
+  score.choice_bits = ChoiceBitsAlone(score, candidate.steps);
   return score;
 }
 
 }  // namespace
+
+double ChoiceBitsAlone(const ReadingScore& score, std::size_t steps) {
+  return score.bits - kStepBits * static_cast<double>(steps);
+}
 
 ReadingScore ScoreReading(const ReadingCandidate& candidate) {
   return *ScoreWords(candidate, -std::numeric_limits<double>::infinity());

@@ -56,6 +56,11 @@ ReadingScore ScoreReading(const ReadingCandidate& candidate);
 std::optional<ReadingScore> ScoreReadingAbove(const ReadingCandidate& candidate,
                                               double floor_choice_bits);
 
+// The choice bits ScoreReading gives a reading of `steps` steps that scored `score.bits`:
+// what ChooseReading's scores held before it charged each reading for the trigrams it lacks
+// against the others.
+double ChoiceBitsAlone(const ReadingScore& score, std::size_t steps);
+
 // Accepted words (the word test) among the sample words that count for confirmation.
 double ConfirmedPercent(const ReadingCandidate& candidate);
 

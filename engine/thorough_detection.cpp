@@ -18,6 +18,7 @@
 #include "engine/russian_word.h"
 #include "engine/typographic_reading.h"
 #include "text/letter_classes.h"
+#include "text/text_lines.h"
 
 namespace lumar {
 namespace {
@@ -79,10 +80,10 @@ ReadingCandidate TableReading(const std::vector<std::string>& words, std::size_t
   reading.sample.reserve(words.size());
   std::string decoded;
   for (const std::string& word : words) {
-    std::string converted = word;
-    for (char& c : converted) c = static_cast<char>(table[static_cast<Byte>(c)]);
+    std::string& converted = reading.sample.emplace_back(word.size(), '\0');
+    for (std::size_t k = 0; k < word.size(); ++k)
+      converted[k] = static_cast<char>(table[static_cast<Byte>(word[k])]);
     if (utf8 && Utf8Decode(converted, decoded)) converted.swap(decoded);
-    reading.sample.push_back(std::move(converted));
   }
   return reading;
 }
@@ -239,11 +240,9 @@ std::vector<ThoroughCandidate> ChainCandidates(EngineState& state, WindowElement
 bool ReadsBetterThroughFullTables(const std::vector<std::string>& words, std::size_t used,
                                   const std::vector<ThoroughCandidate>& chains,
                                   const std::vector<ReadingCandidate>& readings,
+                                  ReadingLetters& letters, const ReadingChoice& choice,
                                   std::size_t winner) {
-  std::array<bool, 256> present{};
-  for (const std::string& word : words) {
-    for (const char c : word) present[static_cast<Byte>(c)] = true;
-  }
+  const std::array<bool, 256> present = BytesHeld(words, std::numeric_limits<std::size_t>::max());
   // Tables that differ only where neither gives a letter read the same letters.
   const auto letters_differ = [&](const ByteTable& a, const ByteTable& b) {
     for (std::size_t i = 0x80; i < a.size(); ++i) {
@@ -253,15 +252,17 @@ bool ReadsBetterThroughFullTables(const std::vector<std::string>& words, std::si
     }
     return false;
   };
-  const double winner_bits = ScoreReading(readings[winner]).choice_bits;
-  const std::string winner_letters = LettersOnly(readings[winner]);
+  // The twins are scored alone, so the winner is compared by its score alone too.
+  const double winner_bits = ChoiceBitsAlone(choice.scores[winner], readings[winner].steps);
   for (std::size_t i = 0; i < chains.size(); ++i) {
     const ByteTable full = FullChainTable(chains[i].chain);
     if (!letters_differ(full, ChainTable(chains[i].chain))) continue;
     const ReadingCandidate twin = TableReading(words, used, full, readings[i].steps, false);
     const std::string twin_letters = LettersOnly(twin);
-    if (twin_letters == LettersOnly(readings[i]) || twin_letters == winner_letters) continue;
-    if (ScoreReading(twin).choice_bits > winner_bits) return true;
+    if (twin_letters == letters.Of(i) || twin_letters == letters.Of(winner)) continue;
+    // A twin certain to end below the winner is left after a few words.
+    const std::optional<ReadingScore> twin_score = ScoreReadingAbove(twin, winner_bits);
+    if (twin_score && twin_score->choice_bits > winner_bits) return true;
   }
   return false;
 }
@@ -376,9 +377,11 @@ bool WeighReadings(EngineState& state, WindowElements& window, bool walk) {
   detection.model_score = choice.scores[choice.best].bits_per_trigram;
   detection.rival_share = choice.rival_share;
   std::optional<std::size_t> taken = choice.winner;
+  ReadingLetters letters(readings);
   if (taken && !utf8)
-    taken = TypographicReading(state.working_text, chains, readings, choice, *taken);
-  if (taken && !utf8 && ReadsBetterThroughFullTables(words, used, chains, readings, *taken))
+    taken = TypographicReading(state.working_text, chains, letters, choice, *taken);
+  if (taken && !utf8 &&
+      ReadsBetterThroughFullTables(words, used, chains, readings, letters, choice, *taken))
     taken.reset();
   if (taken && !ClaimHolds(state.working_text, words, chains, readings, choice, *taken, utf8))
     taken.reset();

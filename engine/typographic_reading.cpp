@@ -67,19 +67,24 @@ std::string LettersOnly(const ReadingCandidate& reading) {
   return letters;
 }
 
+const std::string& ReadingLetters::Of(std::size_t reading) {
+  std::optional<std::string>& letters = letters_[reading];
+  if (!letters) letters = LettersOnly(readings_[reading]);
+  return *letters;
+}
+
 std::optional<std::size_t> TypographicReading(const TextLines& text,
                                               const std::vector<ThoroughCandidate>& chains,
-                                              const std::vector<ReadingCandidate>& readings,
-                                              const ReadingChoice& choice, std::size_t best) {
+                                              ReadingLetters& letters, const ReadingChoice& choice,
+                                              std::size_t best) {
   const std::vector<Byte> high = HighBytes(text);
-  const std::string letters = LettersOnly(readings[best]);
   const SignReading best_signs = ReadSigns(chains[best].chain, high);
   if (best_signs.typographic) return best;
   const std::size_t longest_for_signs = ChainSteps(chains[best].chain) + kSignStepsBeyondWinner;
   bool differ = false;
   std::optional<std::size_t> typographic;
   for (std::size_t i = 0; i < chains.size(); ++i) {
-    if (i == best || LettersOnly(readings[i]) != letters) continue;
+    if (i == best || letters.Of(i) != letters.Of(best)) continue;
     const SignReading signs = ReadSigns(chains[i].chain, high);
     if (signs.characters == best_signs.characters) continue;
     differ = true;

@@ -16,11 +16,24 @@ namespace lumar {
 // case or in the signs between the letters.
 std::string LettersOnly(const ReadingCandidate& reading);
 
+// The letters of each reading, made the first time they are asked for: the choice by the
+// signs and the check through full tables compare the same readings' letters.
+class ReadingLetters {
+ public:
+  explicit ReadingLetters(const std::vector<ReadingCandidate>& readings)
+      : readings_(readings), letters_(readings.size()) {}
+  const std::string& Of(std::size_t reading);
+
+ private:
+  const std::vector<ReadingCandidate>& readings_;
+  std::vector<std::optional<std::string>> letters_;
+};
+
 // The reading whose signs are those of Russian text is taken; when the readings differ in
 // signs and none has such signs, none is taken. `best` is the model's choice.
 std::optional<std::size_t> TypographicReading(const TextLines& text,
                                               const std::vector<ThoroughCandidate>& chains,
-                                              const std::vector<ReadingCandidate>& readings,
-                                              const ReadingChoice& choice, std::size_t best);
+                                              ReadingLetters& letters, const ReadingChoice& choice,
+                                              std::size_t best);
 
 }  // namespace lumar
