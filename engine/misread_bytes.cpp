@@ -27,16 +27,18 @@ const EncodeTable& EncodeTableOf(Charset charset) {
 
 bool EncodeWord(Charset charset, std::u32string_view word, std::vector<std::uint16_t>& bytes) {
   const EncodeTable& table = EncodeTableOf(charset);
-  bytes.clear();
-  bytes.reserve(word.size());
-  for (const char32_t c : word) {
+  // Written in place: this runs for every character of every word a step is tried on.
+  bytes.resize(word.size());
+  for (std::size_t k = 0; k < word.size(); ++k) {
+    const char32_t c = word[k];
     if (c < 0x80) {
-      bytes.push_back(static_cast<std::uint16_t>(c));
+      bytes[k] = static_cast<std::uint16_t>(c);
     } else if (c == kReplacement) {
-      bytes.push_back(kLostMark);
+      bytes[k] = kLostMark;
     } else if (c < kEncodedRange && table[c] != kNoByte) {
-      bytes.push_back(static_cast<std::uint16_t>(table[c]));
+      bytes[k] = static_cast<std::uint16_t>(table[c]);
     } else {
+      bytes.clear();
       return false;
     }
   }

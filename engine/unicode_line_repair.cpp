@@ -94,11 +94,11 @@ bool HasRussianLetter(std::u32string_view line) {
 // a tie is told apart by the other lines). A line that some of a code page step's words
 // would read better after, but that cannot take the step whole, stays misread and is
 // counted in `left_misread`: the text is then no repair to claim.
-LineRepair RepairLine(std::string_view line, const UnicodeSteps& steps, std::string& out,
-                      std::size_t& left_misread) {
-  const std::u32string original = Decoded(line);
-  std::u32string current = original;
-  std::u32string next;
+// `original` is the line decoded; `current` gets it after the steps when it is taken.
+LineRepair RepairLine(std::u32string_view original, const UnicodeSteps& steps,
+                      std::u32string& current, std::size_t& left_misread) {
+  current.assign(original);
+  thread_local std::u32string next;  // kept from line to line
   std::size_t applied = 0;
   std::size_t left = 0;
   bool code_page_step = false;
@@ -136,7 +136,6 @@ LineRepair RepairLine(std::string_view line, const UnicodeSteps& steps, std::str
   }
   if (applied == 0 || current == original) return LineRepair::kNone;
   if (certain && !code_page_step && applied == steps.size()) {
-    out = EncodeUtf8(current);
     left_misread += left;
     return LineRepair::kRepaired;
   }
@@ -163,7 +162,6 @@ LineRepair RepairLine(std::string_view line, const UnicodeSteps& steps, std::str
   } else if (!after && code_page_step) {
     return LineRepair::kNone;
   }
-  out = EncodeUtf8(current);
   left_misread += left;
   return repair;
 }
@@ -180,9 +178,7 @@ struct LineChanges {
   std::size_t others = 0;
 };
 
-void CountChanges(std::string_view line, std::string_view repaired, LineChanges& changes) {
-  const std::u32string before = Decoded(line);
-  const std::u32string after = Decoded(repaired);
+void CountChanges(std::u32string_view before, std::u32string_view after, LineChanges& changes) {
   if (before.size() != after.size()) {
     ++changes.others;
     return;
@@ -200,7 +196,9 @@ std::optional<RepairedLines> RepairLines(std::string_view text, const UnicodeSte
   RepairedLines repaired_text;
   std::string& result = repaired_text.text;
   result.reserve(text.size());
-  std::string repaired;
+  // Each line is decoded once, into buffers kept from line to line.
+  std::u32string original;
+  std::u32string repaired;
   std::size_t left_misread = 0;
   std::size_t tied = 0;
   std::size_t worse = 0;
@@ -210,12 +208,15 @@ std::optional<RepairedLines> RepairLines(std::string_view text, const UnicodeSte
     std::size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
     const std::string_view line = text.substr(start, end - start);
-    const LineRepair repair =
-        HasNonAsciiByte(line) ? RepairLine(line, steps, repaired, left_misread) : LineRepair::kNone;
+    LineRepair repair = LineRepair::kNone;
+    if (HasNonAsciiByte(line)) {
+      DecodeUtf8(line, original);  // the text is well-formed UTF-8
+      repair = RepairLine(original, steps, repaired, left_misread);
+    }
     worse += repair == LineRepair::kWorse ? 1 : 0;
     if (repair == LineRepair::kRepaired || repair == LineRepair::kTied) {
-      CountChanges(line, repaired, changes);
-      result += repaired;
+      CountChanges(original, repaired, changes);
+      for (const char32_t c : repaired) AppendUtf8(result, c);
       ++repaired_text.lines_repaired;
       tied += repair == LineRepair::kTied ? 1 : 0;
     } else {

@@ -71,7 +71,7 @@ StepTally UndoStepOnLine(const UnicodeStep& step, std::u32string_view line, Word
   StepTally tally;
   out.clear();
   out.reserve(line.size());
-  std::u32string undone;
+  thread_local std::u32string undone;  // kept from call to call: one a line
   std::size_t i = 0;
   while (i < line.size()) {
     if (IsAsciiSpace(line[i])) {

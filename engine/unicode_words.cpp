@@ -60,6 +60,7 @@ std::u32string Decoded(std::string_view utf8) {
 
 std::vector<std::u32string> DrawWords(std::string_view text) {
   std::vector<std::u32string> words;
+  words.reserve(kSampleWords);
   const std::size_t third = text.size() / 3;
   const std::size_t middle = LineStartAtOrAfter(text, third);
   const std::size_t last = std::max(middle, LineStartAtOrAfter(text, 2 * third));

@@ -94,7 +94,10 @@ std::span<const char32_t> LettersForLostByte(Charset charset, std::uint16_t lead
 // The misread bytes as UTF-8. Where the program lost bytes, a Cyrillic letter is put back
 // (its choice is left to the caller) and any other damaged sequence is kept as it stood.
 void DecodeMisreadBytes(Charset charset, const std::vector<std::uint16_t>& units, Utf8Decoding& d) {
-  d.text.clear();
+  // At most one character a unit: written in place, then cut to length.
+  d.text.resize(units.size());
+  std::size_t n = 0;
+  const auto put = [&](char32_t c) { d.text[n++] = c; };
   d.lost.clear();
   d.sequences = 0;
   d.kept = 0;
@@ -104,7 +107,7 @@ void DecodeMisreadBytes(Charset charset, const std::vector<std::uint16_t>& units
   while (i < units.size() && !d.invalid) {
     const std::uint16_t lead = units[i];
     if (lead < 0x80 || lead == kLostMark) {
-      d.text.push_back(lead == kLostMark ? kReplacement : lead);
+      put(lead == kLostMark ? kReplacement : lead);
       ++i;
       continue;
     }
@@ -137,7 +140,7 @@ void DecodeMisreadBytes(Charset charset, const std::vector<std::uint16_t>& units
         d.invalid = true;
         break;
       }
-      d.text.push_back(c.code_point);
+      put(c.code_point);
       ++d.sequences;
       i = end;
       continue;
@@ -147,14 +150,15 @@ void DecodeMisreadBytes(Charset charset, const std::vector<std::uint16_t>& units
     if (!letters.empty()) {
       std::u32string misread;
       for (std::size_t k = i; k < end; ++k) misread.push_back(OriginalChar(charset, units[k]));
-      d.lost.push_back({d.text.size(), letters, std::move(misread)});
-      d.text.push_back(d.lost.back().letters.front());
+      d.lost.push_back({n, letters, std::move(misread)});
+      put(d.lost.back().letters.front());
     } else {
-      for (std::size_t k = i; k < end; ++k) d.text.push_back(OriginalChar(charset, units[k]));
+      for (std::size_t k = i; k < end; ++k) put(OriginalChar(charset, units[k]));
       ++d.kept;
     }
     i = end;
   }
+  d.text.resize(n);
 }
 
 double ScoreOf(std::u32string_view word, WordScorer score) {

@@ -89,8 +89,9 @@ std::string EncodeUtf8(std::u32string_view text) {
 }
 
 bool DecodeUtf8(std::string_view text, std::u32string& out) {
-  out.clear();
-  out.reserve(text.size());
+  // Never more characters than bytes: written in place, then cut to length.
+  out.resize(text.size());
+  char32_t* to = out.data();
   const auto* s = reinterpret_cast<const Byte*>(text.data());
   const std::size_t n = text.size();
   for (std::size_t i = 0; i < n;) {
@@ -98,12 +99,12 @@ bool DecodeUtf8(std::string_view text, std::u32string& out) {
     // are read here, the rest by ReadUtf8Char.
     const Byte b0 = s[i];
     if (b0 < 0x80) {
-      out.push_back(b0);
+      *to++ = b0;
       ++i;
       continue;
     }
     if (b0 >= 0xC2 && b0 <= 0xDF && i + 1 < n && IsContinuation(s[i + 1])) {
-      out.push_back(static_cast<char32_t>(((b0 & 0x1F) << 6) | (s[i + 1] & 0x3F)));
+      *to++ = static_cast<char32_t>(((b0 & 0x1F) << 6) | (s[i + 1] & 0x3F));
       i += 2;
       continue;
     }
@@ -112,9 +113,10 @@ bool DecodeUtf8(std::string_view text, std::u32string& out) {
       out.clear();
       return false;
     }
-    out.push_back(c.code_point);
+    *to++ = c.code_point;
     i += c.length;
   }
+  out.resize(static_cast<std::size_t>(to - out.data()));
   return true;
 }
 
