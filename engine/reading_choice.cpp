@@ -289,8 +289,12 @@ Confirmation Confirm(const ReadingCandidate& candidate) {
   for (std::size_t i = from; i < sample.size(); ++i) {
     const std::string_view word = WithoutNeutralEnds(sample[i]);
     if (word.empty()) continue;
+    const bool accepted = IsRussianWord(word);
+    // A word whose letters are partly guessed and that the test refuses says nothing: other
+    // letters in the guessed places may well make it a word.
+    if (!accepted && i < candidate.guessed.size() && candidate.guessed[i]) continue;
     ++c.words;
-    if (IsRussianWord(word)) ++c.accepted;
+    if (accepted) ++c.accepted;
   }
   return c;
 }

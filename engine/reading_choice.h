@@ -22,6 +22,9 @@ struct ReadingCandidate {
   // A reading of a Unicode text: its Latin letters were written as such, and each step
   // (a way back from a UTF-8-era misreading) shows in the characters themselves.
   bool unicode = false;
+  // Per sample word when not empty: a letter of the word is a guess (a byte the misreading
+  // lost, put back as the model likes best), so the word test refusing it refutes nothing.
+  std::vector<bool> guessed = {};
 };
 
 struct ReadingScore {

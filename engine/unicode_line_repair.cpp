@@ -89,6 +89,17 @@ bool HasRussianLetter(std::u32string_view line) {
   return std::any_of(line.begin(), line.end(), IsRussianCodePoint);
 }
 
+// The line after the first `applied` steps, each lost letter the likeliest the scorer finds.
+std::u32string Likeliest(std::u32string_view line, const UnicodeSteps& steps, std::size_t applied) {
+  std::u32string current(line);
+  std::u32string next;
+  for (std::size_t k = 0; k < applied; ++k) {
+    UndoStepOnLine(steps[k], current, &WordBits, LostLetters::kLikeliest, next);
+    current.swap(next);
+  }
+  return current;
+}
+
 // The steps back on one line, as far as they go; the line is taken only when it then
 // reads at least as well (strictly better after a code page step, which any text allows;
 // a tie is told apart by the other lines). A line that some of a code page step's words
@@ -105,8 +116,10 @@ LineRepair RepairLine(std::u32string_view original, const UnicodeSteps& steps,
   // UTF-8 that right text gives by chance is a word or two ("Её" reads as "Ÿ"); a line whose
   // every word took every step, three or more, needs no weighing.
   bool certain = true;
+  bool unsure_kept = false;
   for (const UnicodeStep& step : steps) {
     StepTally t = UndoStepOnLine(step, current, &WordBits, LostLetters::kKeepUnsure, next);
+    unsure_kept = unsure_kept || t.left_misread > 0;
     if (!LineStepApplies(step, t)) {
       // A line of no Russian letter that a step back from UTF-8 reads in part is misread
       // past repair (too many bytes lost): the text would be left half repaired.
@@ -140,8 +153,13 @@ LineRepair RepairLine(std::u32string_view original, const UnicodeSteps& steps,
     return LineRepair::kRepaired;
   }
   LineRepair repair = LineRepair::kRepaired;
-  const std::optional<double> before = LineScore(original, current);
-  const std::optional<double> after = LineScore(current, original);
+  // Whether the line was misread is weighed on its likeliest letters, as the text was: the
+  // places kept as the misreading left them ("ÑÑнкÑиÑ") read as no Russian word.
+  const std::u32string weighed =
+      unsure_kept && !code_page_step ? Likeliest(original, steps, applied) : std::u32string();
+  const std::u32string& read = weighed.empty() ? current : weighed;
+  const std::optional<double> before = LineScore(original, read);
+  const std::optional<double> after = LineScore(read, original);
   if (after && before) {
     // A sign that became a capital ("”ильтровать" to "Фильтровать") is charged much as an
     // unlikely letter: a line of the chosen reading that gains letters may be a little

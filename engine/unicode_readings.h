@@ -17,7 +17,8 @@ namespace lumar {
 
 // One step back on one word. `out` is the word after the step (the word itself unless
 // kUndone). `left_misread`, when given, gets the damaged places left as the misreading had
-// them (lost letters the scorer could not tell, and sequences too damaged to read).
+// them (sequences too damaged to read) and the lost letters the scorer could not tell
+// (kept as they came, or guessed with kLikeliest).
 WordUndo UndoStepOnWord(const UnicodeStep& step, std::u32string_view word, WordScorer score,
                         LostLetters lost_letters, std::u32string& out,
                         std::size_t* left_misread = nullptr);
@@ -28,7 +29,7 @@ struct StepTally {
   std::size_t kept = 0;
   std::size_t invalid = 0;
   std::size_t unchanged = 0;
-  std::size_t left_misread = 0;  // damaged places left as they stood (kKeepUnsure)
+  std::size_t left_misread = 0;  // damaged places left as they stood, lost letters not told
 };
 
 // One step back on a line, word by word; white space stays as it is. A word that is not

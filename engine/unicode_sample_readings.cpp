@@ -229,14 +229,19 @@ SampleReading WholeSample(const UnicodeSteps& steps, const std::vector<std::u32s
   SampleReading r;
   r.words = words;
   r.open.assign(words.size(), true);
+  r.kept.assign(words.size(), false);
+  r.guessed.assign(words.size(), false);
   std::u32string out;
   for (const UnicodeStep& step : steps) {
     for (std::size_t k = 0; k < r.words.size(); ++k) {
       if (!r.open[k]) continue;
+      std::size_t guessed = 0;
       const WordUndo undo =
-          UndoStepOnWord(step, r.words[k], &WordBits, LostLetters::kLikeliest, out);
+          UndoStepOnWord(step, r.words[k], &WordBits, LostLetters::kLikeliest, out, &guessed);
       if (undo == WordUndo::kUndone) r.words[k] = out;
       r.open[k] = undo == WordUndo::kUndone || undo == WordUndo::kUnchanged;
+      if (undo == WordUndo::kKept) r.kept[k] = true;
+      if (undo == WordUndo::kUndone && guessed > 0) r.guessed[k] = true;
     }
   }
   r.steps = steps;
@@ -251,6 +256,10 @@ void DropPunctuationPositions(std::vector<SampleReading>& readings) {
     for (std::size_t r = 0; r < rivals; ++r) {
       const std::u32string& word = readings[r].words[k];
       if (word.size() == as_is[k].size() && IsOnlyPunctuation(word)) drop[k] = true;
+      // A word too damaged to read back stands as it came in that reading: through a
+      // Cyrillic set ("аОббббббаВббб" for "отсутствуют" as ISO 8859-5, bytes dropped) it
+      // would be charged as a misspelt Russian word, which the text as it stands is too.
+      if (readings[r].kept.size() > k && readings[r].kept[k]) drop[k] = true;
     }
   }
   for (SampleReading& r : readings) {
@@ -260,10 +269,15 @@ void DropPunctuationPositions(std::vector<SampleReading>& readings) {
         r.dropped.push_back(std::move(r.words[k]));
         continue;
       }
-      if (kept != k) r.words[kept] = std::move(r.words[k]);
+      if (kept != k) {
+        r.words[kept] = std::move(r.words[k]);
+        if (!r.guessed.empty()) r.guessed[kept] = r.guessed[k];
+      }
       ++kept;
     }
     r.words.resize(kept);
+    if (!r.guessed.empty()) r.guessed.resize(kept);
+    r.kept.clear();
   }
 }
 
@@ -273,6 +287,9 @@ std::vector<ReadingCandidate> ToCandidates(const std::vector<SampleReading>& rea
     candidates[r].steps = readings[r].steps.size();
     candidates[r].unicode = true;
     candidates[r].sample.resize(readings[r].words.size());
+    if (std::find(readings[r].guessed.begin(), readings[r].guessed.end(), true) !=
+        readings[r].guessed.end())
+      candidates[r].guessed = readings[r].guessed;
   }
   const std::vector<std::u32string>& as_is = readings.front().words;
   std::vector<bool> aligned(readings.size());

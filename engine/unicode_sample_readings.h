@@ -18,7 +18,9 @@ namespace lumar {
 struct SampleReading {
   UnicodeSteps steps;
   std::vector<std::u32string> words;
-  std::vector<bool> open;               // the word took every step so far
+  std::vector<bool> open;     // the word took every step so far
+  std::vector<bool> kept;     // too many bytes lost to read the word back: it stands as it came
+  std::vector<bool> guessed;  // a lost letter of the word is the scorer's likeliest guess
   std::vector<std::u32string> dropped;  // words left out of the weighing (see below)
   double first_look = 0;
 };
@@ -37,6 +39,7 @@ SampleReading WholeSample(const UnicodeSteps& steps, const std::vector<std::u32s
 // character, which says nothing about which reading is right.
 // Only the text as it stands and the two best-looking readings count here: among many
 // readings of garbled text some always turn a word into signs.
+// So is a word that one of them could not read back for its lost bytes (kept as it came).
 // The words dropped go to each reading's `dropped`, so that readings can still be told apart.
 void DropPunctuationPositions(std::vector<SampleReading>& readings);
 

@@ -91,9 +91,17 @@ std::span<const char32_t> LettersForLostByte(Charset charset, std::uint16_t lead
   return tables[static_cast<std::size_t>(charset)][lead - 0xC0];
 }
 
+constexpr std::uint16_t kSignsLead = 0xE2;
+constexpr char32_t kSomeSign = 0x2026;
+
 // The misread bytes as UTF-8. Where the program lost bytes, a Cyrillic letter is put back
 // (its choice is left to the caller) and any other damaged sequence is kept as it stood.
-void DecodeMisreadBytes(Charset charset, const std::vector<std::uint16_t>& units, Utf8Decoding& d) {
+// Weighing a reading (`signs_as_such`), a damaged sequence of the lead byte 0xE2 stands for
+// one sign: that lead holds only signs (U+2000..U+2FFF: dashes, quotes, "…", "№", "€"), and
+// what the misreading left of it ("т" in ISO 8859-5 for a dash that lost two bytes) would
+// be weighed as a letter glued to the word.
+void DecodeMisreadBytes(Charset charset, const std::vector<std::uint16_t>& units,
+                        bool signs_as_such, Utf8Decoding& d) {
   // At most one character a unit: written in place, then cut to length.
   d.text.resize(units.size());
   std::size_t n = 0;
@@ -152,6 +160,9 @@ void DecodeMisreadBytes(Charset charset, const std::vector<std::uint16_t>& units
       for (std::size_t k = i; k < end; ++k) misread.push_back(OriginalChar(charset, units[k]));
       d.lost.push_back({n, letters, std::move(misread)});
       put(d.lost.back().letters.front());
+    } else if (signs_as_such && lead == kSignsLead) {
+      put(kSomeSign);
+      ++d.kept;
     } else {
       for (std::size_t k = i; k < end; ++k) put(OriginalChar(charset, units[k]));
       ++d.kept;
@@ -230,18 +241,31 @@ WordUndo UndoUtf8Misreading(Charset charset, std::u32string_view word, WordScore
   thread_local std::vector<std::uint16_t> units;
   thread_local Utf8Decoding d;
   if (!EncodeWord(charset, word, units)) return WordUndo::kInvalid;
-  DecodeMisreadBytes(charset, units, d);
+  DecodeMisreadBytes(charset, units, lost_letters == LostLetters::kLikeliest, d);
   if (d.invalid) return WordUndo::kInvalid;
   const std::size_t damaged = d.lost.size() + d.kept;
   // A well-formed sequence is the evidence that the word was UTF-8; where the lost bytes
   // outnumber it, the word could as well be anything.
   // One lone lead byte that lost its partner ("Ñ" for "с") is a one-letter word to tell.
   const bool lone_letter = d.sequences == 0 && d.kept == 0 && d.lost.size() == 1;
-  if (d.sequences == 0 && !lone_letter)
-    return damaged == 0 ? WordUndo::kUnchanged : WordUndo::kInvalid;
+  if (d.sequences == 0 && !lone_letter) {
+    // Put right, a word of damaged places only stays as the misreading left it ("ÑÑÑ" for
+    // "эту" in Latin-1): nothing of it came through to read back.
+    if (damaged == 0 || lost_letters == LostLetters::kKeepUnsure) return WordUndo::kUnchanged;
+    return WordUndo::kInvalid;
+  }
   if (damaged > 2 * d.sequences + 1) {
     left_misread += damaged;
-    return WordUndo::kKept;
+    if (lost_letters == LostLetters::kLikeliest) return WordUndo::kKept;
+    // Put right, the word keeps every damaged place as the misreading left it (a letter
+    // goes back only where it is the one letter that lost this byte) and reads back the
+    // sequences that came through whole: they are the word's own letters, exactly.
+    for (auto k = d.lost.size(); k-- > 0;) {
+      if (d.lost[k].letters.size() > 1) d.text.replace(d.lost[k].position, 1, d.lost[k].misread);
+    }
+    if (d.text == word) return WordUndo::kUnchanged;
+    out.assign(d.text);
+    return WordUndo::kUndone;
   }
   left_misread += d.kept;
   if (!d.lost.empty()) {
@@ -253,10 +277,8 @@ WordUndo UndoUtf8Misreading(Charset charset, std::u32string_view word, WordScore
         if (d.lost[k].letters.size() > 1) unsure.push_back(k);
       }
     }
-    if (lost_letters == LostLetters::kKeepUnsure) {
-      KeepUnsureLetters(d, unsure);
-      left_misread += unsure.size();
-    }
+    if (lost_letters == LostLetters::kKeepUnsure) KeepUnsureLetters(d, unsure);
+    left_misread += unsure.size();
   }
   if (d.text == word) return WordUndo::kUnchanged;
   out.assign(d.text);

@@ -13,7 +13,8 @@
 namespace lumar {
 
 // `out` is the word after the step (kUndone only); `left_misread` gets the damaged places
-// left as the misreading had them.
+// left as the misreading had them, and the lost letters the scorer could not tell (kept as
+// they came with kKeepUnsure, its likeliest guess with kLikeliest).
 WordUndo UndoUtf8Misreading(Charset charset, std::u32string_view word, WordScorer score,
                             LostLetters lost_letters, std::u32string& out,
                             std::size_t& left_misread);

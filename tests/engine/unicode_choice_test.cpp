@@ -276,6 +276,21 @@ TEST_P(CarelessReading, RepairsWhatTheTextAllowsAndKeepsTheRest) {
       << r.Result(input);
 }
 
+// Latin-1 and ISO 8859-5 lose the second byte of р..я and А..П: words of lost letters only
+// ("эту", "КБ"), words that lost more than came through ("отсутствует"), a dash or "…" that
+// lost two bytes of three; and a page of such lines, where one line that cannot be read
+// back whole no longer keeps the others misread.
+constexpr const char* kHeavilyLost[] = {
+    "Вы подключены к базе данных как пользователь, отсутствует адрес сервера и порт.",
+    "Если эту библиотеку безопасно использовать как модуль вывода, добавьте её в список.",
+    "Устанавливается состояние, запрошенное пользователем — подождите немного…",
+    "Тип используемого хинтинга при визуализации шрифтов: «none» — не использовать хинтинг.",
+    "Вы подключены к базе данных как пользователь, отсутствует адрес сервера и порт.\n"
+    "Если эту библиотеку безопасно использовать как модуль вывода, добавьте её в список.\n"
+    "Устанавливается состояние, запрошенное пользователем — подождите немного…\n"
+    "Сравнение методов синхронизации файлов при однократной записи КБ:\n",
+};
+
 std::vector<CarelessCase> CarelessCases() {
   std::vector<CarelessCase> cases;
   for (const Lost lost : {Lost::kDropped, Lost::kQuestionMark, Lost::kReplacementChar}) {
@@ -284,6 +299,11 @@ std::vector<CarelessCase> CarelessCases() {
       cases.push_back({kPlain, c, lost});
     for (const Charset c : {Charset::kWindows1251, Charset::kWindows1252})
       cases.push_back({kTypography, c, lost});
+    for (const char* text : kHeavilyLost) {
+      cases.push_back({text, Charset::kLatin1, lost});
+      // U+FFFD through ISO 8859-5 is not repaired yet where a whole word was lost.
+      if (lost != Lost::kReplacementChar) cases.push_back({text, Charset::kIso88595, lost});
+    }
   }
   return cases;
 }
