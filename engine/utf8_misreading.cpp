@@ -48,8 +48,9 @@ struct LostByte {
 struct Utf8Decoding {
   std::u32string text;
   std::vector<LostByte> lost;
-  std::size_t sequences = 0;  // well-formed multi-byte sequences
-  std::size_t kept = 0;       // damaged sequences left as they stood
+  std::size_t sequences = 0;   // well-formed multi-byte sequences
+  std::size_t kept = 0;        // damaged sequences left as they stood
+  std::size_t kept_signs = 0;  // of them, signs that lost bytes (lead byte 0xE2)
   bool invalid = false;
 };
 
@@ -109,6 +110,7 @@ void DecodeMisreadBytes(Charset charset, const std::vector<std::uint16_t>& units
   d.lost.clear();
   d.sequences = 0;
   d.kept = 0;
+  d.kept_signs = 0;
   d.invalid = false;
   const bool loses = LosesBytes(charset);
   std::size_t i = 0;
@@ -163,9 +165,11 @@ void DecodeMisreadBytes(Charset charset, const std::vector<std::uint16_t>& units
     } else if (signs_as_such && lead == kSignsLead) {
       put(kSomeSign);
       ++d.kept;
+      ++d.kept_signs;
     } else {
       for (std::size_t k = i; k < end; ++k) put(OriginalChar(charset, units[k]));
       ++d.kept;
+      d.kept_signs += lead == kSignsLead ? 1 : 0;
     }
     i = end;
   }
@@ -248,15 +252,20 @@ WordUndo UndoUtf8Misreading(Charset charset, std::u32string_view word, WordScore
   // outnumber it, the word could as well be anything.
   // One lone lead byte that lost its partner ("Ñ" for "с") is a one-letter word to tell.
   const bool lone_letter = d.sequences == 0 && d.kept == 0 && d.lost.size() == 1;
+  // Putting a line right, a word whose every damaged place is a Russian letter or a sign
+  // that lost bytes (the misreading of running Russian text) is read back as far as it
+  // goes; other damage ("неисправна" through ISO 8859-5: lead bytes of no Russian letter)
+  // says the word was never UTF-8.
+  const bool lost_in_prose = lost_letters == LostLetters::kKeepUnsure && d.kept == d.kept_signs;
   if (d.sequences == 0 && !lone_letter) {
-    // Put right, a word of damaged places only stays as the misreading left it ("ÑÑÑ" for
-    // "эту" in Latin-1): nothing of it came through to read back.
-    if (damaged == 0 || lost_letters == LostLetters::kKeepUnsure) return WordUndo::kUnchanged;
+    // A word of such places only stays as the misreading left it ("ÑÑÑ" for "эту" in
+    // Latin-1): nothing of it came through to read back.
+    if (damaged == 0 || lost_in_prose) return WordUndo::kUnchanged;
     return WordUndo::kInvalid;
   }
   if (damaged > 2 * d.sequences + 1) {
     left_misread += damaged;
-    if (lost_letters == LostLetters::kLikeliest) return WordUndo::kKept;
+    if (!lost_in_prose) return WordUndo::kKept;
     // Put right, the word keeps every damaged place as the misreading left it (a letter
     // goes back only where it is the one letter that lost this byte) and reads back the
     // sequences that came through whole: they are the word's own letters, exactly.
