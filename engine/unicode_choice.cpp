@@ -38,15 +38,39 @@ bool IsCyrillicLetter(char32_t c) {
   return c >= 0x0400 && c <= 0x04FF;
 }
 
+// The text as it stands comes first among readings that only put signs for its letters, or
+// capitals for its small letters, where it reads as Russian prose does: a sentence or more
+// (the model tells Russian from the nearest languages over a sentence, not over a line),
+// scored as Russian is. Ukrainian and Serbian sentences score below -3.7 bits a trigram.
+constexpr std::size_t kProseWords = 6;
+constexpr double kProseBitsPerTrigram = -3.7;
+
+bool ReadsAsRussianProse(const ReadingCandidate& as_is) {
+  if (as_is.sample.size() < kProseWords || RussianLetters(as_is) < kShortTextLetters) return false;
+  return ScoreReading(as_is).bits_per_trigram >= kProseBitsPerTrigram;
+}
+
+// Readings that only turn letters of the text as it stands into signs leave the weighing:
+// a sign charged little more than an unlikely letter made them rivals of the text as it
+// stands ("…сли" against "Если"), and a repair that does nothing else is never claimed.
+void DropReadingsOfSignsForLetters(std::vector<SampleReading>& readings,
+                                   std::vector<ReadingCandidate>& candidates) {
+  std::size_t kept = 1;
+  for (std::size_t r = 1; r < readings.size(); ++r) {
+    if (OnlySignsForLetters(readings[r], readings.front())) continue;
+    if (kept != r) {
+      readings[kept] = std::move(readings[r]);
+      candidates[kept] = std::move(candidates[r]);
+    }
+    ++kept;
+  }
+  readings.resize(kept);
+  candidates.resize(kept);
+}
+
 bool ClearlySureIfShort(const ReadingCandidate& candidate) {
   if (RussianLetters(candidate) >= kShortTextLetters) return true;
   return ScoreReading(candidate).bits_per_trigram >= kSureBitsPerTrigram;
-}
-
-constexpr char32_t Lower(char32_t c) {
-  if (c >= 0x0410 && c <= 0x042F) return c + 0x20;
-  if (c == 0x0401) return 0x0451;
-  return c;
 }
 
 // Spellings no Russian word has that the nearest languages use all the time: the hard sign
@@ -57,18 +81,18 @@ constexpr char32_t Lower(char32_t c) {
 bool SpelledAsAnotherLanguage(std::u32string_view word) {
   std::size_t letters = 0;  // in the run of Russian letters that ends at i
   for (std::size_t i = 0; i < word.size(); ++i) {
-    const char32_t c = Lower(word[i]);
+    const char32_t c = LowerRussian(word[i]);
     if (!IsRussianCodePoint(c)) {
       letters = 0;
       continue;
     }
     ++letters;
     const bool run_ends = i + 1 == word.size() || !IsRussianCodePoint(word[i + 1]);
-    const char32_t next = run_ends ? 0 : Lower(word[i + 1]);
+    const char32_t next = run_ends ? 0 : LowerRussian(word[i + 1]);
     if (c == U'ъ' && letters > 1 && next != U'е' && next != U'ё' && next != U'ю' && next != U'я')
       return true;
     if (run_ends && letters >= 3) {
-      const char32_t before = Lower(word[i - 1]);
+      const char32_t before = LowerRussian(word[i - 1]);
       if ((before == U'ц' && c == U'ь') || (before == U'ы' && c == U'я')) return true;
     }
   }
@@ -112,14 +136,16 @@ UnicodeReading ReadUnicodeText(std::string_view utf8) {
   readings.push_back(WholeSample({}, words));
   for (const SampleReading& f : finalists) readings.push_back(WholeSample(f.steps, words));
   DropPunctuationPositions(readings);
-  const std::vector<ReadingCandidate> candidates = ToCandidates(readings);
+  std::vector<ReadingCandidate> candidates = ToCandidates(readings);
+  const bool as_is_first = ReadsAsRussianProse(candidates.front());
+  if (as_is_first) DropReadingsOfSignsForLetters(readings, candidates);
   const ReadingChoice choice = ChooseReading(candidates);
   reading.confidence = choice.confidence;
   reading.confirmed_percent = choice.confirmed_percent;
   if (!choice.winner) return reading;
   const std::size_t winner = PreferMoreWordsUndone(
       readings, choice, PreferLetters(readings, candidates, choice, *choice.winner));
-  if (HasTiedRival(readings, candidates, choice, winner)) return reading;
+  if (HasTiedRival(readings, candidates, choice, winner, as_is_first)) return reading;
   if (TwinGivesLoneLetters(readings[winner].steps, words, lone_signs)) return reading;
   // Any character is some letter in some code page: a code page reading that gives a
   // letter or two ("é" read back as "И") proves nothing.

@@ -184,11 +184,6 @@ LineRepair RepairLine(std::u32string_view original, const UnicodeSteps& steps,
   return repair;
 }
 
-constexpr bool IsLetterOfSomeScript(char32_t c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-         (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7) || (c >= 0x0400 && c <= 0x04FF);
-}
-
 // How a repaired line differs from the line as it came, character for character (a code
 // page read as another keeps the length).
 struct LineChanges {

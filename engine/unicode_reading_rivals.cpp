@@ -74,7 +74,57 @@ char32_t LoneSignRead(const UnicodeSteps& steps, const std::u32string& sign) {
   return read.size() == 1 ? read[0] : 0;
 }
 
+// How the words of a reading differ from the same words as the text stands.
+struct WordChanges {
+  std::size_t letters_to_signs = 0;  // a letter became a sign ("Если" to "…сли")
+  std::size_t capitals_made = 0;  // a small letter became its capital ("языка", "Языка")
+  std::size_t smalls_made = 0;    // a capital became its small letter
+  std::size_t others = 0;
+};
+
+void CountChanges(const std::vector<std::u32string>& reading,
+                  const std::vector<std::u32string>& as_is, WordChanges& changes) {
+  if (reading.size() != as_is.size()) {
+    ++changes.others;
+    return;
+  }
+  for (std::size_t k = 0; k < reading.size(); ++k) {
+    const std::u32string& a = reading[k];
+    const std::u32string& b = as_is[k];
+    if (a.size() != b.size()) {
+      changes.others += a == b ? 0 : 1;
+      continue;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      if (a[i] == b[i]) continue;
+      if (IsLetterOfSomeScript(b[i]) && !IsLetterOfSomeScript(a[i])) {
+        ++changes.letters_to_signs;
+      } else if (LowerRussian(a[i]) == b[i]) {
+        ++changes.capitals_made;
+      } else if (LowerRussian(b[i]) == a[i]) {
+        ++changes.smalls_made;
+      } else {
+        ++changes.others;
+      }
+    }
+  }
+}
+
+WordChanges ChangesFromAsIs(const SampleReading& reading, const SampleReading& as_is) {
+  WordChanges changes;
+  CountChanges(reading.words, as_is.words, changes);
+  CountChanges(reading.dropped, as_is.dropped, changes);
+  return changes;
+}
+
 }  // namespace
+
+bool OnlySignsForLetters(const SampleReading& reading, const SampleReading& as_is) {
+  if (reading.steps.empty()) return false;
+  const WordChanges changes = ChangesFromAsIs(reading, as_is);
+  return changes.others == 0 && changes.capitals_made == 0 && changes.smalls_made == 0 &&
+         changes.letters_to_signs > 0;
+}
 
 std::size_t PreferLetters(const std::vector<SampleReading>& readings,
                           const std::vector<ReadingCandidate>& candidates,
@@ -85,6 +135,12 @@ std::size_t PreferLetters(const std::vector<SampleReading>& readings,
     if (k == winner || !AreTwins(readings[k].steps, readings[winner].steps)) continue;
     if (choice.scores[k].choice_bits < choice.scores[winner].choice_bits - kTwinMarginBits)
       continue;
+    // Letters where the winner has signs that make a word of mixed case or glue a letter to
+    // a sign ("«Ёлки" read as "ЗЭлки", "молчишь?»" as "молчишь?И") are no letters of prose.
+    const auto misshapen = [&](std::size_t r) {
+      return choice.scores[r].mixed_words + choice.scores[r].broken_words;
+    };
+    if (misshapen(k) > misshapen(winner)) continue;
     const std::size_t letters = RussianLetters(candidates[k]);
     if (letters > best_letters) {
       best = k;
@@ -117,7 +173,7 @@ std::size_t PreferMoreWordsUndone(const std::vector<SampleReading>& readings,
 
 bool HasTiedRival(const std::vector<SampleReading>& readings,
                   const std::vector<ReadingCandidate>& candidates, const ReadingChoice& choice,
-                  std::size_t winner) {
+                  std::size_t winner, bool as_is_first) {
   const ReadingScore& best = choice.scores[winner];
   const std::size_t letters = RussianLetters(candidates[winner]);
   for (std::size_t k = 0; k < candidates.size(); ++k) {
@@ -125,6 +181,15 @@ bool HasTiedRival(const std::vector<SampleReading>& readings,
                         readings[k].dropped == readings[winner].dropped))
       continue;
     if (k != 0 && UndoesPartOf(readings[k], readings[winner], readings[0])) continue;
+    // Among readings that differ only in case the text as it stands comes first, where the
+    // rival only makes capitals of its small letters ("для Языка" against "для языка"):
+    // most letters of prose are small. A capital of the text as it stands that the rival
+    // makes small ("название Языка", Mac Cyrillic read as Windows-1251) may be the misreading.
+    if (winner == 0 && as_is_first) {
+      const WordChanges changes = ChangesFromAsIs(readings[k], readings[0]);
+      if (changes.others == 0 && changes.letters_to_signs == 0 && changes.smalls_made == 0)
+        continue;
+    }
     const ReadingScore& rival = choice.scores[k];
     if (rival.bits < best.bits - kTiedRivalBits || rival.flawed_words > best.flawed_words) continue;
     if (RussianLetters(candidates[k]) < letters) continue;

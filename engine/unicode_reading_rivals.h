@@ -14,6 +14,11 @@
 
 namespace lumar {
 
+// The reading only turns letters of the text as it stands into signs ("Если" into "…сли",
+// "С этой" into "‘ этой": Windows-1251 read as Mac Cyrillic undone on right text). It puts
+// no word right, and a repair that does nothing else is never claimed.
+bool OnlySignsForLetters(const SampleReading& reading, const SampleReading& as_is);
+
 // How near (in bits) a twin must score to be weighed against the winner.
 constexpr double kTwinMarginBits = 24.0;
 
@@ -40,9 +45,11 @@ std::size_t PreferMoreWordsUndone(const std::vector<SampleReading>& readings,
 // model does not see ("указывать Явно" against "указывать явно": Mac Cyrillic "я" is
 // Windows-1251 "Я"). Either may be right, so neither is claimed. A rival with fewer
 // letters where the winner has signs lost to the winner on that ground already.
+// With `as_is_first` (the text as it stands reads as Russian prose does), the text as it
+// stands wins against a rival that only makes capitals of its small letters.
 bool HasTiedRival(const std::vector<SampleReading>& readings,
                   const std::vector<ReadingCandidate>& candidates, const ReadingChoice& choice,
-                  std::size_t winner);
+                  std::size_t winner, bool as_is_first);
 
 // The text holds a lone sign that the winner leaves a sign and its twin reading between
 // Windows-1251 and Mac Cyrillic makes a word of one letter ("‚ данный" is Mac Cyrillic

@@ -35,6 +35,20 @@ bool StandsAloneInProse(char32_t c);
 // The Russian words of one letter.
 bool IsOneLetterWord(char32_t c);
 
+// A letter of Latin (ASCII and the accented letters up to U+024F) or Cyrillic: what a
+// reading that turns letters into signs takes away.
+constexpr bool IsLetterOfSomeScript(char32_t c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+         (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7) || (c >= 0x0400 && c <= 0x04FF);
+}
+
+// A Russian capital as its small letter; any other character as it is.
+constexpr char32_t LowerRussian(char32_t c) {
+  if (c >= 0x0410 && c <= 0x042F) return c + 0x20;
+  if (c == 0x0401) return 0x0451;
+  return c;
+}
+
 // The Russian letters of a sample in Windows-1251.
 std::size_t RussianLetters(const ReadingCandidate& c);
 

@@ -345,6 +345,13 @@ const InPlaceCase kInPlaceCases[] = {
      "Съешь же ещё этих мягких французских булок — да выпей чаю. «Ёлки-палки»", 0},
     {"RightUtf8RussianCrLf", "Синтаксис составных стоимостных компонент\r\n",
      "Синтаксис составных стоимостных компонент\r\n", 0},
+    // Mac Cyrillic shows Windows-1251 "Е" as "…": a reading "…сли" is no rival of it.
+    {"RightUtf8RussianBeginningWithEsli",
+     "Если эту библиотеку безопасно использовать как модуль вывода для всех пользователей, "
+     "добавьте её в список и перезагрузите конфигурацию сервера.\n",
+     "Если эту библиотеку безопасно использовать как модуль вывода для всех пользователей, "
+     "добавьте её в список и перезагрузите конфигурацию сервера.\n",
+     0},
     {"FrenchUtf8", "Le café", "Le café", 1},
     {"GermanLatin1", "B\xE4r", "B\xE4r", 1},
     {"EnglishWithoutFinalLineEnd", "An English file\nwithout a final line end",

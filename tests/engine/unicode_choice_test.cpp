@@ -114,6 +114,36 @@ const ReadingCase kCases[] = {
      "Газета «Коммерсантъ» вышла утром, и мы прочитали её за завтраком вместе с соседями по "
      "дому, а потом долго спорили о ценах на хлеб и молоко в нашем городе.",
      kYes, 0},
+    // Read as Mac Cyrillic, Windows-1251 "Е", "Ф", "С" and "В" are signs ("…сли", "”раза",
+    // "‘ этой", "‚ субботу") and "я" is "Я": readings that only put signs for letters, or
+    // capitals for small letters, do not hold back a right sentence as it stands.
+    {"RussianCapitalEAtTheStart",
+     "Если эту библиотеку безопасно использовать как модуль вывода для всех пользователей, "
+     "добавьте её в список и перезагрузите конфигурацию сервера.",
+     "Если эту библиотеку безопасно использовать как модуль вывода для всех пользователей, "
+     "добавьте её в список и перезагрузите конфигурацию сервера.",
+     kYes, 0},
+    {"RussianCapitalFAtTheStart", "Фраза подстановки в тезаурусе не определена (правило )",
+     "Фраза подстановки в тезаурусе не определена (правило )", kYes, 0},
+    {"RussianLoneCapitalS", "С этой базой данных связана подготовленная транзакция.",
+     "С этой базой данных связана подготовленная транзакция.", kYes, 0},
+    {"RussianLoneCapitalVAndDash", "В субботу обещают солнце, а в воскресенье — снова дождь.",
+     "В субботу обещают солнце, а в воскресенье — снова дождь.", kYes, 0},
+    {"RussianSmallYa", "название языка в произвольном формате этого потока в",
+     "название языка в произвольном формате этого потока в", kYes, 0},
+    // Letters that a twin reading gives where the text has signs, but glued into a word of
+    // mixed case or to a sign, are no reason to hold it back.
+    {"RussianQuotedSpeech", "«Почему ты молчишь?» — спросила мама, не поднимая глаз.",
+     "«Почему ты молчишь?» — спросила мама, не поднимая глаз.", kYes, 0},
+    {"RussianQuotedYo", "«Ёлки-палки», — сказал он и закрыл дверь.",
+     "«Ёлки-палки», — сказал он и закрыл дверь.", kYes, 0},
+    // The same rivals leave a capital of the text as it stands in doubt: it may be the small
+    // letter misread.
+    {"CapitalYaMayBeMisread", "название Языка в произвольном формате этого потока в",
+     "название Языка в произвольном формате этого потока в", kNo, 0},
+    // A Serbian line whose words lead bytes of no Russian letter cannot be UTF-8 read as
+    // ISO 8859-5, although one of its words ("УИ", bytes C3 B8) is.
+    {"SerbianNotUtf8", "неисправна УИ величина блока", "неисправна УИ величина блока", kNo, 0},
     {"French", "Le café est très bon à Paris, n’est-ce pas ?",
      "Le café est très bon à Paris, n’est-ce pas ?", Claim::kEither, 0},
     // One letter read back through some code page is always some Russian letter ("é" in
