@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "cli/convert_stage.h"
+#include "cli/decoded_pieces.h"
 #include "cli/outcome_report.h"
 #include "cli/output_stage.h"
 #include "cli/reading_stage.h"
@@ -70,9 +71,12 @@ int ConvertThreads(const Reading& reading, const RunContext& context) {
 bool DeliverConverted(InputStage& input, const Reading& reading, const RunContext& context,
                       const std::string& path, InputOutcome& outcome) {
   const CliOptions& options = context.options;
-  std::atomic<bool> changed{!options.in_place};
+  // A decoded text changed, whatever the reading makes of it.
+  std::atomic<bool> changed{!options.in_place || reading.facts.decoded};
   bool whole_text = false;
+  TransferDecoding decoding(options);
   const PieceSource next = [&](std::string& piece, bool& last, std::string& why) {
+    if (reading.decodes) return NextDecodedPiece(input, decoding, piece, last, why);
     if (!input.NextPiece(piece, last, why)) return false;
     if (!reading.facts.rest_unseen) return true;
     whole_text = input.ended_at_nul() || MayHoldForms(piece, options);
@@ -108,12 +112,9 @@ bool DeliverConverted(InputStage& input, const Reading& reading, const RunContex
   return true;
 }
 
-// The Base64, quoted-printable and HTML stages and the web escapes join lines and carry
-// what they found from one line to the next, so with any of them the text goes through one
-// run as a whole.
+// The web escapes are decoded over the whole text, before the text is read.
 bool NeedsWholeText(const CliOptions& options) {
-  return options.base64 || options.quoted_printable || options.html || options.percent_escapes ||
-         options.language_escapes;
+  return options.percent_escapes || options.language_escapes;
 }
 
 }  // namespace
@@ -141,6 +142,7 @@ InputOutcome ConvertInput(const std::string& path, const RunContext& context,
         ReportUnicode(path, context, *reading.unicode, outcome);
       else
         ReportRun(path, context, *reading.state, *reading.window, outcome);
+      if (reading.unconfirmed) ReportUnconfirmed(path, outcome);
       DeliverAsItCame(input, context, path, outcome);
       return outcome;
     case ReadingWay::kPieces:

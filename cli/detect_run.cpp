@@ -81,7 +81,7 @@ InputOutcome DetectInput(const std::string& path, const RunContext& context, std
     recognised = reading.unicode->recognised;
   } else if (reading.state) {
     line = DetectionLine(name, *reading.state);
-    recognised = reading.state->detected;
+    recognised = reading.state->detected && !reading.unconfirmed;
   } else {
     // What only the whole text can tell: its reading is found on all of it.
     std::string bytes;

@@ -188,6 +188,12 @@ void ReportRun(const std::string& path, const RunContext& context, const EngineS
   }
 }
 
+void ReportUnconfirmed(const std::string& path, InputOutcome& outcome) {
+  outcome.status = ExitStatus::kNotRecognised;
+  outcome.messages.push_back("lumar-cli: " + DisplayName(path) +
+                             ": not recognised as Russian; the text is written exactly as it came");
+}
+
 void ReportUnicode(const std::string& path, const RunContext& context,
                    const UnicodeReading& reading, InputOutcome& outcome) {
   const CliOptions& options = context.options;

@@ -17,6 +17,10 @@ namespace lumar::cli {
 void ReportRun(const std::string& path, const RunContext& context, const EngineState& state,
                const HeadlessWindow& window, InputOutcome& outcome);
 
+// The note and status of an 8-bit reading that did not stand on its own, on a text that is
+// UTF-8 as it came and may be 8-bit by chance.
+void ReportUnconfirmed(const std::string& path, InputOutcome& outcome);
+
 // The report of a Unicode reading, and the note on one that was not recognised.
 void ReportUnicode(const std::string& path, const RunContext& context,
                    const UnicodeReading& reading, InputOutcome& outcome);

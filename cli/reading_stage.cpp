@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "cli/decoded_pieces.h"
 #include "cli/output_text.h"
 #include "decoders/utf8.h"
 #include "engine/conversion_run.h"
@@ -62,26 +63,53 @@ bool MayHoldForms(std::string_view piece, const CliOptions& options) {
 
 namespace {
 
+// The text as the run reads it: after the transfer decoders, when they are asked for.
+// Without them `look` alone says when it has seen enough.
+bool ScanText(InputStage& input, const CliOptions& options, const PieceLook& as_it_came,
+              const PieceLook& look, std::string& error, bool* decoded = nullptr) {
+  if (!DecodesTransfer(options)) {
+    const auto both = [&](std::string_view piece) {
+      as_it_came(piece);
+      return look(piece);
+    };
+    return input.ScanWhole(both, error);
+  }
+  TransferDecoding decoding(options);
+  if (!ScanWholeDecoded(input, decoding, as_it_came, look, error)) return false;
+  if (decoded != nullptr) *decoded = decoding.decoded();
+  return true;
+}
+
 // `head_only`: the look may stop once the text is known not to be UTF-8 (a byte that is
 // not UTF-8 at the beginning is not UTF-8 in the whole either).
 bool Survey(InputStage& input, const CliOptions& options, bool head_only, TextFacts& facts,
             std::string& error) {
   Utf8Validator validator;
+  Utf8Validator as_it_came;
+  const bool decoding = DecodesTransfer(options);
+  const auto look_as_it_came = [&](std::string_view piece) {
+    if (!facts.forms) facts.forms = MayHoldForms(piece, options);
+    if (decoding && facts.as_it_came_utf8) facts.as_it_came_utf8 = as_it_came.Feed(piece);
+    return true;
+  };
   const auto look = [&](std::string_view piece) {
     if (facts.utf8) facts.utf8 = validator.Feed(piece);
     if (!facts.non_ascii) facts.non_ascii = HasNonAscii(piece);
-    if (!facts.forms) facts.forms = MayHoldForms(piece, options);
+    if (decoding && !facts.decoded_nul) facts.decoded_nul = HasNulByte(piece);
     facts.rest_unseen = head_only && !facts.utf8;
     return !facts.rest_unseen;
   };
-  if (!input.ScanWhole(look, error)) return false;
+  if (!ScanText(input, options, look_as_it_came, look, error, &facts.decoded)) return false;
   facts.utf8 = facts.utf8 && validator.Finish() && !input.head_only();
+  facts.as_it_came_utf8 =
+      decoding ? facts.as_it_came_utf8 && as_it_came.Finish() && !input.head_only() : facts.utf8;
   facts.nul = input.ended_at_nul();
   return true;
 }
 
 // Whether any line of the whole text is one the UTF-8 stage decodes.
-bool TextHoldsUtf8Line(InputStage& input, std::string& error, bool& holds) {
+bool TextHoldsUtf8Line(InputStage& input, const CliOptions& options, std::string& error,
+                       bool& holds) {
   holds = false;
   std::string decoded;
   const auto look = [&](std::string_view piece) {
@@ -97,7 +125,8 @@ bool TextHoldsUtf8Line(InputStage& input, std::string& error, bool& holds) {
     }
     return true;
   };
-  return input.ScanWhole(look, error);
+  return ScanText(
+      input, options, [](std::string_view) { return false; }, look, error);
 }
 
 // A well-formed UTF-8 input read as Unicode: a reading that changes nothing (the text is
@@ -159,10 +188,13 @@ bool ChooseReading(InputStage& input, const RunContext& context, const std::stri
   TextFacts& facts = reading.facts;
   // With the source given, the text goes to the pieces unless a NUL or a form sends it to
   // the whole text's run: the pieces can watch for those, if the input can be read again
-  // and the output taken back.
-  const bool head_only = options.source != kAuto && output_taken_back && input.rereadable();
+  // and the output taken back. Decoded pieces are not watched: their text is looked at
+  // whole.
+  reading.decodes = DecodesTransfer(options);
+  const bool head_only = options.source != kAuto && output_taken_back && input.rereadable() &&
+                         !reading.decodes;
   if (!Survey(input, options, head_only, facts, error)) return false;
-  if (facts.nul || facts.forms) {
+  if (facts.nul || facts.forms || facts.decoded_nul) {
     reading.way = ReadingWay::kWholeText;
     return true;
   }
@@ -171,11 +203,12 @@ bool ChooseReading(InputStage& input, const RunContext& context, const std::stri
   if (!input.ReadSample(sample, whole, error)) return false;
   reading.line_end = std::string(ChooseLineEnd(options.eol, sample));
   const bool detect = options.source == kAuto;
-  if (detect && facts.utf8 && facts.non_ascii) {
+  // A text the transfer decoders are asked for is read the 8-bit way.
+  if (detect && facts.utf8 && facts.non_ascii && !reading.decodes) {
     ChooseUnicodeReading(context, sample, reading);
     return true;
   }
-  if (detect && facts.utf8) {
+  if (detect && facts.utf8 && !facts.non_ascii) {
     // Plain ASCII: no word to detect from; its 8-bit reading would need the whole text.
     reading.way = ReadingWay::kWholeText;
     return true;
@@ -196,14 +229,19 @@ bool ChooseReading(InputStage& input, const RunContext& context, const std::stri
   RunConversion(state, window);
   context.progress.Clear();
   window.on_events = nullptr;
+  // A text that is UTF-8 as it came (a decoder's input is ASCII): its 8-bit reading must
+  // stand on its own, as in the whole text's run.
+  reading.unconfirmed = detect && state.detected && facts.as_it_came_utf8 &&
+                        !ConfirmEightBitReading(state.working_text);
   // The run's text is not needed past here: the pieces bring the text again.
   TextLines().swap(window.text_pane);
   TextLines().swap(state.undo_copy);
   TextLines().swap(state.working_text);
 
   if (detect) {
-    reading.way = state.detected ? ReadingWay::kPieces : ReadingWay::kAsItCame;
-    if (state.detected) TakeTable(options, reading);
+    const bool detected = state.detected && !reading.unconfirmed;
+    reading.way = detected ? ReadingWay::kPieces : ReadingWay::kAsItCame;
+    if (detected) TakeTable(options, reading);
     return true;
   }
   reading.way = ReadingWay::kPieces;
@@ -214,7 +252,7 @@ bool ChooseReading(InputStage& input, const RunContext& context, const std::stri
   }
   window.options[RunOption::kUtf8] = true;
   bool holds = false;
-  if (facts.utf8 && !TextHoldsUtf8Line(input, error, holds)) return false;
+  if (facts.utf8 && !TextHoldsUtf8Line(input, options, error, holds)) return false;
   if (holds) {
     reading.utf8_lines = true;
     state.utf8_lines = true;

@@ -25,12 +25,16 @@ namespace lumar::cli {
 // looked for in those megabytes. A file with its source given, whose output can be taken
 // back, is looked at until it is known not to be UTF-8 (rest_unseen): the pieces are then
 // watched for a NUL or a form instead, and one found begins the whole text's run anew.
+// With a transfer decoder asked for, `utf8` and `non_ascii` are of the decoded text.
 struct TextFacts {
-  bool utf8 = true;          // well-formed UTF-8 throughout
-  bool non_ascii = false;    // holds a byte from 0x80 up
-  bool forms = false;        // may hold mail or web forms the options decode
-  bool nul = false;          // a NUL byte ends the text early
-  bool rest_unseen = false;  // only the text's beginning was looked at
+  bool utf8 = true;             // well-formed UTF-8 throughout
+  bool non_ascii = false;       // holds a byte from 0x80 up
+  bool forms = false;           // may hold mail or web forms the options decode
+  bool nul = false;             // a NUL byte ends the text early
+  bool rest_unseen = false;     // only the text's beginning was looked at
+  bool as_it_came_utf8 = true;  // the input, before any decoder, is well-formed UTF-8
+  bool decoded = false;         // a transfer decoder decoded something
+  bool decoded_nul = false;     // the decoded text holds a NUL byte
 };
 
 enum class ReadingWay {
@@ -51,6 +55,11 @@ struct Reading {
   // line is converted, and the UTF-8 lines are decoded.
   bool utf8_lines = false;
   std::string line_end = "\n";
+  // The 8-bit reading was found on a text that is well-formed UTF-8 as it came, and does
+  // not stand on its own: nothing is recognised.
+  bool unconfirmed = false;
+  // The pieces go through the transfer decoders before the reading.
+  bool decodes = false;
   // The reading is one table lookup per byte (no UTF-8 decoding, and no byte that becomes
   // a line break the pane would split on): the pieces are converted without lines, through
   // this table, or this encoder when the output is UTF-8.

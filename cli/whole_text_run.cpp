@@ -176,10 +176,7 @@ InputOutcome ConvertWholeText(const std::string& path, const RunContext& context
     if (detected && context.options.source == kAuto && ValidateUtf8(bytes) &&
         !ConfirmEightBitReading(state.working_text)) {
       detected = false;
-      outcome.status = ExitStatus::kNotRecognised;
-      outcome.messages.push_back("lumar-cli: " + DisplayName(path) +
-                                 ": not recognised as Russian; the text is written exactly as "
-                                 "it came");
+      ReportUnconfirmed(path, outcome);
     }
     result = std::move(state.working_text);
   }

@@ -66,39 +66,54 @@ bool DecodeLine(std::string_view line, std::size_t previous_length, std::string&
   return true;
 }
 
+}  // namespace
+
 // LF is dropped and CR starts a new line, so CR LF and lone-CR texts keep their line breaks.
-void AppendDecoded(TextLines& text, std::string_view decoded, std::size_t previous_length) {
-  if (text.empty() || previous_length == 0) text.emplace_back();
-  for (const char c : decoded) {
-    if (c == '\n') continue;
-    if (c == '\r') {
-      text.emplace_back();
+void Base64Decoder::Feed(TextLines&& lines, TextLines& out) {
+  for (auto& line : lines) {
+    if (!DecodeLine(line, previous_length_, scratch_)) {
+      EndBlock(out);
+      out.push_back(std::move(line));
       continue;
     }
-    text.back().push_back(c);
+    decoded_ = true;
+    if (!in_block_) {
+      in_block_ = true;
+      open_.clear();
+    }
+    for (const char c : scratch_) {
+      if (c == '\n') continue;
+      if (c == '\r') {
+        out.push_back(std::move(open_));
+        open_.clear();
+        continue;
+      }
+      open_.push_back(c);
+    }
+    previous_length_ = line.size();
   }
 }
 
-}  // namespace
+void Base64Decoder::Finish(TextLines& out) {
+  EndBlock(out);
+}
+
+void Base64Decoder::EndBlock(TextLines& out) {
+  previous_length_ = 0;
+  if (!in_block_) return;
+  in_block_ = false;
+  out.push_back(std::move(open_));
+  open_.clear();
+}
 
 bool DecodeBase64(TextLines& text) {
   TextLines source;
   source.swap(text);
   text.reserve(source.size());
-  bool result = false;
-  std::size_t previous_length = 0;
-  std::string decoded;
-  for (auto& line : source) {
-    if (DecodeLine(line, previous_length, decoded)) {
-      result = true;
-      AppendDecoded(text, decoded, previous_length);
-      previous_length = line.size();
-    } else {
-      previous_length = 0;
-      text.push_back(std::move(line));
-    }
-  }
-  return result;
+  Base64Decoder decoder;
+  decoder.Feed(std::move(source), text);
+  decoder.Finish(text);
+  return decoder.decoded();
 }
 
 }  // namespace lumar

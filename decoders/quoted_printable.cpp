@@ -1,7 +1,9 @@
 #include "decoders/quoted_printable.h"
 
 #include <algorithm>
+#include <deque>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -46,8 +48,13 @@ struct JoinTrace {
   std::vector<bool> passed;
 };
 
-LineGroup JoinGroup(const TextLines& lines, std::size_t first, JoinTrace* trace) {
-  LineGroup group{std::string(Trimmed(lines[first])), first};
+// Joins the group starting on line `first` of `lines`, whose first line is line `base`
+// of the text. `ran_out`: a soft break asked for a line after the last one held.
+LineGroup JoinGroup(const std::deque<std::string>& lines, std::size_t base, std::size_t first,
+                    JoinTrace* trace, bool& ran_out) {
+  ran_out = false;
+  const std::size_t end = base + lines.size();
+  LineGroup group{std::string(Trimmed(lines[first - base])), first};
   for (;;) {
     const bool soft_break =
         group.joined.size() >= kMinSoftBreakLength && group.joined.back() == '=';
@@ -57,21 +64,31 @@ LineGroup JoinGroup(const TextLines& lines, std::size_t first, JoinTrace* trace)
     }
     if (!soft_break) break;
     group.joined.pop_back();
-    if (group.last_line + 1 >= lines.size()) break;
+    if (group.last_line + 1 >= end) {
+      ran_out = true;
+      break;
+    }
     ++group.last_line;
     if (trace) trace->offsets.push_back(group.joined.size());
-    group.joined += Trimmed(lines[group.last_line]);
+    group.joined += Trimmed(lines[group.last_line - base]);
   }
   return group;
 }
 
-// Returns whether any step matched markup.
+// Returns whether any step matched markup. Outside a tag only "<" and "&" can start
+// markup, so the characters up to the next of them are copied as they stand.
 bool RunHtmlPass(std::string& text, bool& inside_tag) {
   std::string out;
   out.reserve(text.size());
   bool matched = false;
   std::string_view rest = text;
   while (!rest.empty()) {
+    if (!inside_tag) {
+      const std::size_t plain = std::min(rest.find_first_of("<&"), rest.size());
+      out.append(rest.substr(0, plain));
+      rest.remove_prefix(plain);
+      if (rest.empty()) break;
+    }
     const HtmlStep step = HtmlStepAt(rest, inside_tag);
     out += step.output;
     matched = matched || step.matched;
@@ -87,11 +104,18 @@ struct QuotedPass {
   std::size_t plain = 0;
 };
 
+// Only "=" can start an escape, so the characters up to the next one are copied as they
+// stand, each counted as plain.
 QuotedPass RunQuotedPass(std::string_view text, std::vector<std::size_t>* escape_starts) {
   QuotedPass pass;
   pass.decoded.reserve(text.size());
   const std::size_t size = text.size();
   while (!text.empty()) {
+    const std::size_t plain = std::min(text.find('='), text.size());
+    pass.decoded.append(text.substr(0, plain));
+    pass.plain += plain;
+    text.remove_prefix(plain);
+    if (text.empty()) break;
     const QuotedPrintableStep step = QuotedPrintableStepAt(text);
     if (step.escape && escape_starts) escape_starts->push_back(size - text.size());
     pass.decoded.push_back(step.output);
@@ -162,60 +186,11 @@ class UndecodedRecord {
   std::vector<std::size_t> escape_starts_;
 };
 
-struct QuotedStage {
-  TextLines& source;
-  TextLines& text;
-  bool quoted_printable;
-  bool html;
-  bool result = false;
-  bool inside_tag = false;
-  std::optional<UndecodedRecord> record;
-
-  // Judges the group starting on `first` off the record; the next line to judge, or
-  // nothing when the record cannot tell.
-  std::optional<std::size_t> TryTail(std::size_t first) {
-    if (result || !record || !record->Covers(first)) return std::nullopt;
-    const auto tail = record->TailGroup(first);
-    if (!tail) return std::nullopt;
-    if (quoted_printable) {
-      const auto [escapes, plain] = record->CountsFrom(record->OffsetOf(first));
-      if (DenseEnough(escapes, plain)) {
-        result = true;
-        text.push_back(RunQuotedPass(*tail, nullptr).decoded);
-        return record->last_line() + 1;
-      }
-    }
-    text.push_back(std::move(source[first]));
-    return first + 1;
-  }
-
-  std::size_t JudgeGroup(std::size_t first) {
-    if (const auto next = TryTail(first)) return *next;
-    const bool keep_record = !result && !(record && record->Covers(first));
-    JoinTrace trace;
-    LineGroup group = JoinGroup(source, first, keep_record ? &trace : nullptr);
-    if (html && RunHtmlPass(group.joined, inside_tag)) result = true;
-    const bool decoded_before = result;
-    std::vector<std::size_t> escape_starts;
-    QuotedPass pass;
-    if (quoted_printable) {
-      pass = RunQuotedPass(group.joined, keep_record ? &escape_starts : nullptr);
-    }
-    if (DenseEnough(pass.escapes, pass.plain) || decoded_before) {
-      result = true;
-      text.push_back(quoted_printable ? std::move(pass.decoded) : std::move(group.joined));
-      return group.last_line + 1;
-    }
-    // The joined lines are judged again, one by one, as starts of groups.
-    text.push_back(std::move(source[first]));
-    if (keep_record) {
-      record.emplace(first, std::move(group), std::move(trace), std::move(escape_starts));
-    }
-    return first + 1;
-  }
-};
-
 }  // namespace
+
+struct QuotedDecoder::Record : UndecodedRecord {
+  using UndecodedRecord::UndecodedRecord;
+};
 
 QuotedPrintableStep QuotedPrintableStepAt(std::string_view rest) {
   if (rest.empty()) return QuotedPrintableStep{'\0', 0, false};
@@ -229,15 +204,99 @@ QuotedPrintableStep QuotedPrintableStepAt(std::string_view rest) {
   return QuotedPrintableStep{rest[0], 1, false};
 }
 
+// The lines are held from the first line of the group being judged on: a group judged not
+// decoded is judged again from its second line.
+QuotedDecoder::QuotedDecoder(bool quoted_printable, bool html)
+    : quoted_printable_(quoted_printable), html_(html) {}
+
+QuotedDecoder::~QuotedDecoder() = default;
+
+void QuotedDecoder::Feed(TextLines&& lines, TextLines& out) {
+  for (auto& line : lines) lines_.push_back(std::move(line));
+  if (base_ + lines_.size() >= retry_at_) Judge(false, out);
+}
+
+void QuotedDecoder::Finish(TextLines& out) {
+  Judge(true, out);
+}
+
+void QuotedDecoder::Judge(bool at_end, TextLines& out) {
+  while (first_ < base_ + lines_.size()) {
+    const std::optional<std::size_t> next = JudgeGroup(at_end, out);
+    if (!next) {
+      // The group goes on past the lines held: judged again once they are twice as many,
+      // so that a long group is not joined again for every few lines that come.
+      const std::size_t held = base_ + lines_.size();
+      retry_at_ = held + (held - first_);
+      return;
+    }
+    first_ = *next;
+    while (base_ < first_) {
+      lines_.pop_front();
+      ++base_;
+    }
+  }
+  retry_at_ = 0;
+}
+
+// Judges the group starting on `first_` off the record; the next line to judge, or nothing
+// when the record cannot tell.
+std::optional<std::size_t> QuotedDecoder::TryTail(TextLines& out) {
+  const std::size_t first = first_;
+  if (result_ || !record_ || !record_->Covers(first)) return std::nullopt;
+  const auto tail = record_->TailGroup(first);
+  if (!tail) return std::nullopt;
+  if (quoted_printable_) {
+    const auto [escapes, plain] = record_->CountsFrom(record_->OffsetOf(first));
+    if (DenseEnough(escapes, plain)) {
+      result_ = true;
+      out.push_back(RunQuotedPass(*tail, nullptr).decoded);
+      return record_->last_line() + 1;
+    }
+  }
+  out.push_back(std::move(lines_[first - base_]));
+  return first + 1;
+}
+
+std::optional<std::size_t> QuotedDecoder::JudgeGroup(bool at_end, TextLines& out) {
+  if (const auto next = TryTail(out)) return *next;
+  const std::size_t first = first_;
+  const bool keep_record = !result_ && !(record_ && record_->Covers(first));
+  JoinTrace trace;
+  bool ran_out = false;
+  LineGroup group = JoinGroup(lines_, base_, first, keep_record ? &trace : nullptr, ran_out);
+  if (ran_out && !at_end) return std::nullopt;
+  if (html_ && RunHtmlPass(group.joined, inside_tag_)) result_ = true;
+  const bool decoded_before = result_;
+  std::vector<std::size_t> escape_starts;
+  QuotedPass pass;
+  if (quoted_printable_) {
+    pass = RunQuotedPass(group.joined, keep_record ? &escape_starts : nullptr);
+  }
+  if (DenseEnough(pass.escapes, pass.plain) || decoded_before) {
+    result_ = true;
+    out.push_back(quoted_printable_ ? std::move(pass.decoded) : std::move(group.joined));
+    return group.last_line + 1;
+  }
+  // The joined lines are judged again, one by one, as starts of groups.
+  out.push_back(std::move(lines_[first - base_]));
+  if (keep_record) {
+    record_ = std::make_unique<Record>(first, std::move(group), std::move(trace),
+                                       std::move(escape_starts));
+  }
+  return first + 1;
+}
+
 // Quoted-printable text is found by the density of its escapes; once one group qualifies, the
 // rest of the text is taken to be encoded as well.
 bool DecodeQuoted(TextLines& text, bool quoted_printable, bool html) {
   TextLines source;
   source.swap(text);
   text.reserve(source.size());
-  QuotedStage stage{source, text, quoted_printable, html, false, false, std::nullopt};
-  for (std::size_t first = 0; first < source.size();) first = stage.JudgeGroup(first);
-  return stage.result;
+  QuotedDecoder decoder(quoted_printable, html);
+  decoder.Feed(std::move(source), text);
+  decoder.Finish(text);
+  return decoder.decoded();
 }
 
 }  // namespace lumar

@@ -6,7 +6,6 @@
 #include <atomic>
 #include <cctype>
 #include <random>
-#include <span>
 
 #include "cli/cli_run.h"
 #include "cli/output_text.h"
@@ -16,10 +15,13 @@
 #include "temp_folder.h"
 #include "text/line_breaks.h"
 #include "text/windows1251.h"
+#include "transfer_forms.h"
 
 namespace lumar::cli {
 namespace {
 
+using test::Base64Lines;
+using test::QuotedLines;
 using test::ReadBytes;
 using test::TempFolder;
 
@@ -58,6 +60,22 @@ std::string LongLines() {
   return text;
 }
 
+// Windows-1251 lines with tags, the line-break tag, entities and references, some tags
+// left open at a line's end.
+std::string HtmlLines() {
+  std::mt19937 random(21);
+  const char* const parts[] = {"<b>",      "</b>",           "<br>",           "&nbsp;",
+                               "&quot;",   "&#1087;&#1088;", "<p class=\"x\"", "still in the tag>",
+                               "<a@b.ru>", "&amp;"};
+  std::string text;
+  while (text.size() < 6000) {
+    text += Utf8ToWindows1251(kProse[random() % std::size(kProse)]);
+    for (int k = 0; k < 3; ++k) text += parts[random() % std::size(parts)];
+    text += random() % 3 == 0 ? "\n" : "\r\n";
+  }
+  return text;
+}
+
 struct Input {
   const char* name;
   std::string bytes;
@@ -92,6 +110,21 @@ std::vector<Input> Inputs() {
        "8NLJ18XUIM3J0iDJINfTxc0g0NLJ18XUIM/UIM7B0ywgxM/Sz8fJxSDE0tXa2NE=\n"
        "=F0=D2=C9=D7=C5=D4=20=CD=C9=D2=\n=C9=20=D7=D3=C5=CD\n" +
            Prose(kKoi8, 2000, 8)},
+      {"Base64 of KOI-8 CR LF prose in CR LF lines, plain lines around",
+       "Content-Transfer-Encoding: base64\r\n\r\n" +
+           Base64Lines(Prose(kKoi8, 6000, 20, false), "\r\n") + "\r\nplain after\r\n"},
+      {"Base64 of Windows-1251 prose with every line end, in LF lines",
+       Base64Lines(Prose(kWindows, 6000, 21), "\n")},
+      {"Base64 blocks between KOI-8 lines, no line end at the end",
+       Prose(kKoi8, 1500, 22) + Base64Lines(Prose(kKoi8, 2000, 23, false), "\n") +
+           Prose(kKoi8, 1500, 24) + Base64Lines(Prose(kKoi8, 1000, 25, false), "\n") + "tail"},
+      {"quoted-printable KOI-8 with soft breaks, CR LF",
+       QuotedLines(Prose(kKoi8, 6000, 26, false), "\r\n")},
+      {"quoted-printable with escaped line ends on soft-broken LF lines",
+       QuotedLines(Prose(kKoi8, 6000, 27, false), "\n", true)},
+      {"plain KOI-8, then quoted-printable",
+       Prose(kKoi8, 3000, 28) + QuotedLines(Prose(kKoi8, 3000, 29), "\n")},
+      {"HTML tags and entities in Windows-1251 lines", HtmlLines()},
   };
 }
 
@@ -104,6 +137,7 @@ struct Choice {
   EolChoice eol;
   bool base64 = false;
   bool quoted = false;
+  bool html = false;
 };
 
 const Choice kChoices[] = {
@@ -117,6 +151,11 @@ const Choice kChoices[] = {
     {"KOI-8 to UTF-8, LF", kKoi8, kWindows, true, false, EolChoice::kLf},
     {"Base64, auto", kAuto, kWindows, true, true, EolChoice::kAuto, true, false},
     {"quoted-printable, KOI-8", kKoi8, kWindows, true, true, EolChoice::kAuto, false, true},
+    {"Base64, KOI-8 to Windows, CR LF", kKoi8, kWindows, false, true, EolChoice::kCrLf, true},
+    {"quoted-printable and HTML, auto to Dos", kAuto, kDos, false, true, EolChoice::kAuto, false,
+     true, true},
+    {"HTML, Windows to UTF-8", kWindows, kWindows, true, true, EolChoice::kLf, false, false, true},
+    {"all three, KOI-8 to UTF-8", kKoi8, kWindows, true, false, EolChoice::kAuto, true, true, true},
 };
 
 CliOptions OptionsFor(const Choice& c, const std::string& output) {
@@ -128,6 +167,7 @@ CliOptions OptionsFor(const Choice& c, const std::string& output) {
   options.eol = c.eol;
   options.base64 = c.base64;
   options.quoted_printable = c.quoted;
+  options.html = c.html;
   options.output = output;
   return options;
 }
@@ -179,9 +219,7 @@ TEST_P(StreamedRun, GivesExactlyTheWholeRunWhereverThePiecesAreCut) {
   const std::string in = folder.Write("in.txt", input.bytes);
   for (const Choice& choice : kChoices) {
     const Result expected = WholeRun(in, folder / "whole.txt", choice);
-    // The transfer decoders take the text whole: one cut is enough to see that.
-    const bool whole_text = choice.base64 || choice.quoted;
-    for (const Cut& cut : std::span(cuts).first(whole_text ? 1 : std::size(cuts))) {
+    for (const Cut& cut : cuts) {
       // Detection weighs its readings over the whole text; on a sample of a few lines it may
       // judge otherwise, so here its sample holds the whole text (the large inputs of the
       // end-to-end tests show it on a real sample).

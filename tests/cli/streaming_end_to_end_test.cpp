@@ -17,6 +17,7 @@
 #include "temp_folder.h"
 #include "text/code_pages.h"
 #include "text/windows1251.h"
+#include "transfer_forms.h"
 
 namespace lumar::cli {
 namespace {
@@ -213,6 +214,13 @@ TEST_F(StreamingCli, MemoryStaysBoundedWhateverTheInputAndTheThreads) {
   const std::string koi8_file = folder_.Write("koi8.txt", Prose(kKoi8, 48 << 20));
   const std::string utf8_file =
       folder_.Write("utf8.txt", Windows1251ToUtf8(Prose(kWindows, 48 << 20)));
+  // The transfer decoders carry their state from piece to piece instead of taking the text
+  // whole: Base64 of CR LF text, and quoted-printable with soft breaks.
+  std::string crlf;
+  for (const char c : Prose(kKoi8, 36 << 20)) crlf += c == '\n' ? "\r\n" : std::string(1, c);
+  const std::string base64_file = folder_.Write("base64.txt", test::Base64Lines(crlf, "\n"));
+  const std::string quoted_file =
+      folder_.Write("quoted.txt", test::QuotedLines(Prose(kKoi8, 16 << 20), "\r\n"));
   struct Case {
     const char* name;
     const char* args;
@@ -223,6 +231,10 @@ TEST_F(StreamingCli, MemoryStaysBoundedWhateverTheInputAndTheThreads) {
       {"KOI-8 to UTF-8", "--threads 8 -f koi8 -t utf-8", koi8_file},
       {"KOI-8 to Windows", "--threads 8 -f koi8 -t cp1251", koi8_file},
       {"correct UTF-8", "--threads 8", utf8_file},
+      {"Base64, KOI-8 detected", "--threads 8 --base64", base64_file},
+      {"Base64, KOI-8 to UTF-8", "--threads 8 --base64 -f koi8 -t utf-8", base64_file},
+      {"quoted-printable and HTML, KOI-8 detected", "--threads 8 --qp --html", quoted_file},
+      {"quoted-printable, KOI-8 to UTF-8", "--threads 8 --qp -f koi8 -t utf-8", quoted_file},
   };
   for (const Case& c : cases) {
     for (const bool piped : {false, true}) {

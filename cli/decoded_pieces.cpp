@@ -1,0 +1,99 @@
+#include "cli/decoded_pieces.h"
+
+#include "text/line_breaks.h"
+
+namespace lumar::cli {
+
+bool DecodesTransfer(const CliOptions& options) {
+  return options.base64 || options.quoted_printable || options.html;
+}
+
+TransferDecoding::TransferDecoding(const CliOptions& options) : base64_on_(options.base64) {
+  if (options.quoted_printable || options.html)
+    quoted_.emplace(options.quoted_printable, options.html);
+}
+
+bool TransferDecoding::decoded() const {
+  return base64_.decoded() || (quoted_ && quoted_->decoded());
+}
+
+void TransferDecoding::Feed(std::string_view piece, std::string& out) {
+  if (piece.empty()) return;
+  ended_with_break_ = piece.back() == '\n' || piece.back() == '\r';
+  TextLines lines = SplitIntoLines(piece);
+  if (base64_on_) {
+    TextLines decoded;
+    base64_.Feed(std::move(lines), decoded);
+    lines.swap(decoded);
+  }
+  if (quoted_) {
+    TextLines decoded;
+    quoted_->Feed(std::move(lines), decoded);
+    lines.swap(decoded);
+  }
+  Put(std::move(lines), out);
+}
+
+void TransferDecoding::Finish(std::string& out) {
+  TextLines lines;
+  if (base64_on_) base64_.Finish(lines);
+  if (quoted_) {
+    TextLines decoded;
+    quoted_->Feed(std::move(lines), decoded);
+    quoted_->Finish(decoded);
+    lines.swap(decoded);
+  }
+  Put(std::move(lines), out);
+  if (!line_waits_) return;
+  out += waiting_;
+  if (ended_with_break_) out += '\n';
+  line_waits_ = false;
+}
+
+// The pane splits a line at the breaks the decoders left in it (escapes of CR and LF, the
+// line-break tag), and the run reads the text back from the pane.
+void TransferDecoding::Put(TextLines&& decoded, std::string& out) {
+  for (std::string& line : SplitPaneLines(std::move(decoded))) {
+    if (line_waits_) {
+      out += waiting_;
+      out += '\n';
+    }
+    waiting_.swap(line);
+    line_waits_ = true;
+  }
+}
+
+bool ScanWholeDecoded(InputStage& input, TransferDecoding& decoding, const PieceLook& as_it_came,
+                      const PieceLook& decoded, std::string& error) {
+  std::string text;
+  bool looking = true;
+  const auto look = [&](std::string_view piece) {
+    const bool raw = as_it_came(piece);
+    if (!looking) return raw;
+    text.clear();
+    decoding.Feed(piece, text);
+    if (!text.empty()) looking = decoded(text);
+    return raw || looking;
+  };
+  if (!input.ScanWhole(look, error)) return false;
+  text.clear();
+  decoding.Finish(text);
+  if (looking && !text.empty()) decoded(text);
+  return true;
+}
+
+bool NextDecodedPiece(InputStage& input, TransferDecoding& decoding, std::string& piece, bool& last,
+                      std::string& error) {
+  piece.clear();
+  std::string raw;
+  for (;;) {
+    bool raw_last = false;
+    if (!input.NextPiece(raw, raw_last, error)) return false;
+    decoding.Feed(raw, piece);
+    last = raw_last || raw.empty();
+    if (last) decoding.Finish(piece);
+    if (last || !piece.empty()) return true;
+  }
+}
+
+}  // namespace lumar::cli

@@ -1,0 +1,57 @@
+#pragma once
+// The transfer decoders over the read stage's pieces. The Base64 stage and the
+// quoted-printable and HTML stage carry what they found from one piece to the next (a
+// Base64 line's length and the decoded line still growing, a group of soft-broken lines,
+// a tag left open), so the text they give, piece after piece, is the text the engine's run
+// over the whole input decodes, line for line, in bounded memory.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "cli/input_stage.h"
+#include "cli/options.h"
+#include "decoders/base64.h"
+#include "decoders/quoted_printable.h"
+
+namespace lumar::cli {
+
+// Whether the options ask for the Base64, quoted-printable or HTML stage.
+bool DecodesTransfer(const CliOptions& options);
+
+// The decoded text as pieces of whole lines, each line ended by LF and split as the text
+// pane splits it; the text's last line ends as the input's last line did.
+class TransferDecoding {
+ public:
+  explicit TransferDecoding(const CliOptions& options);
+
+  // The decoded text of `piece` (whole lines of the input) that is settled, appended to
+  // `out`.
+  void Feed(std::string_view piece, std::string& out);
+  // The input has ended: the rest of the decoded text, appended to `out`.
+  void Finish(std::string& out);
+  // Whether a stage decoded anything so far.
+  bool decoded() const;
+
+ private:
+  void Put(TextLines&& decoded, std::string& out);
+
+  bool base64_on_;
+  Base64Decoder base64_;
+  std::optional<QuotedDecoder> quoted_;
+  // The latest line waits for the next: only the text's last line may go without its LF.
+  std::string waiting_;
+  bool line_waits_ = false;
+  bool ended_with_break_ = false;
+};
+
+// The whole input shown piece by piece: `as_it_came` sees the pieces as read, `decoded`
+// the text the transfer decoders make of them. The input goes back to its beginning.
+bool ScanWholeDecoded(InputStage& input, TransferDecoding& decoding, const PieceLook& as_it_came,
+                      const PieceLook& decoded, std::string& error);
+
+// The next piece of the decoded text (empty at the end); `last`: none follows.
+bool NextDecodedPiece(InputStage& input, TransferDecoding& decoding, std::string& piece, bool& last,
+                      std::string& error);
+
+}  // namespace lumar::cli
