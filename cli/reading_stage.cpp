@@ -191,8 +191,8 @@ bool ChooseReading(InputStage& input, const RunContext& context, const std::stri
   // and the output taken back. Decoded pieces are not watched: their text is looked at
   // whole.
   reading.decodes = DecodesTransfer(options);
-  const bool head_only = options.source != kAuto && output_taken_back && input.rereadable() &&
-                         !reading.decodes;
+  const bool head_only =
+      options.source != kAuto && output_taken_back && input.rereadable() && !reading.decodes;
   if (!Survey(input, options, head_only, facts, error)) return false;
   if (facts.nul || facts.forms || facts.decoded_nul) {
     reading.way = ReadingWay::kWholeText;
