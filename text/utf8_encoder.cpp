@@ -47,7 +47,7 @@ Utf8Encoder::Utf8Encoder(const ByteTable256& to_windows) {
 
 namespace {
 
-#define LUMAR_VBMI2 __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,popcnt")))
+#define LUMAR_VBMI2 __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,popcnt,bmi2")))
 
 struct PlaneRegisters {
   __m512i quarter[4];  // the 256 entries of one plane
@@ -78,6 +78,15 @@ LUMAR_VBMI2 inline char* Emit(__m512i forms, __m512i position, __m512i to_length
   return put + count;
 }
 
+// Thirty-two forms of one or two bytes, as pairs (first byte, second byte), written with the
+// second byte kept only where the form has two (bit k of `two`).
+LUMAR_VBMI2 inline char* EmitPairs(__m512i pairs, std::uint32_t two, char* put) {
+  const __mmask64 keep = 0x5555555555555555ULL | _pdep_u64(two, 0xAAAAAAAAAAAAAAAAULL);
+  const auto count = static_cast<unsigned>(_mm_popcnt_u64(keep));
+  _mm512_mask_storeu_epi8(put, _bzhi_u64(~0ULL, count), _mm512_maskz_compress_epi8(keep, pairs));
+  return put + count;
+}
+
 // Per 64 bytes: the four planes looked up, interleaved into sixteen four-byte forms at a
 // time (the form's bytes, then its length), and the bytes past each form's length squeezed
 // out by one compress.
@@ -103,6 +112,7 @@ LUMAR_VBMI2 std::size_t EncodeVbmi2(const unsigned char (&planes)[4][256], bool 
   alignas(64) unsigned char spread[64];
   for (int k = 0; k < 64; ++k) spread[k] = static_cast<unsigned char>((k % 16) / 4 * 4 + 3);
   const __m512i to_length = _mm512_load_si512(spread);
+  const __m512i two = _mm512_set1_epi8(2);
 
   char* put = out;
   std::size_t i = 0;
@@ -116,8 +126,18 @@ LUMAR_VBMI2 std::size_t EncodeVbmi2(const unsigned char (&planes)[4][256], bool 
     }
     const __m512i b0 = LookUp(plane[0], x, high);
     const __m512i b1 = LookUp(plane[1], x, high);
-    const __m512i b2 = LookUp(plane[2], x, high);
     const __m512i b3 = LookUp(plane[3], x, high);
+    // Cyrillic letters take two bytes: a block without a three-byte form (a dash, quotes,
+    // the numero sign) needs only the first two planes.
+    if (_mm512_cmpgt_epu8_mask(b3, two) == 0) {
+      const __mmask64 pairs = _mm512_cmpeq_epi8_mask(b3, two);
+      put = EmitPairs(_mm512_permutex2var_epi8(b0, pairs_low, b1),
+                      static_cast<std::uint32_t>(pairs), put);
+      put = EmitPairs(_mm512_permutex2var_epi8(b0, pairs_high, b1),
+                      static_cast<std::uint32_t>(pairs >> 32), put);
+      continue;
+    }
+    const __m512i b2 = LookUp(plane[2], x, high);
     const __m512i first_pairs[2] = {_mm512_permutex2var_epi8(b0, pairs_low, b1),
                                     _mm512_permutex2var_epi8(b0, pairs_high, b1)};
     const __m512i second_pairs[2] = {_mm512_permutex2var_epi8(b2, pairs_low, b3),
@@ -135,7 +155,7 @@ LUMAR_VBMI2 std::size_t EncodeVbmi2(const unsigned char (&planes)[4][256], bool 
 bool HasVbmi2() {
   static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
                           __builtin_cpu_supports("avx512vbmi") &&
-                          __builtin_cpu_supports("avx512vbmi2");
+                          __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("bmi2");
   return has;
 }
 

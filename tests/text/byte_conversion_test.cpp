@@ -101,14 +101,15 @@ TEST(Utf8Encoder, WritesNothingPastMaxOutput) {
   EXPECT_EQ(out.substr(written), std::string(8, '#'));
 }
 
-// Blocks of one kind each (ASCII, letters, three-byte signs) and blocks that mix them, so
-// that the vector path meets every change of form length at every place in its blocks.
+// Blocks of one kind each (ASCII, letters, letters without a space, three-byte signs) and
+// blocks that mix them, so that the vector path meets every change of form length at every
+// place in its blocks, and blocks of two-byte forms only.
 TEST(Utf8Encoder, EqualsThePortablePathOnBlocksOfEveryMix) {
   const std::string kinds[] = {"plain ascii ", "\xEF\xF0\xE8\xE2\xE5\xF2 ", "\x85\x96\x97\xB9",
-                               "\xAB\xBB\xA8\xB8"};
+                               "\xAB\xBB\xA8\xB8", "\xEF\xF0\xE8\xE2\xE5\xF2\xEC\xE8"};
   std::string in;
-  for (int round = 0; in.size() < 5000; ++round) {
-    const std::string& kind = kinds[round % 4];
+  for (int round = 0; in.size() < 9000; ++round) {
+    const std::string& kind = kinds[round % std::size(kinds)];
     const int repeat = 1 + round % 23;
     for (int k = 0; k < repeat; ++k) in += kind;
   }
@@ -123,6 +124,28 @@ TEST(Utf8Encoder, EqualsThePortablePathOnBlocksOfEveryMix) {
       EXPECT_EQ(out, Windows1251ToUtf8(ConvertText(std::string(piece), source, kWindows)))
           << int{source} << " skip " << skip;
     }
+  }
+}
+
+// A table that makes some high bytes ASCII: forms of one byte where the vector path expects
+// letters, among forms of two and three bytes.
+TEST(Utf8Encoder, EqualsThePortablePathWhereHighBytesBecomeAscii) {
+  ByteTable256 table = IdentityBytes();
+  for (std::size_t b = 0x80; b < 256; b += 3) table[b] = static_cast<Byte>(b - 0x60);
+  const Utf8Encoder encoder(table);
+  for (unsigned seed = 0; seed < 8; ++seed) {
+    std::string in = AllBytesMixed(3000, seed);
+    if (seed % 2 == 1) {
+      for (char& c : in) c = static_cast<char>(0xC0 | (static_cast<unsigned char>(c) & 0x3F));
+    }
+    std::string out(Utf8Encoder::MaxOutput(in.size()), '#');
+    out.resize(encoder.Encode(in, out.data()));
+    std::string portable(Utf8Encoder::MaxOutput(in.size()), '#');
+    portable.resize(encoder.EncodeScalar(in, portable.data()));
+    EXPECT_EQ(out, portable) << "seed " << seed;
+    std::string windows;
+    for (const char c : in) windows += static_cast<char>(table[static_cast<unsigned char>(c)]);
+    EXPECT_EQ(out, Windows1251ToUtf8(windows)) << "seed " << seed;
   }
 }
 
