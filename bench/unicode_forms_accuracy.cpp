@@ -1,6 +1,6 @@
 // How well the Unicode reading puts right each misreading of the UTF-8 era, and how well it
 // leaves right text alone: a table per form of right %, unchanged % and wrong-but-claimed %,
-// at four lengths (a catalogue line, a sentence, a paragraph, a page).
+// at five lengths (a word, a catalogue line, a sentence, a paragraph, a page).
 //
 // The texts are the held-out Russian catalogue lines of bench/data/corpus (never used to
 // train or tune the model) and sentences written for this benchmark with the typography of
@@ -19,6 +19,7 @@
 // (what came in, what went out, the steps) to standard error, LUMAR_BENCH_SHOW_UNCHANGED=1
 // each text left as it came.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +33,7 @@
 
 #include "bench/unicode_forms.h"
 #include "engine/unicode_choice.h"
+#include "text/utf8_text.h"
 
 namespace {
 
@@ -63,15 +65,36 @@ std::size_t Words(const std::string& text) {
 }
 
 struct Lengths {
-  std::vector<std::string> line, sentence, paragraph, page;
+  std::vector<std::string> word, line, sentence, paragraph, page;
 };
 
-// A sentence: lines joined until eight words; a paragraph: five sentences on one line; a
-// page: forty lines, one under the other.
+// A word of letters alone, two or more, as the line writes it (the first such of the line).
+std::string FirstWord(const std::string& line) {
+  std::size_t start = 0;
+  while (start < line.size()) {
+    std::size_t end = line.find(' ', start);
+    if (end == std::string::npos) end = line.size();
+    const std::string token = line.substr(start, end - start);
+    std::u32string letters;
+    if (DecodeUtf8(token, letters) && letters.size() >= 2 &&
+        std::all_of(letters.begin(), letters.end(), [](char32_t c) {
+          return (c >= 0x0400 && c <= 0x04FF) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                 (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7);
+        }))
+      return token;
+    start = end + 1;
+  }
+  return {};
+}
+
+// A word: the first word of each line; a sentence: lines joined until eight words; a
+// paragraph: five sentences on one line; a page: forty lines, one under the other.
 Lengths BuildLengths(const std::vector<std::string>& lines) {
   Lengths l;
   for (const auto& line : lines) {
     if (Words(line) >= 2) l.line.push_back(line);
+    std::string word = FirstWord(line);
+    if (!word.empty()) l.word.push_back(std::move(word));
   }
   std::string sentence;
   for (const auto& line : lines) {
@@ -180,7 +203,8 @@ void PrintRow(const std::string& name, const Lengths& lengths, const Form& form,
   static const char* const only = std::getenv("LUMAR_BENCH_FORM");
   if (only != nullptr && name.find(only) == std::string::npos) return;
   std::printf("| %-34s", name.c_str());
-  for (const auto* texts : {&lengths.line, &lengths.sentence, &lengths.paragraph, &lengths.page}) {
+  for (const auto* texts :
+       {&lengths.word, &lengths.line, &lengths.sentence, &lengths.paragraph, &lengths.page}) {
     const Tally t = Measure(name, *texts, form, judge, claimed);
     std::printf("| %s %s %s (%4zu) ", Percent(t.right, t.total).c_str(),
                 Percent(t.unchanged, t.total).c_str(), Percent(t.wrong_claimed, t.total).c_str(),
@@ -192,12 +216,12 @@ void PrintRow(const std::string& name, const Lengths& lengths, const Form& form,
 
 void PrintHeader(const char* title) {
   std::printf("\n%s\n\n", title);
-  std::printf("| %-34s| %-29s| %-29s| %-29s| %-29s|\n", "form", "line", "sentence", "paragraph",
-              "page");
+  std::printf("| %-34s| %-29s| %-29s| %-29s| %-29s| %-29s|\n", "form", "word", "line", "sentence",
+              "paragraph", "page");
   std::printf("| %-34s", "");
-  for (int k = 0; k < 4; ++k) std::printf("| right  unch.  wrong  (n)    ");
+  for (int k = 0; k < 5; ++k) std::printf("| right  unch.  wrong  (n)    ");
   std::printf("|\n|%s", std::string(35, '-').c_str());
-  for (int k = 0; k < 4; ++k) std::printf("|%s", std::string(30, '-').c_str());
+  for (int k = 0; k < 5; ++k) std::printf("|%s", std::string(30, '-').c_str());
   std::printf("|\n");
 }
 
@@ -257,8 +281,9 @@ int main() {
   std::vector<std::string> russian = ReadLines(kData / "corpus" / (part + "_ru.txt"));
   for (auto& line : ReadLines(kData / "unicode_typography_ru.txt")) russian.push_back(line);
   const Lengths ru = BuildLengths(russian);
-  std::printf("Russian texts: %zu lines, %zu sentences, %zu paragraphs, %zu pages\n",
-              ru.line.size(), ru.sentence.size(), ru.paragraph.size(), ru.page.size());
+  std::printf("Russian texts: %zu words, %zu lines, %zu sentences, %zu paragraphs, %zu pages\n",
+              ru.word.size(), ru.line.size(), ru.sentence.size(), ru.paragraph.size(),
+              ru.page.size());
   std::printf("Each cell: right %%, unchanged %%, wrong-but-claimed %% (number of texts)\n");
 
   const Form same = [](const std::string& right, std::string& out) {

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "engine/confirmation_sample.h"
+#include "engine/cyrillic_alphabets.h"
 #include "engine/reading_choice.h"
 #include "engine/unicode_line_repair.h"
 #include "engine/unicode_reading_rivals.h"
@@ -117,6 +118,105 @@ bool JoinsAsciiAndRussianLetters(const std::string& word1251) {
   return ascii && russian;
 }
 
+// A text written as right text of some alphabet is written so: the letter model, which knows
+// Russian alone, cannot tell a right word of another language from a misread Russian one
+// ("Џерси" read back as "Перси"). Such a text is not taken for Russian when its letters
+// are not all Russian ones. A way back from it is not claimed
+// - when it holds letters of another alphabet inside words (Serbian "својство"), or so
+//   few at the start of words that they are all the way back rests on (the one capital of
+//   "Џерси", or Serbian "је" in a line);
+// - when the way back only trades capitals and signs for one another between Windows-1251
+//   and Mac Cyrillic, which share the small letters, in a text of Russian letters.
+constexpr std::size_t kFewOtherLetters = 2;
+constexpr std::size_t kFewWords = 2;
+
+enum class WordCase { kSmall, kCapital, kCapitals, kOther };
+
+WordCase CaseOf(const std::u32string& word) {
+  std::size_t capitals = 0;
+  std::size_t letters = 0;
+  bool first_capital = false;
+  for (const char32_t c : word) {
+    const bool capital = (c >= 0x0400 && c <= 0x042F);
+    const bool small = (c >= 0x0430 && c <= 0x045F);
+    if (!capital && !small) continue;
+    if (letters == 0) first_capital = capital;
+    ++letters;
+    capitals += capital ? 1 : 0;
+  }
+  if (capitals == 0) return WordCase::kSmall;
+  if (capitals == letters && letters > 1) return WordCase::kCapitals;
+  if (capitals == 1 && first_capital) return WordCase::kCapital;
+  return WordCase::kOther;
+}
+
+// Every word keeps its case: a code page read as another that moves letters within one
+// case gives no sign a right text lacks, only other letters.
+bool KeepsCase(const std::vector<std::u32string>& before,
+               const std::vector<std::u32string>& after) {
+  if (before.size() != after.size()) return false;
+  for (std::size_t k = 0; k < before.size(); ++k) {
+    if (CaseOf(before[k]) != CaseOf(after[k])) return false;
+  }
+  return true;
+}
+
+bool UndoesRightText(const std::vector<SampleReading>& readings, std::size_t winner,
+                     Alphabets as_is) {
+  const bool other_letters = as_is != 0 && (as_is & kRussianAlphabet) == 0;
+  const UnicodeSteps& steps = readings[winner].steps;
+  if (steps.empty() || other_letters) {
+    if (!other_letters || steps.empty()) return other_letters;
+    const OtherLetters count = CountOtherLetters(readings.front().words);
+    return count.inside > 0 || count.first <= kFewOtherLetters;
+  }
+  if (as_is == 0) return false;
+  if (readings.front().words.size() <= kFewWords &&
+      KeepsCase(readings.front().words, readings[winner].words))
+    return true;
+  return std::all_of(steps.begin(), steps.end(), KeepsSmallLetters);
+}
+
+// A way back that makes a word written right as it stands into one that is not ("є" read
+// back as "№", "франак" as "ЦвСЮСЫ") has misread that word.
+bool MarsRightWords(const std::vector<std::u32string>& before,
+                    const std::vector<std::u32string>& after) {
+  if (before.size() != after.size()) return false;
+  for (std::size_t k = 0; k < before.size(); ++k) {
+    if (before[k] != after[k] && !IsMalformedWord(before[k]) && IsMalformedWord(after[k]))
+      return true;
+  }
+  return false;
+}
+
+// The same over the lines a repair changed (the sample may not have shown the words).
+bool MarsRightWords(std::string_view text, std::string_view repaired) {
+  std::size_t at = 0;
+  std::size_t at_repaired = 0;
+  while (at < text.size() && at_repaired < repaired.size()) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    const std::size_t end_repaired = std::min(repaired.find('\n', at_repaired), repaired.size());
+    const std::string_view line = text.substr(at, end - at);
+    const std::string_view line_repaired = repaired.substr(at_repaired, end_repaired - at_repaired);
+    if (line != line_repaired) {
+      const std::u32string before = Decoded(line);
+      const std::u32string after = Decoded(line_repaired);
+      const std::vector<std::u32string_view> words_before = LineWords(before);
+      const std::vector<std::u32string_view> words_after = LineWords(after);
+      if (words_before.size() == words_after.size()) {
+        for (std::size_t k = 0; k < words_before.size(); ++k) {
+          if (words_before[k] != words_after[k] && !IsMalformedWord(words_before[k]) &&
+              IsMalformedWord(words_after[k]))
+            return true;
+        }
+      }
+    }
+    at = end + 1;
+    at_repaired = end_repaired + 1;
+  }
+  return false;
+}
+
 }  // namespace
 
 UnicodeReading ReadUnicodeText(std::string_view utf8) {
@@ -143,8 +243,10 @@ UnicodeReading ReadUnicodeText(std::string_view utf8) {
   reading.confidence = choice.confidence;
   reading.confirmed_percent = choice.confirmed_percent;
   if (!choice.winner) return reading;
+  const Alphabets as_is_alphabets = WellFormedAlphabets(readings.front().words, lone_signs);
   const std::size_t winner = PreferMoreWordsUndone(
-      readings, choice, PreferLetters(readings, candidates, choice, *choice.winner));
+      readings, choice,
+      PreferLetters(readings, candidates, choice, *choice.winner, as_is_alphabets != 0));
   if (HasTiedRival(readings, candidates, choice, winner, as_is_first)) return reading;
   if (TwinGivesLoneLetters(readings[winner].steps, words, lone_signs)) return reading;
   // Any character is some letter in some code page: a code page reading that gives a
@@ -158,12 +260,16 @@ UnicodeReading ReadUnicodeText(std::string_view utf8) {
   // model and the word test; as they stand, they are right text in another language. A
   // way back that gives such spellings ("не ёсць" read back as "не Юсць") gives no Russian.
   if (SpelledAsAnotherLanguage(readings[winner].words)) return reading;
+  if (UndoesRightText(readings, winner, as_is_alphabets) ||
+      MarsRightWords(readings.front().words, readings[winner].words))
+    return reading;
   reading.recognised = true;
   reading.steps = readings[winner].steps;
   if (reading.steps.empty()) return reading;
   std::optional<RepairedLines> repaired = RepairLines(utf8, reading.steps);
-  // Steps that no line took, or a text they would leave half repaired, are no reading of it.
-  if (!repaired) {
+  // Steps that no line took, or a text they would leave half repaired, are no reading of it;
+  // nor are steps whose lines mar words the sample did not show.
+  if (!repaired || MarsRightWords(utf8, repaired->text)) {
     reading.recognised = false;
     reading.steps.clear();
     return reading;

@@ -128,7 +128,9 @@ bool OnlySignsForLetters(const SampleReading& reading, const SampleReading& as_i
 
 std::size_t PreferLetters(const std::vector<SampleReading>& readings,
                           const std::vector<ReadingCandidate>& candidates,
-                          const ReadingChoice& choice, std::size_t winner) {
+                          const ReadingChoice& choice, std::size_t winner,
+                          bool as_is_written_right) {
+  if (readings[winner].steps.empty() && as_is_written_right) return winner;
   std::size_t best = winner;
   std::size_t best_letters = RussianLetters(candidates[winner]);
   for (std::size_t k = 0; k < readings.size(); ++k) {

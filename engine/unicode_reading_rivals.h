@@ -27,10 +27,13 @@ constexpr double kTwinMarginBits = 24.0;
 // (the text as it stands against a reading between the two, or one code page read as
 // another against the same from the twin) score alike under a letter model that charges a
 // sign little more than an unlikely letter; the one with letters where its twin has signs
-// ("Идентификаторы", not "»дентификаторы") is the right one.
+// ("Идентификаторы", not "»дентификаторы") is the right one. Not so against the text as it
+// stands when that is written as right text is (`as_is_written_right`, see
+// WellFormedAlphabets): "«%s»" is no misread "З%sИ", nor Serbian "је" a misread "Ае".
 std::size_t PreferLetters(const std::vector<SampleReading>& readings,
                           const std::vector<ReadingCandidate>& candidates,
-                          const ReadingChoice& choice, std::size_t winner);
+                          const ReadingChoice& choice, std::size_t winner,
+                          bool as_is_written_right);
 
 // Windows-1252 and Latin-1 differ only at 0x80..0x9F, where Latin-1 keeps the control
 // characters: a Windows-1251 dash read as Latin-1 is U+0097, which Windows-1252 has no byte

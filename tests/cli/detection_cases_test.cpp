@@ -177,6 +177,16 @@ std::vector<DetectionCase> Cases() {
        {},
        InPage(kBulgarian, kWindows),
        kNotRecognised},
+      // Right UTF-8 text of another alphabet that a Mac Cyrillic or another code page's
+      // misreading would make Russian-looking: one capital or a few letters are no repair.
+      {"MacedonianWordUtf8", "Џерси\n", {}, "Џерси\n", kNotRecognised},
+      {"MacedonianPlaceUtf8", "Џордан\n", {}, "Џордан\n", kNotRecognised},
+      {"BelarusianCatalogueLineUtf8", "тып : %s\n", {}, "тып : %s\n", kNotRecognised},
+      {"SerbianCatalogueLineUtf8",
+       "%s: наведено је више сигнала\n",
+       {},
+       "%s: наведено је више сигнала\n",
+       kNotRecognised},
       {"FrenchLatin1",
        "Le caf\xE9 \xE0 la gare, o\xF9 l'on \xE9tait d\xE9j\xE0 all\xE9s.",
        {},

@@ -154,6 +154,32 @@ const ReadingCase kCases[] = {
      Claim::kEither, 0},
     {"CrLfAndNoFinalLineEnd", std::string(kPlain) + "\r\n" + kTypography,
      std::string(kPlain) + "\r\n" + kTypography, kYes, 0},
+    // Right text of another alphabet, or Russian whose signs a code page would make letters,
+    // written as right text is: Windows-1251 and Mac Cyrillic share the small letters, so
+    // one capital or sign read back is all such a repair rests on, and the model, which
+    // knows Russian alone, cannot tell "Џерси" from a misread "Перси".
+    {"MacedonianName", "Џерси\n", "Џерси\n", kNo, 0},
+    {"MacedonianNameAlone", "Џибути", "Џибути", kNo, 0},
+    {"SerbianTwoWords", "Њукастл над Тином", "Њукастл над Тином", kNo, 0},
+    {"SerbianJe", "%s: индекс архиве је празан", "%s: индекс архиве је празан", kNo, 0},
+    {"UkrainianYe", "«%s»: немає такого файла", "«%s»: немає такого файла", kNo, 0},
+    {"UkrainianLoneI", "Як група, так і власник можуть бути опущені,",
+     "Як група, так і власник можуть бути опущені,", kNo, 0},
+    {"BelarusianCatalogueLine", "тып : %s", "тып : %s", kNo, 0},
+    {"RussianGuillemetsAroundAPlaceholder",
+     "%X%P: попытка статической компоновки динамического объекта «%pB»",
+     "%X%P: попытка статической компоновки динамического объекта «%pB»", Claim::kEither, 0},
+    {"RussianDashAfterDigits",
+     "для внешнего символа обнаружено 32—битное относительное перемещение",
+     "для внешнего символа обнаружено 32—битное относительное перемещение", Claim::kEither, 0},
+    {"SerbianWordsWhoseLineRepairWouldMarThem", "ЦФА франак БЦЕАО", "ЦФА франак БЦЕАО",
+     Claim::kEither, 0},
+    // The price: a Mac Cyrillic misreading whose text reads as Serbian or Macedonian as it
+    // stands is not repaired; one with a letter those alphabets lack ("й") still is, and so
+    // is an opening quote that never closes ("‘" for "С").
+    {"MacCyrillicCapitalThatReadsAsSerbian", "Џриведите пример", "Џриведите пример", kNo, 0},
+    {"MacCyrillicCapitalBesideRussianLetters", "Џерейти к файлу", "Перейти к файлу", kYes, 1},
+    {"MacCyrillicCapitalAsAnUnclosedQuote", "‘писок баз данных", "Список баз данных", kYes, 1},
     // UTF-8 read as an 8-bit set, once and more.
     {"Utf8AsWindows1251", "РџСЂРёРІРµС‚, РјРёСЂ! Р­С‚Рѕ РїСЂРѕРІРµСЂРєР° СЃРІСЏР·Рё.",
      "Привет, мир! Это проверка связи.", kYes, 1},
