@@ -117,19 +117,19 @@ bool InputStage::Open(const std::string& path, std::string& error) {
 }
 
 bool InputStage::Fill(std::size_t wanted, std::string& error) {
-  while (pending_.size() < wanted && !at_end_) {
-    const std::size_t used = pending_.size();
+  while (held_ < wanted && !at_end_) {
+    const std::size_t used = held_;
     // No more than is wanted: a small file is read in one call, into a buffer its size.
     const std::size_t ask = std::min(sizes_.block, wanted - used);
-    pending_.resize(used + ask);
+    // The buffer only grows: its room is not cleared again for every read.
+    if (pending_.size() < used + ask) pending_.resize(used + ask);
     const ssize_t got = ::read(fd_, pending_.data() + used, ask);
     if (got < 0) {
-      pending_.resize(used);
       if (errno == EINTR) continue;
       error = ReadError(errno);
       return false;
     }
-    pending_.resize(used + static_cast<std::size_t>(got));
+    held_ = used + static_cast<std::size_t>(got);
     if (got == 0) at_end_ = true;
     const auto* nul = std::memchr(pending_.data() + used, '\0', static_cast<std::size_t>(got));
     if (nul != nullptr) {
@@ -143,12 +143,14 @@ bool InputStage::Fill(std::size_t wanted, std::string& error) {
 }
 
 std::string_view InputStage::PendingText() const {
-  return std::string_view(pending_).substr(0, text_size_);
+  return Held().substr(0, text_size_);
 }
 
 bool InputStage::ReadRest(std::string& bytes, std::string& error) {
   bytes.swap(pending_);
+  bytes.resize(held_);
   pending_.clear();
+  held_ = 0;
   text_size_ = std::string::npos;
   for (;;) {
     const std::size_t used = bytes.size();
@@ -167,9 +169,9 @@ bool InputStage::ReadRest(std::string& bytes, std::string& error) {
 
 InputStage::SendOutcome InputStage::SendRest(int out_fd, std::string& error) {
   if (!seekable_) return SendOutcome::kUnsupported;
-  if (!pending_.empty()) {
-    if (!WriteAll(out_fd, pending_)) return SendOutcome::kWriteFailed;
-    pending_.clear();
+  if (held_ > 0) {
+    if (!WriteAll(out_fd, Held())) return SendOutcome::kWriteFailed;
+    held_ = 0;
     text_size_ = std::string::npos;
   }
   const off_t start = ::lseek(fd_, 0, SEEK_CUR);
@@ -197,7 +199,7 @@ bool InputStage::Rewind(std::string& error) {
     error = ReadError(seekable_ ? errno : ESPIPE);
     return false;
   }
-  pending_.clear();
+  held_ = 0;
   text_size_ = std::string::npos;
   at_end_ = false;
   ended_at_nul_ = false;
@@ -207,7 +209,6 @@ bool InputStage::Rewind(std::string& error) {
 }
 
 bool InputStage::NextPiece(std::string& piece, bool& last, std::string& error) {
-  piece.clear();
   last = false;
   for (std::size_t wanted = sizes_.piece;; wanted *= 2) {
     if (!Fill(wanted, error)) return false;
@@ -216,17 +217,21 @@ bool InputStage::NextPiece(std::string& piece, bool& last, std::string& error) {
     if (end == std::string::npos && text.size() >= kLongestLine) end = text.size();
     if (end == std::string::npos) continue;
     last = at_end_ && end == text.size();
+    const std::size_t rest = held_ - end;
     if (pending_.capacity() <= 2 * std::max(end, sizes_.piece)) {
       // The piece takes the buffer and hands back what follows it: no copy of the piece.
+      // The buffer handed back is the last piece's, as large as a piece already.
       piece.swap(pending_);
-      pending_.assign(piece, end);
+      if (pending_.size() < rest) pending_.resize(rest);
+      std::memcpy(pending_.data(), piece.data() + end, rest);
       piece.resize(end);
     } else {
       // A buffer grown far past a piece (a pipe's head) is not handed on, so that the
       // pieces in flight keep to their size.
       piece.assign(text.substr(0, end));
-      pending_.erase(0, end);
+      std::memmove(pending_.data(), pending_.data() + end, rest);
     }
+    held_ = rest;
     if (text_size_ != std::string::npos) text_size_ -= end;
     return true;
   }
@@ -332,7 +337,9 @@ bool InputStage::SpoolPipe(const PieceLook& look, std::string& error) {
     carry.erase(0, end);
   };
   std::string block = std::move(pending_);
+  block.resize(held_);
   pending_.clear();
+  held_ = 0;
   for (;;) {
     if (!block.empty() && !WriteAll(spool, block)) {
       error =
@@ -362,7 +369,7 @@ bool InputStage::SpoolPipe(const PieceLook& look, std::string& error) {
   seekable_ = true;
   size_ = static_cast<std::uint64_t>(::lseek(fd_, 0, SEEK_CUR));
   ::lseek(fd_, 0, SEEK_SET);
-  pending_.clear();
+  held_ = 0;
   text_size_ = std::string::npos;
   at_end_ = false;
   ended_at_nul_ = false;

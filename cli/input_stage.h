@@ -15,7 +15,7 @@ namespace lumar::cli {
 struct PieceSizes {
   std::size_t piece = 1 << 20;          // one piece of the conversion
   std::size_t sample_part = 256 << 10;  // each of the sample's three parts
-  std::size_t block = 64 << 10;         // one read()
+  std::size_t block = 256 << 10;        // one read(): a piece in four calls
 };
 
 // Told of each piece of the whole text; false: it has seen enough.
@@ -80,6 +80,7 @@ class InputStage {
   bool SpoolPipe(const PieceLook& look, std::string& error);
   std::string ReadError(int code) const;
   std::string_view PendingText() const;  // pending_ up to a NUL
+  std::string_view Held() const { return std::string_view(pending_).substr(0, held_); }
 
   PieceSizes sizes_;
   std::string name_;
@@ -87,7 +88,8 @@ class InputStage {
   bool owns_fd_ = false;
   bool seekable_ = false;
   std::uint64_t size_ = 0;
-  std::string pending_;                        // read, not yet handed out
+  std::string pending_;                        // read, not yet handed out, then room
+  std::size_t held_ = 0;                       // how much of pending_ is read bytes
   std::size_t text_size_ = std::string::npos;  // where a NUL in pending_ ends the text
   bool at_end_ = false;
   bool ended_at_nul_ = false;
