@@ -12,7 +12,6 @@
 #include <utility>
 
 #include "app/main_window_elements.h"
-#include "app/text_pane.h"
 #include "ui/qt_text.h"
 
 namespace lumar {
@@ -26,7 +25,7 @@ BackgroundWindow::BackgroundWindow(MainWindowElements& window, QObject* relay,
       options_(options),
       source_(source),
       target_(target),
-      pane_option_(window.PaneTextOption()),
+      pane_look_(window.TextPaneLook()),
       unicode_(window.Unicode()),
       report_font_height_(window.ReportFontHeight()),
       report_height_(window.ReportHeight()),
@@ -73,7 +72,7 @@ void BackgroundWindow::FormatTextPane() {
 
 void BackgroundWindow::ShowPane() {
   std::unique_ptr<QTextDocument> document =
-      BuildPaneDocument(PaneString(pane_.lines(), unicode_), pane_option_, window_thread_);
+      BuildPaneDocument(PaneString(pane_.lines(), unicode_), pane_look_, window_thread_);
   QTextDocument* const made = document.release();
   Post([this, made] { window_.ShowDocument(std::unique_ptr<QTextDocument>(made)); });
 }
@@ -205,29 +204,47 @@ void WorkAwayFromTheWindow(MainWindowElements& window, const MainWindowControls&
   const std::string target = window.TargetBoxText();
   window.BeginWork(run);
   BackgroundWindow background(window, &relay, options, source, target);
-  bool done = false;
-  std::exception_ptr failure;
-  std::thread worker([&] {
+  const auto job = [&] {
     try {
       work(background);
-      background.Finish();
     } catch (...) {
-      failure = std::current_exception();
       try {
         background.Finish();
       } catch (...) {
         // The first failure is the one to report.
       }
+      throw;
     }
+    background.Finish();
+  };
+  try {
+    AwayFromTheWindow(job);
+  } catch (...) {
+    window.EndWork();
+    throw;
+  }
+  window.EndWork();
+}
+
+void AwayFromTheWindow(const std::function<void()>& job) {
+  QObject relay;
+  bool done = false;
+  std::exception_ptr failure;
+  std::thread worker([&] {
+    try {
+      job();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    // Queued behind everything the job posted.
     QMetaObject::invokeMethod(
         &relay, [&done] { done = true; }, Qt::QueuedConnection);
   });
   // Not a QEventLoop: one would return at once once the program is told to quit, while
-  // the work may still be waiting for an answer from this thread.
+  // the job may still be waiting for an answer from this thread.
   while (!done)
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
   worker.join();
-  window.EndWork();
   if (failure) std::rethrow_exception(failure);
 }
 

@@ -9,7 +9,6 @@
 // thread, and shown on the window's.
 
 #include <QString>
-#include <QTextOption>
 #include <array>
 #include <atomic>
 #include <functional>
@@ -18,6 +17,7 @@
 
 #include "app/main_window_controls.h"
 #include "app/pane_content.h"
+#include "app/text_pane.h"
 #include "engine/window_elements.h"
 
 class QObject;
@@ -81,7 +81,7 @@ class BackgroundWindow final : public WindowElements {
   const std::array<std::atomic<bool>, kRunOptionCount>& options_;
   const std::string& source_;
   const std::string& target_;
-  const QTextOption pane_option_;
+  const PaneLook pane_look_;
   const bool unicode_;
   const int report_font_height_;
   const int report_height_;
@@ -92,6 +92,10 @@ class BackgroundWindow final : public WindowElements {
   static constexpr int kKeptPosition = -1;
   mutable int kept_position_ = 0;
 };
+
+// Runs `job` on a thread of its own and returns when it is over, the window's event loop
+// turning meanwhile; an exception of the job is thrown here.
+void AwayFromTheWindow(const std::function<void()>& job);
 
 // Runs `work` against a BackgroundWindow on a thread of its own and returns when it is
 // over, the window's event loop turning meanwhile; an exception of the work is thrown here.

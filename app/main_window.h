@@ -159,6 +159,9 @@ class TForm1 : public QWidget {
   void ShowFirstRunReadme();
   // Replaces the working text by the file and, when the setting asks, converts it.
   void LoadFile(const QString& path);
+  // The file's lines, read away from the window's thread when the file is large; false
+  // when it cannot be read.
+  bool ReadFileLines(const QString& path, TextLines& lines);
   void LoadPendingFile();
   void SetUnicodeText(bool on);
   // Keeps a paste as UTF-8 when the 8-bit way would lose a character; false otherwise.
@@ -170,6 +173,9 @@ class TForm1 : public QWidget {
   void RunGuarded();
   // The working text into the text pane, away from the window's thread when it is large.
   void ShowWorkingText();
+  // Work that lets the event loop turn: meanwhile the commands that would change the text
+  // are refused; the tool buttons are then as they were, for the work is no run.
+  void WhileBusy(const std::function<void()>& work);
   void CloseWordListPopup();
 
   MainWindowControls ui_;

@@ -90,21 +90,26 @@ void TForm1::ShowWorkingText() {
     ShowText(*elements_, state.working_text);
     return;
   }
+  WhileBusy([this] {
+    WorkAwayFromTheWindow(*elements_, ui_, false,
+                          [this](WindowElements& window) { ShowText(window, state.working_text); });
+  });
+}
+
+void TForm1::WhileBusy(const std::function<void()>& work) {
   busy_ = true;
   std::array<bool, 8> enabled{};
   for (std::size_t k = 0; k < enabled.size(); ++k) {
     enabled[k] = ui_.ToolButton(static_cast<int>(k) + 1)->isEnabled();
   }
   SetBusy(*elements_);
-  // The buttons as they were: filling the pane is no run.
   const auto idle = qScopeGuard([this, enabled] {
     for (std::size_t k = 0; k < enabled.size(); ++k) {
       ui_.ToolButton(static_cast<int>(k) + 1)->setEnabled(enabled[k]);
     }
     busy_ = false;
   });
-  WorkAwayFromTheWindow(*elements_, ui_, false,
-                        [this](WindowElements& window) { ShowText(window, state.working_text); });
+  work();
 }
 
 void TForm1::Stop() {
@@ -132,22 +137,42 @@ void TForm1::ChooseAutoToWindows() {
 }
 
 void TForm1::LoadFile(const QString& path) {
-  std::string bytes;
-  if (!ReadFileBytes(path, bytes)) {
+  TextLines lines;
+  if (!ReadFileLines(path, lines)) {
     show_error(QStringLiteral("Cannot open file %1.").arg(QDir::toNativeSeparators(path)));
     return;
   }
   SetUnicodeText(false);
-  state.working_text = SplitIntoLines(bytes);
-  ShowWorkingText();
+  state.working_text = std::move(lines);
+  const bool convert = state.cfg.ConvertFileOpen;
+  if (convert && TextBytes(state.working_text) >= background_bytes) {
+    // The run below shows what comes of the text, or the text where nothing does: shown
+    // first as well, a large text would be made into a document twice, the user waiting.
+    elements_->HoldUnshown(SplitPaneLines(std::exchange(state.working_text, {})));
+  } else {
+    ShowWorkingText();
+  }
   // The report and the status told of the text that was there before.
   state.report = false;
   elements_->ClearReport();
   elements_->SetStatus(std::string());
   CloseWordListPopup();
-  if (!state.cfg.ConvertFileOpen) return;
+  if (!convert) return;
   ChooseAutoToWindows();
   Start();
+}
+
+bool TForm1::ReadFileLines(const QString& path, TextLines& lines) {
+  const auto read = [&path, &lines] {
+    std::string bytes;
+    if (!ReadFileBytes(path, bytes)) return false;
+    lines = SplitIntoLines(bytes);
+    return true;
+  };
+  if (QFileInfo(path).size() < static_cast<qint64>(background_bytes)) return read();
+  bool done = false;
+  WhileBusy([&] { AwayFromTheWindow([&] { done = read(); }); });
+  return done;
 }
 
 void TForm1::OpenFile() {

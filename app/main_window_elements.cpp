@@ -14,7 +14,6 @@
 #include <QToolButton>
 
 #include "app/text_pane.h"
-#include "engine/encoded_word_stage.h"
 #include "text/parallel_lines.h"
 #include "ui/qt_text.h"
 
@@ -48,7 +47,7 @@ QString WithShortcut(const QString& hint, const QKeySequence& key) {
 MainWindowElements::MainWindowElements(const MainWindowControls& controls, const QFont& text_font)
     : ui_(controls), text_font_(text_font) {
   // Typing, a paste or a drop into the pane: its text is no longer the one it was given.
-  QObject::connect(ui_.Memo1, &QTextEdit::textChanged, ui_.Memo1, [this] {
+  QObject::connect(ui_.Memo1, &QPlainTextEdit::textChanged, ui_.Memo1, [this] {
     if (!filling_) pane_.Edited();
   });
 }
@@ -120,9 +119,7 @@ void MainWindowElements::BeginWork(bool run) {
   ui_.Memo1->setReadOnly(true);
   if (!run) return;
   if (pane_.Known()) {
-    TextLines lines;
-    pane_.ReadInto(lines);
-    pane_.BeginRun(HoldsPlaceholderMark(lines));
+    pane_.BeginRun(pane_.HoldsMark());
   } else {
     pane_.BeginRun(ui_.Memo1->document()->toRawText().contains(QChar(0x7F)));
   }
@@ -153,8 +150,8 @@ void MainWindowElements::ShowDocument(std::unique_ptr<QTextDocument> document) {
   filling_ = false;
 }
 
-QTextOption MainWindowElements::PaneTextOption() const {
-  return ui_.Memo1->document()->defaultTextOption();
+PaneLook MainWindowElements::TextPaneLook() const {
+  return ui_.Memo1->Look();
 }
 
 void MainWindowElements::ClearReport() {

@@ -9,6 +9,7 @@
 
 #include "app/main_window_controls.h"
 #include "app/pane_content.h"
+#include "app/text_pane.h"
 #include "engine/window_elements.h"
 
 class QTextDocument;
@@ -60,6 +61,9 @@ class MainWindowElements : public WindowElements {
   // PaneContent).
   void BeginWork(bool run);
   void EndWork();
+  // The pane is to hold `lines` without showing them: a run follows, which shows what
+  // comes of them, or them when it is over.
+  void HoldUnshown(TextLines&& lines) { pane_.HoldUnshown(std::move(lines)); }
   // The size of the text the pane holds, in bytes or characters.
   std::size_t PaneSize() const;
 
@@ -69,7 +73,7 @@ class MainWindowElements : public WindowElements {
   PaneContent TakePaneContent(QString& document_text);
   void ReturnPaneContent(PaneContent&& content);
   void ShowDocument(std::unique_ptr<QTextDocument> document);
-  QTextOption PaneTextOption() const;
+  PaneLook TextPaneLook() const;
 
  private:
   void FillDocument(const TextLines& lines);

@@ -16,6 +16,13 @@ bool PaneContent::Give(TextLines&& lines) {
   return !unshown_;
 }
 
+void PaneContent::HoldUnshown(TextLines&& lines) {
+  clear_pending_ = false;
+  lines_ = std::move(lines);
+  known_ = true;
+  unshown_ = true;
+}
+
 bool PaneContent::TakeClear() {
   if (!clear_pending_) return false;
   clear_pending_ = false;
@@ -31,6 +38,11 @@ void PaneContent::ReadInto(TextLines& lines) const {
   } else {
     CopyLines(lines_, lines);
   }
+}
+
+bool PaneContent::HoldsMark() const {
+  // Read in place: a copy of a large text takes the window's thread for a while.
+  return !clear_pending_ && HoldsPlaceholderMark(lines_);
 }
 
 bool PaneContent::EndRun() {

@@ -19,6 +19,9 @@ class PaneContent {
 
   // Takes the lines given; true when the document is to show them (lines()).
   bool Give(TextLines&& lines);
+  // Takes lines the document is not to show yet: a run follows, which shows what comes of
+  // them, or them at its end (EndRun).
+  void HoldUnshown(TextLines&& lines);
   // Emptied and never filled since: true when the document is to be emptied.
   bool TakeClear();
 
@@ -27,6 +30,8 @@ class PaneContent {
   // The pane's lines, when Known().
   void ReadInto(TextLines& lines) const;
   const TextLines& lines() const { return lines_; }
+  // Whether the pane's lines hold the placeholder mark, when Known().
+  bool HoldsMark() const;
 
   // A run begins, the pane holding the placeholder mark or not, and ends: true when the
   // document is then to show lines() it was not shown.

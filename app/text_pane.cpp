@@ -1,6 +1,9 @@
 #include "app/text_pane.h"
 
+#include <QFont>
 #include <QMimeData>
+#include <QPlainTextDocumentLayout>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextOption>
@@ -19,8 +22,9 @@ bool HoldsLocalFiles(const QMimeData* data) {
   return false;
 }
 
-TextPane::TextPane(QWidget* parent) : QTextEdit(parent) {
-  setAcceptRichText(false);
+// A plain-text editor lays out only the lines it shows: a rich-text one lays out the whole
+// text, a large one in steps of 200,000 characters, each a stall of the window.
+TextPane::TextPane(QWidget* parent) : QPlainTextEdit(parent) {
   SwitchWrapOff();
   // Centred through the document's own option: every paragraph, typed ones included, at
   // no cost per paragraph (formatting 100,000 blocks one by one takes seconds).
@@ -34,7 +38,7 @@ TextPane::TextPane(QWidget* parent) : QTextEdit(parent) {
 void TextPane::SwitchWrapOff() {
   // Lines never wrap, but the page keeps the pane's width: with Qt's NoWrap mode the page
   // has no width and centred lines would all stand at the left edge.
-  setLineWrapMode(QTextEdit::WidgetWidth);
+  setLineWrapMode(QPlainTextEdit::WidgetWidth);
   setWordWrapMode(QTextOption::NoWrap);
 }
 
@@ -59,12 +63,15 @@ void TextPane::ReplaceDocument(std::unique_ptr<QTextDocument> document) {
   // The first document belongs to the pane's own text control, which frees it; the ones
   // given here belong to the pane.
   const bool given_before = old->parent() == this;
-  document->setDefaultFont(font());
+  // Made in the pane's font already: a new font would lay out the whole text again.
+  if (document->defaultFont() != font()) document->setDefaultFont(font());
   document->setParent(this);
+  // The pane's own way of laying out, which lays out only the lines it shows. Taking the
+  // document, the pane says its text changed, as setPlainText does.
+  document->setDocumentLayout(new QPlainTextDocumentLayout(document.get()));
   setDocument(document.release());
-  if (given_before) delete old;
-  // Its text changed as surely as with setPlainText, which says so.
-  emit textChanged();
+  // A large document takes a while to free: later, from the event loop, not inside the swap.
+  if (given_before) old->deleteLater();
 }
 
 QString PaneString(const TextLines& lines, bool unicode) {
@@ -94,11 +101,21 @@ TextLines PaneLines(QStringView text, bool unicode) {
   return lines;
 }
 
-std::unique_ptr<QTextDocument> BuildPaneDocument(const QString& text, const QTextOption& option,
+PaneLook TextPane::Look() const {
+  return {document()->defaultTextOption(), font()};
+}
+
+std::unique_ptr<QTextDocument> BuildPaneDocument(const QString& text, const PaneLook& look,
                                                  QThread* owner) {
   auto document = std::make_unique<QTextDocument>();
-  document->setDefaultTextOption(option);
+  document->setDefaultFont(look.font);
+  document->setDefaultTextOption(look.option);
   document->setPlainText(text);
+  // Every line gets the layout object the pane would make for it when it takes the
+  // document (200,000 of them in a 10 MB text); the pane then only finds them empty.
+  // Nothing is laid out here: the fonts a layout takes belong to the thread that lays it
+  // out, and this one ends.
+  for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) block.layout();
   document->moveToThread(owner);
   return document;
 }

@@ -3,21 +3,29 @@
 // dropped into it from outside goes through the clipboard rule, so that misread text
 // arrives as the bytes that were misread; text copied out of it keeps every character.
 
+#include <QFont>
+#include <QPlainTextEdit>
 #include <QString>
 #include <QStringView>
-#include <QTextEdit>
+#include <QTextOption>
 #include <functional>
 #include <memory>
 
 class QTextDocument;
-class QTextOption;
 class QThread;
 
 #include "text/text_lines.h"
 
 namespace lumar {
 
-class TextPane : public QTextEdit {
+// How the pane lays out its document: one made so elsewhere is shown without being laid
+// out anew.
+struct PaneLook {
+  QTextOption option;
+  QFont font;
+};
+
+class TextPane : public QPlainTextEdit {
   Q_OBJECT
  public:
   explicit TextPane(QWidget* parent = nullptr);
@@ -30,6 +38,7 @@ class TextPane : public QTextEdit {
   // The same for lines of UTF-8.
   void SetUtf8Lines(const TextLines& lines);
   TextLines Utf8Lines() const;
+  PaneLook Look() const;
   // Shows a document made elsewhere (BuildPaneDocument) instead of the one it showed.
   void ReplaceDocument(std::unique_ptr<QTextDocument> document);
   // Whether the pane's characters stand for UTF-8 rather than Windows-1251 bytes; a paste
@@ -53,10 +62,11 @@ class TextPane : public QTextEdit {
 QString PaneString(const TextLines& lines, bool unicode);
 TextLines PaneLines(QStringView text, bool unicode);
 
-// A document for the pane holding `text`, laid out by `option`, made on the calling thread
-// and given to `owner`, the thread of the pane that is to show it: a large text is made
-// into a document away from the window's thread, which meanwhile goes on answering input.
-std::unique_ptr<QTextDocument> BuildPaneDocument(const QString& text, const QTextOption& option,
+// A document for the pane holding `text`, laid out as `look` says, made on the calling
+// thread and given to `owner`, the thread of the pane that is to show it: a large text is
+// made into a document away from the window's thread, which meanwhile goes on answering
+// input.
+std::unique_ptr<QTextDocument> BuildPaneDocument(const QString& text, const PaneLook& look,
                                                  QThread* owner);
 
 // Dropped files belong to the main window, not to the pane.

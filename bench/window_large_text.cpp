@@ -2,8 +2,9 @@
 // open" on, detect, convert and show it in the text pane, as a user does. The time of the
 // whole command is what the user waits; the longest stall is the longest time the window
 // could not answer input (the event loop did not turn) during it, and the longest stall
-// after it the same while the pane goes on laying out the text it shows, which it does in
-// steps between events until the whole text is laid out.
+// after it the same while the event loop finishes what the command left (a pane that laid
+// out its whole text did so in steps between events; one that lays out only the lines it
+// shows has little left).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
@@ -133,7 +134,7 @@ Outcome Run(const Case& c, std::size_t background_bytes) {
   ui.ComboBox2->setCurrentText(c.to);
   Outcome out;
   const QMetaObject::Connection watch =
-      QObject::connect(ui.Memo1, &QTextEdit::textChanged, ui.Memo1,
+      QObject::connect(ui.Memo1, &QPlainTextEdit::textChanged, ui.Memo1,
                        [&] { out.shown << ui.Memo1->document()->toRawText(); });
   f->Start();
   out.pane = f->Elements().TextPaneLines();
@@ -158,6 +159,10 @@ class LargeTextTest : public QObject {
   void TheWindowAnswersDuringTheWork_data();
   void TheWindowAnswersDuringTheWork();
   void AFillAwayFromTheWindowKeepsTheButtonsAsTheyWere();
+  void OpeningAFile_data();
+  void OpeningAFile();
+  void AFileThatCannotBeReadLeavesThePaneAsItWas_data();
+  void AFileThatCannotBeReadLeavesThePaneAsItWas();
 };
 
 void LargeTextTest::AwayFromTheWindowARunGivesWhatItGivesOnIt() {
@@ -249,6 +254,86 @@ void LargeTextTest::AFillAwayFromTheWindowKeepsTheButtonsAsTheyWere() {
   std::array<bool, 8> expected = after_run;
   expected[7] = false;  // Back puts itself to sleep
   QCOMPARE(ButtonStates(*f), expected);
+}
+
+void LargeTextTest::OpeningAFile_data() {
+  QTest::addColumn<std::size_t>("background_bytes");
+  QTest::addColumn<bool>("convert");
+  QTest::newRow("on the window's thread, converted") << kNeverAway << true;
+  QTest::newRow("on the window's thread, as it is") << kNeverAway << false;
+  QTest::newRow("away from it, converted") << kAlwaysAway << true;
+  QTest::newRow("away from it, as it is") << kAlwaysAway << false;
+}
+
+// A large file is read away from the window's thread; one converted on opening is shown
+// once, converted, not first as it came. Either way Undo gives back the file's text.
+void LargeTextTest::OpeningAFile() {
+  QFETCH(std::size_t, background_bytes);
+  QFETCH(bool, convert);
+  QTemporaryDir dir;
+  const TextLines koi8 = {ConvertText(kSentences, kWindows, kKoi8), "", "end"};
+  const QString path = dir.filePath(QStringLiteral("koi8.txt"));
+  const QString other = dir.filePath(QStringLiteral("other.txt"));
+  QVERIFY(lumar::test::WriteBytes(path, koi8[0] + "\r\n\r\nend"));
+  QVERIFY(lumar::test::WriteBytes(other, "other"));
+  FormUnderTest f;
+  f->background_bytes = background_bytes;
+  f->state.cfg.ConvertFileOpen = convert;
+  const MainWindowControls ui = Controls(*f);
+  ShowText(f->Elements(), {W("было")});
+  std::vector<TextLines> shown;
+  QObject::connect(ui.Memo1, &QPlainTextEdit::textChanged, ui.Memo1,
+                   [&] { shown.push_back(PaneLines(ui.Memo1->document()->toRawText(), false)); });
+  bool answered = false;
+  std::array<bool, 8> during{};
+  if (background_bytes == kAlwaysAway) {
+    QTimer::singleShot(0, f.form.get(), [&] {
+      answered = true;
+      during = ButtonStates(*f);
+      f.open_choice = other;
+      f->OpenFile();  // refused while the first one is under way
+    });
+  }
+  f.open_choice = path;
+  f->OpenFile();
+  const TextLines expected = convert ? TextLines{kSentences, "", "end"} : koi8;
+  QCOMPARE(f->Elements().TextPaneLines(), expected);
+  QCOMPARE(PaneLines(ui.Memo1->document()->toRawText(), false), expected);
+  QVERIFY(f.errors.isEmpty());
+  if (background_bytes == kAlwaysAway) {
+    QVERIFY(answered);
+    for (std::size_t k : {0, 1, 3, 5, 7}) QVERIFY2(!during[k], qPrintable(QString::number(k)));
+    QCOMPARE(shown, std::vector<TextLines>{expected});
+  }
+  if (convert) {
+    f->Back();
+    QCOMPARE(f->Elements().TextPaneLines(), koi8);
+  }
+}
+
+void LargeTextTest::AFileThatCannotBeReadLeavesThePaneAsItWas_data() {
+  QTest::addColumn<std::size_t>("background_bytes");
+  QTest::newRow("on the window's thread") << kNeverAway;
+  QTest::newRow("away from it") << kAlwaysAway;
+}
+
+void LargeTextTest::AFileThatCannotBeReadLeavesThePaneAsItWas() {
+  QFETCH(std::size_t, background_bytes);
+  QTemporaryDir dir;
+  FormUnderTest f;
+  f->background_bytes = background_bytes;
+  f->state.cfg.ConvertFileOpen = true;
+  ShowText(f->Elements(), {ConvertText(kSentences, kWindows, kKoi8)});
+  f->Start();
+  const std::array<bool, 8> before = ButtonStates(*f);
+  f.open_choice = dir.filePath(QStringLiteral("missing.txt"));
+  f->OpenFile();
+  QCOMPARE(f.errors.size(), 1);
+  QVERIFY2(f.errors[0].contains(QStringLiteral("missing.txt")), qPrintable(f.errors[0]));
+  QCOMPARE(f->Elements().TextPaneLines(), TextLines{kSentences});
+  QCOMPARE(ButtonStates(*f), before);
+  f->Back();
+  QCOMPARE(f->Elements().TextPaneLines(), TextLines{ConvertText(kSentences, kWindows, kKoi8)});
 }
 
 QTEST_MAIN(LargeTextTest)
