@@ -399,33 +399,40 @@ bool InputStage::ScanWhole(const PieceLook& look, std::string& error) {
     }
     return true;
   }
-  std::string buffer;
+  // `held` bytes of `storage` hold whole lines from `at` on; the storage only grows, so that
+  // it is not cleared again before every read.
+  std::string storage;
+  std::size_t held = 0;
   std::uint64_t at = 0;
   const std::size_t size = std::max(sizes_.piece, sizes_.block);
   bool text_ends = size_ == 0;
   while (!text_ends) {
-    // The buffer holds whole lines from `at` on, and grows until it holds one at least.
-    const std::size_t used = buffer.size();
-    buffer.resize(used + size);
-    const ssize_t n = ::pread(fd_, buffer.data() + used, size, static_cast<off_t>(at + used));
+    // Grows until it holds one line at least.
+    const std::size_t used = held;
+    if (storage.size() < used + size) storage.resize(used + size);
+    const ssize_t n = ::pread(fd_, storage.data() + used, size, static_cast<off_t>(at + used));
     if (n < 0) {
-      buffer.resize(used);
       if (errno == EINTR) continue;
       error = ReadError(errno);
       return false;
     }
-    buffer.resize(used + static_cast<std::size_t>(n));
+    held = used + static_cast<std::size_t>(n);
+    std::string_view buffer(storage.data(), held);
     const std::size_t nul = buffer.find('\0', used);
     if (nul != std::string::npos) scan_saw_nul_ = true;
-    text_ends = n == 0 || nul != std::string::npos || at + buffer.size() >= size_;
-    if (nul != std::string::npos) buffer.resize(nul);
+    text_ends = n == 0 || nul != std::string::npos || at + held >= size_;
+    if (nul != std::string::npos) {
+      held = nul;
+      buffer = buffer.substr(0, nul);
+    }
     std::size_t end = PieceEnd(buffer, size, text_ends);
     if (end == std::string::npos && buffer.size() >= kLongestLine) end = buffer.size();
     if (end == std::string::npos) continue;
-    if (!look(std::string_view(buffer).substr(0, end))) return true;
-    buffer.erase(0, end);
+    if (!look(buffer.substr(0, end))) return true;
+    held -= end;
+    std::memmove(storage.data(), storage.data() + end, held);
     at += end;
-    if (text_ends && !buffer.empty() && !look(buffer)) return true;
+    if (text_ends && held > 0 && !look(std::string_view(storage.data(), held))) return true;
   }
   return true;
 }
