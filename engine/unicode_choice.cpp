@@ -239,7 +239,9 @@ UnicodeReading ReadUnicodeText(std::string_view utf8) {
   std::vector<ReadingCandidate> candidates = ToCandidates(readings);
   const bool as_is_first = ReadsAsRussianProse(candidates.front());
   if (as_is_first) DropReadingsOfSignsForLetters(readings, candidates);
-  const ReadingChoice choice = ChooseReading(candidates);
+  ReadingChoice choice = ChooseReading(candidates);
+  if (!choice.winner && DropTwinsOfFewerLetters(readings, candidates, choice))
+    choice = ChooseReading(candidates);
   reading.confidence = choice.confidence;
   reading.confirmed_percent = choice.confirmed_percent;
   if (!choice.winner) return reading;

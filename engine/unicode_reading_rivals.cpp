@@ -126,6 +126,25 @@ bool OnlySignsForLetters(const SampleReading& reading, const SampleReading& as_i
          changes.letters_to_signs > 0;
 }
 
+namespace {
+
+// Whether the twin `k` of `other` may take its place for its letters: it scores near
+// enough, and its letters where `other` has signs make no word of mixed case and glue no
+// letter to a sign ("«Ёлки" read as "ЗЭлки", "молчишь?»" as "молчишь?И": no letters of
+// prose).
+bool MayTakeTwinsPlace(const std::vector<SampleReading>& readings, const ReadingChoice& choice,
+                       std::size_t k, std::size_t other) {
+  if (k == other || !AreTwins(readings[k].steps, readings[other].steps)) return false;
+  if (choice.scores[k].choice_bits < choice.scores[other].choice_bits - kTwinMarginBits)
+    return false;
+  const auto misshapen = [&](std::size_t r) {
+    return choice.scores[r].mixed_words + choice.scores[r].broken_words;
+  };
+  return misshapen(k) <= misshapen(other);
+}
+
+}  // namespace
+
 std::size_t PreferLetters(const std::vector<SampleReading>& readings,
                           const std::vector<ReadingCandidate>& candidates,
                           const ReadingChoice& choice, std::size_t winner,
@@ -134,15 +153,7 @@ std::size_t PreferLetters(const std::vector<SampleReading>& readings,
   std::size_t best = winner;
   std::size_t best_letters = RussianLetters(candidates[winner]);
   for (std::size_t k = 0; k < readings.size(); ++k) {
-    if (k == winner || !AreTwins(readings[k].steps, readings[winner].steps)) continue;
-    if (choice.scores[k].choice_bits < choice.scores[winner].choice_bits - kTwinMarginBits)
-      continue;
-    // Letters where the winner has signs that make a word of mixed case or glue a letter to
-    // a sign ("«Ёлки" read as "ЗЭлки", "молчишь?»" as "молчишь?И") are no letters of prose.
-    const auto misshapen = [&](std::size_t r) {
-      return choice.scores[r].mixed_words + choice.scores[r].broken_words;
-    };
-    if (misshapen(k) > misshapen(winner)) continue;
+    if (!MayTakeTwinsPlace(readings, choice, k, winner)) continue;
     const std::size_t letters = RussianLetters(candidates[k]);
     if (letters > best_letters) {
       best = k;
@@ -150,6 +161,33 @@ std::size_t PreferLetters(const std::vector<SampleReading>& readings,
     }
   }
   return best;
+}
+
+bool DropTwinsOfFewerLetters(std::vector<SampleReading>& readings,
+                             std::vector<ReadingCandidate>& candidates,
+                             const ReadingChoice& choice) {
+  std::vector<bool> drop(readings.size(), false);
+  for (std::size_t r = 1; r < readings.size(); ++r) {
+    const std::size_t letters = RussianLetters(candidates[r]);
+    // The text as it stands is weighed against its twins by DropReadingsOfSignsForLetters.
+    for (std::size_t k = 1; k < readings.size() && !drop[r]; ++k) {
+      drop[r] =
+          MayTakeTwinsPlace(readings, choice, k, r) && RussianLetters(candidates[k]) > letters;
+    }
+  }
+  std::size_t kept = 0;
+  for (std::size_t r = 0; r < readings.size(); ++r) {
+    if (drop[r]) continue;
+    if (kept != r) {
+      readings[kept] = std::move(readings[r]);
+      candidates[kept] = std::move(candidates[r]);
+    }
+    ++kept;
+  }
+  const bool dropped = kept < readings.size();
+  readings.resize(kept);
+  candidates.resize(kept);
+  return dropped;
 }
 
 std::size_t PreferMoreWordsUndone(const std::vector<SampleReading>& readings,

@@ -231,6 +231,20 @@ const ReadingCase kCases[] = {
     {"MacCyrillicAsWindows1251", InPage(kPlain, Charset::kMacCyrillic, Charset::kWindows1251),
      kPlain, kYes, 1},
     {"MacCyrillicAsKoi8", InPage(kPlain, Charset::kMacCyrillic, Charset::kKoi8R), kPlain, kYes, 1},
+    // Windows-1251 "У" and "З" are Mac Cyrillic signs: Mac Cyrillic read as KOI8-R undone
+    // gives "”становите", a twin that only put a sign for a letter, which splits the choice
+    // with the right reading unless it leaves the weighing.
+    {"Windows1251AsKoi8CapitalU",
+     InPage("Установите wallevel \"replica\" или \"logical\" при запуске сервера.",
+            Charset::kWindows1251, Charset::kKoi8R),
+     "Установите wallevel \"replica\" или \"logical\" при запуске сервера.", kYes, 1},
+    {"Windows1251AsCp866CapitalZ",
+     InPage("Значение должно быть в интервале .. .", Charset::kWindows1251, Charset::kCp866),
+     "Значение должно быть в интервале .. .", kYes, 1},
+    {"MacCyrillicAsKoi8CapitalU",
+     InPage("Укажите полный путь к файлу или отключите проверку сертификата.",
+            Charset::kMacCyrillic, Charset::kKoi8R),
+     "Укажите полный путь к файлу или отключите проверку сертификата.", kYes, 1},
     // Latin-1 keeps 0x80..0x9F as controls, where Mac Cyrillic and CP866 have capitals.
     {"MacCyrillicAsLatin1", InPage(kPlain, Charset::kMacCyrillic, Charset::kLatin1), kPlain, kYes,
      1},
