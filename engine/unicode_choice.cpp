@@ -217,6 +217,28 @@ bool MarsRightWords(std::string_view text, std::string_view repaired) {
   return false;
 }
 
+// The choice made again without the readings `left_out`, in the indices of all: those keep
+// the scores they had, and neither wins nor stands as a rival.
+void ChooseAgainWithout(const std::vector<bool>& left_out,
+                        const std::vector<ReadingCandidate>& candidates, ReadingChoice& choice) {
+  if (std::find(left_out.begin(), left_out.end(), true) == left_out.end()) return;
+  std::vector<ReadingCandidate> rest;
+  std::vector<std::size_t> index;
+  for (std::size_t r = 0; r < candidates.size(); ++r) {
+    if (left_out[r]) continue;
+    rest.push_back(candidates[r]);
+    index.push_back(r);
+  }
+  if (rest.empty()) return;
+  ReadingChoice again = ChooseReading(rest);
+  std::vector<ReadingScore> scores = choice.scores;
+  for (std::size_t k = 0; k < rest.size(); ++k) scores[index[k]] = again.scores[k];
+  if (again.winner) again.winner = index[*again.winner];
+  again.best = index[again.best];
+  again.scores = std::move(scores);
+  choice = std::move(again);
+}
+
 }  // namespace
 
 UnicodeReading ReadUnicodeText(std::string_view utf8) {
@@ -240,8 +262,8 @@ UnicodeReading ReadUnicodeText(std::string_view utf8) {
   const bool as_is_first = ReadsAsRussianProse(candidates.front());
   if (as_is_first) DropReadingsOfSignsForLetters(readings, candidates);
   ReadingChoice choice = ChooseReading(candidates);
-  if (!choice.winner && DropTwinsOfFewerLetters(readings, candidates, choice))
-    choice = ChooseReading(candidates);
+  if (!choice.winner)
+    ChooseAgainWithout(TwinsOfFewerLetters(readings, candidates, choice), candidates, choice);
   reading.confidence = choice.confidence;
   reading.confirmed_percent = choice.confirmed_percent;
   if (!choice.winner) return reading;

@@ -163,31 +163,19 @@ std::size_t PreferLetters(const std::vector<SampleReading>& readings,
   return best;
 }
 
-bool DropTwinsOfFewerLetters(std::vector<SampleReading>& readings,
-                             std::vector<ReadingCandidate>& candidates,
-                             const ReadingChoice& choice) {
-  std::vector<bool> drop(readings.size(), false);
-  for (std::size_t r = 1; r < readings.size(); ++r) {
-    const std::size_t letters = RussianLetters(candidates[r]);
-    // The text as it stands is weighed against its twins by DropReadingsOfSignsForLetters.
-    for (std::size_t k = 1; k < readings.size() && !drop[r]; ++k) {
-      drop[r] =
-          MayTakeTwinsPlace(readings, choice, k, r) && RussianLetters(candidates[k]) > letters;
-    }
-  }
-  std::size_t kept = 0;
+std::vector<bool> TwinsOfFewerLetters(const std::vector<SampleReading>& readings,
+                                      const std::vector<ReadingCandidate>& candidates,
+                                      const ReadingChoice& choice) {
+  std::vector<bool> out(readings.size(), false);
   for (std::size_t r = 0; r < readings.size(); ++r) {
-    if (drop[r]) continue;
-    if (kept != r) {
-      readings[kept] = std::move(readings[r]);
-      candidates[kept] = std::move(candidates[r]);
+    const std::size_t letters = RussianLetters(candidates[r]);
+    // The text as it stands takes no twin's place here: over a line or two the nearest
+    // languages read as Russian too (DropReadingsOfSignsForLetters weighs it on prose).
+    for (std::size_t k = 1; k < readings.size() && !out[r]; ++k) {
+      out[r] = MayTakeTwinsPlace(readings, choice, k, r) && RussianLetters(candidates[k]) > letters;
     }
-    ++kept;
   }
-  const bool dropped = kept < readings.size();
-  readings.resize(kept);
-  candidates.resize(kept);
-  return dropped;
+  return out;
 }
 
 std::size_t PreferMoreWordsUndone(const std::vector<SampleReading>& readings,

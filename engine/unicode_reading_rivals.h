@@ -35,14 +35,14 @@ std::size_t PreferLetters(const std::vector<SampleReading>& readings,
                           const ReadingChoice& choice, std::size_t winner,
                           bool as_is_written_right);
 
-// When no reading won: the readings whose twin has letters where they have signs, and may
-// take their place as PreferLetters would, leave the weighing (the twin pair "”кажите" and
-// "Укажите", Mac Cyrillic and Windows-1251 read as KOI8-R, split the choice between
-// them). The text as it stands neither leaves nor takes a twin's place here. True when
-// some reading left.
-bool DropTwinsOfFewerLetters(std::vector<SampleReading>& readings,
-                             std::vector<ReadingCandidate>& candidates,
-                             const ReadingChoice& choice);
+// The readings whose twin has letters where they have signs and may take their place as
+// PreferLetters would: when no reading won, they leave the weighing (the twin pair
+// "”кажите" and "Укажите", Mac Cyrillic and Windows-1251 read as KOI8-R, split the choice
+// between them; so do Windows-1251 read as Mac Cyrillic as it stands and undone). The text
+// as it stands may be such a reading, but takes no twin's place.
+std::vector<bool> TwinsOfFewerLetters(const std::vector<SampleReading>& readings,
+                                      const std::vector<ReadingCandidate>& candidates,
+                                      const ReadingChoice& choice);
 
 // Windows-1252 and Latin-1 differ only at 0x80..0x9F, where Latin-1 keeps the control
 // characters: a Windows-1251 dash read as Latin-1 is U+0097, which Windows-1252 has no byte

@@ -245,6 +245,20 @@ const ReadingCase kCases[] = {
      InPage("Укажите полный путь к файлу или отключите проверку сертификата.",
             Charset::kMacCyrillic, Charset::kKoi8R),
      "Укажите полный путь к файлу или отключите проверку сертификата.", kYes, 1},
+    // Read as Mac Cyrillic, Windows-1251 "У" and "З" are signs: the text as it stands
+    // ("”становите") and the step that gives the letter back split the choice.
+    {"Windows1251AsMacCapitalU",
+     InPage("Установите wallevel \"replica\" или \"logical\" при запуске сервера.",
+            Charset::kWindows1251, Charset::kMacCyrillic),
+     "Установите wallevel \"replica\" или \"logical\" при запуске сервера.", kYes, 1},
+    {"Windows1251AsMacCapitalZ",
+     InPage("Задержка в секундах перед срабатыванием щелчка.", Charset::kWindows1251,
+            Charset::kMacCyrillic),
+     "Задержка в секундах перед срабатыванием щелчка.", kYes, 1},
+    {"MacCyrillicAsWindows1251CapitalU",
+     InPage("Установите wallevel \"replica\" или \"logical\" при запуске сервера.",
+            Charset::kMacCyrillic, Charset::kWindows1251),
+     "Установите wallevel \"replica\" или \"logical\" при запуске сервера.", kYes, 1},
     // Latin-1 keeps 0x80..0x9F as controls, where Mac Cyrillic and CP866 have capitals.
     {"MacCyrillicAsLatin1", InPage(kPlain, Charset::kMacCyrillic, Charset::kLatin1), kPlain, kYes,
      1},
