@@ -112,16 +112,10 @@ bool DeliverConverted(InputStage& input, const Reading& reading, const RunContex
   return true;
 }
 
-// The web escapes are decoded over the whole text, before the text is read.
-bool NeedsWholeText(const CliOptions& options) {
-  return options.percent_escapes || options.language_escapes;
-}
-
 }  // namespace
 
 InputOutcome ConvertInput(const std::string& path, const RunContext& context,
                           const PieceSizes* sizes) {
-  if (NeedsWholeText(context.options)) return ConvertWholeText(path, context, nullptr);
   PieceSizes chosen;
   chosen.piece = PieceSizeFor(context.detection_threads);
   InputStage input(sizes != nullptr ? *sizes : chosen);

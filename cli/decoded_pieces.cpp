@@ -1,5 +1,8 @@
 #include "cli/decoded_pieces.h"
 
+#include "decoders/language_escapes.h"
+#include "decoders/percent_escapes.h"
+#include "text/charsets.h"
 #include "text/line_breaks.h"
 
 namespace lumar::cli {
@@ -8,19 +11,31 @@ bool DecodesTransfer(const CliOptions& options) {
   return options.base64 || options.quoted_printable || options.html;
 }
 
-TransferDecoding::TransferDecoding(const CliOptions& options) : base64_on_(options.base64) {
+bool DecodesEscapes(const CliOptions& options) {
+  return options.percent_escapes || options.language_escapes;
+}
+
+// Escaped characters are written in the code page the text is read in, Windows-1251 while
+// detection is to find it, as the engine's run writes them.
+TransferDecoding::TransferDecoding(const CliOptions& options)
+    : percent_on_(options.percent_escapes),
+      language_on_(options.language_escapes),
+      form_{false, CharsetOfCodePage(options.source == kAuto ? kWindows : options.source)},
+      base64_on_(options.base64) {
   if (options.quoted_printable || options.html)
     quoted_.emplace(options.quoted_printable, options.html);
 }
 
 bool TransferDecoding::decoded() const {
-  return base64_.decoded() || (quoted_ && quoted_->decoded());
+  return escapes_decoded_ || base64_.decoded() || (quoted_ && quoted_->decoded());
 }
 
 void TransferDecoding::Feed(std::string_view piece, std::string& out) {
   if (piece.empty()) return;
   ended_with_break_ = piece.back() == '\n' || piece.back() == '\r';
   TextLines lines = SplitIntoLines(piece);
+  if (percent_on_ && DecodePercentEscapes(lines)) escapes_decoded_ = true;
+  if (language_on_ && DecodeLanguageEscapes(lines, form_)) escapes_decoded_ = true;
   if (base64_on_) {
     TextLines decoded;
     base64_.Feed(std::move(lines), decoded);

@@ -1,5 +1,6 @@
 #pragma once
-// The transfer decoders over the read stage's pieces. The Base64 stage and the
+// The transfer decoders over the read stage's pieces: percent and language escapes, line
+// by line, then Base64, then quoted-printable and HTML. The Base64 stage and the
 // quoted-printable and HTML stage carry what they found from one piece to the next (a
 // Base64 line's length and the decoded line still growing, a group of soft-broken lines,
 // a tag left open), so the text they give, piece after piece, is the text the engine's run
@@ -13,11 +14,14 @@
 #include "cli/options.h"
 #include "decoders/base64.h"
 #include "decoders/quoted_printable.h"
+#include "text/written_form.h"
 
 namespace lumar::cli {
 
 // Whether the options ask for the Base64, quoted-printable or HTML stage.
 bool DecodesTransfer(const CliOptions& options);
+// Whether they ask for percent or language escapes.
+bool DecodesEscapes(const CliOptions& options);
 
 // The decoded text as pieces of whole lines, each line ended by LF and split as the text
 // pane splits it; the text's last line ends as the input's last line did.
@@ -36,6 +40,10 @@ class TransferDecoding {
  private:
   void Put(TextLines&& decoded, std::string& out);
 
+  bool percent_on_;
+  bool language_on_;
+  WrittenForm form_;  // of the characters language escapes stand for
+  bool escapes_decoded_ = false;
   bool base64_on_;
   Base64Decoder base64_;
   std::optional<QuotedDecoder> quoted_;

@@ -67,7 +67,7 @@ namespace {
 // Without them `look` alone says when it has seen enough.
 bool ScanText(InputStage& input, const CliOptions& options, const PieceLook& as_it_came,
               const PieceLook& look, std::string& error, bool* decoded = nullptr) {
-  if (!DecodesTransfer(options)) {
+  if (!DecodesTransfer(options) && !DecodesEscapes(options)) {
     const auto both = [&](std::string_view piece) {
       as_it_came(piece);
       return look(piece);
@@ -86,9 +86,13 @@ bool Survey(InputStage& input, const CliOptions& options, bool head_only, TextFa
             std::string& error) {
   Utf8Validator validator;
   Utf8Validator as_it_came;
-  const bool decoding = DecodesTransfer(options);
+  const bool decoding = DecodesTransfer(options) || DecodesEscapes(options);
   const auto look_as_it_came = [&](std::string_view piece) {
-    if (!facts.forms) facts.forms = MayHoldForms(piece, options);
+    // Escapes are decoded in the pieces, unless the text is read as Unicode (below).
+    if (!facts.forms)
+      facts.forms =
+          decoding ? options.mime && HoldsMailHeaderForm(piece) : MayHoldForms(piece, options);
+    if (!facts.escapes) facts.escapes = MayHoldForms(piece, options);
     if (decoding && facts.as_it_came_utf8) facts.as_it_came_utf8 = as_it_came.Feed(piece);
     return true;
   };
@@ -190,11 +194,17 @@ bool ChooseReading(InputStage& input, const RunContext& context, const std::stri
   // the whole text's run: the pieces can watch for those, if the input can be read again
   // and the output taken back. Decoded pieces are not watched: their text is looked at
   // whole.
-  reading.decodes = DecodesTransfer(options);
+  const bool transfer = DecodesTransfer(options);
+  reading.decodes = transfer || DecodesEscapes(options);
   const bool head_only =
       options.source != kAuto && output_taken_back && input.rereadable() && !reading.decodes;
   if (!Survey(input, options, head_only, facts, error)) return false;
-  if (facts.nul || facts.forms || facts.decoded_nul) {
+  const bool detect = options.source == kAuto;
+  // A text the transfer decoders are asked for, and one that is not UTF-8 as it came, are
+  // read the 8-bit way; any other may be read as Unicode, after its escapes are decoded
+  // over the whole text.
+  const bool unicode_way = detect && !transfer && facts.as_it_came_utf8;
+  if (facts.nul || facts.forms || facts.decoded_nul || (unicode_way && facts.escapes)) {
     reading.way = ReadingWay::kWholeText;
     return true;
   }
@@ -202,9 +212,7 @@ bool ChooseReading(InputStage& input, const RunContext& context, const std::stri
   bool whole = false;
   if (!input.ReadSample(sample, whole, error)) return false;
   reading.line_end = std::string(ChooseLineEnd(options.eol, sample));
-  const bool detect = options.source == kAuto;
-  // A text the transfer decoders are asked for is read the 8-bit way.
-  if (detect && facts.utf8 && facts.non_ascii && !reading.decodes) {
+  if (unicode_way && facts.utf8 && facts.non_ascii) {
     ChooseUnicodeReading(context, sample, reading);
     return true;
   }

@@ -35,6 +35,7 @@ struct TextFacts {
   bool as_it_came_utf8 = true;  // the input, before any decoder, is well-formed UTF-8
   bool decoded = false;         // a transfer decoder decoded something
   bool decoded_nul = false;     // the decoded text holds a NUL byte
+  bool escapes = false;         // may hold any form the options decode, escapes included
 };
 
 enum class ReadingWay {

@@ -76,6 +76,33 @@ std::string HtmlLines() {
   return text;
 }
 
+// KOI-8 prose whose letters are now and then written as percent escapes, "\\x" or octal
+// byte escapes, with escapes that stay as they are among them.
+std::string EscapedLines(unsigned seed) {
+  std::mt19937 random(seed);
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string text;
+  while (text.size() < 6000) {
+    const std::string line = Utf8ToWindows1251(kProse[random() % std::size(kProse)]);
+    for (const char c : ConvertText(line, kWindows, kKoi8)) {
+      const auto b = static_cast<unsigned char>(c);
+      const auto r = random() % 8;
+      if (b < 0x80 || r > 2) {
+        text += c;
+      } else if (r == 0) {
+        text += {'%', kHex[b >> 4], kHex[b & 15]};
+      } else if (r == 1) {
+        text += {'\\', 'x', kHex[b >> 4], kHex[b & 15]};
+      } else {
+        text += {'\\', static_cast<char>('0' + (b >> 6)), static_cast<char>('0' + (b >> 3 & 7)),
+                 static_cast<char>('0' + (b & 7))};
+      }
+    }
+    text += random() % 4 == 0 ? " %20 \\n \\u0041\n" : "\r\n";
+  }
+  return text;
+}
+
 struct Input {
   const char* name;
   std::string bytes;
@@ -125,6 +152,9 @@ std::vector<Input> Inputs() {
       {"plain KOI-8, then quoted-printable",
        Prose(kKoi8, 3000, 28) + QuotedLines(Prose(kKoi8, 3000, 29), "\n")},
       {"HTML tags and entities in Windows-1251 lines", HtmlLines()},
+      {"KOI-8 with percent, byte and letter escapes", EscapedLines(30)},
+      {"percent escapes of UTF-8 in ASCII lines",
+       "wiki/%D0%9F%D1%80%D0%B8%D0%B2%D0%B5%D1%82 %20\nplain ASCII line\n"},
   };
 }
 
@@ -138,6 +168,8 @@ struct Choice {
   bool base64 = false;
   bool quoted = false;
   bool html = false;
+  bool percent = false;
+  bool language = false;
 };
 
 const Choice kChoices[] = {
@@ -155,6 +187,10 @@ const Choice kChoices[] = {
     {"quoted-printable and HTML, auto to Dos", kAuto, kDos, false, true, EolChoice::kAuto, false,
      true, true},
     {"HTML, Windows to UTF-8", kWindows, kWindows, true, true, EolChoice::kLf, false, false, true},
+    {"percent and language escapes, KOI-8 to UTF-8", kKoi8, kWindows, true, true, EolChoice::kAuto,
+     false, false, false, true, true},
+    {"percent and language escapes, auto to Windows", kAuto, kWindows, false, true,
+     EolChoice::kAuto, false, false, false, true, true},
     {"all three, KOI-8 to UTF-8", kKoi8, kWindows, true, false, EolChoice::kAuto, true, true, true},
 };
 
@@ -168,6 +204,8 @@ CliOptions OptionsFor(const Choice& c, const std::string& output) {
   options.base64 = c.base64;
   options.quoted_printable = c.quoted;
   options.html = c.html;
+  options.percent_escapes = c.percent;
+  options.language_escapes = c.language;
   options.output = output;
   return options;
 }
