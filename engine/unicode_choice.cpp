@@ -7,6 +7,7 @@
 
 #include "engine/confirmation_sample.h"
 #include "engine/cyrillic_alphabets.h"
+#include "engine/near_language_words.h"
 #include "engine/reading_choice.h"
 #include "engine/unicode_line_repair.h"
 #include "engine/unicode_reading_rivals.h"
@@ -78,7 +79,9 @@ bool ClearlySureIfShort(const ReadingCandidate& candidate) {
 // before a letter other than е, ё, ю, я or after the last letter (Bulgarian "съобщение",
 // "път", "файлът"), and the endings "ць" and "ыя" (Belarusian "адкрыць", "новыя"). None of
 // the 51,000 Russian lines of the message catalogues installed here has one, nor does a
-// word of the Russian spelling dictionary.
+// word of the Russian spelling dictionary. A text as it stands is also spelled so where it
+// holds the commonest Bulgarian and Macedonian words, which no Russian text holds ("може",
+// "ако", "ги": IsNearLanguageWord); a way back may leave a lost letter out of a word.
 bool SpelledAsAnotherLanguage(std::u32string_view word) {
   std::size_t letters = 0;  // in the run of Russian letters that ends at i
   for (std::size_t i = 0; i < word.size(); ++i) {
@@ -100,10 +103,12 @@ bool SpelledAsAnotherLanguage(std::u32string_view word) {
   return false;
 }
 
-bool SpelledAsAnotherLanguage(const std::vector<std::u32string>& words) {
-  const auto foreign = static_cast<std::size_t>(std::count_if(
-      words.begin(), words.end(),
-      [](const std::u32string& w) { return SpelledAsAnotherLanguage(std::u32string_view(w)); }));
+bool SpelledAsAnotherLanguage(const std::vector<std::u32string>& words, bool as_it_stands) {
+  const auto foreign = static_cast<std::size_t>(
+      std::count_if(words.begin(), words.end(), [&](const std::u32string& w) {
+        return SpelledAsAnotherLanguage(std::u32string_view(w)) ||
+               (as_it_stands && IsNearLanguageWord(w));
+      }));
   return foreign > 0 && foreign * kWordsPerForeignSpelling >= words.size();
 }
 
@@ -283,7 +288,8 @@ UnicodeReading ReadUnicodeText(std::string_view utf8) {
   // Bulgarian and Belarusian lines without a letter of their own read as Russian to the
   // model and the word test; as they stand, they are right text in another language. A
   // way back that gives such spellings ("не ёсць" read back as "не Юсць") gives no Russian.
-  if (SpelledAsAnotherLanguage(readings[winner].words)) return reading;
+  if (SpelledAsAnotherLanguage(readings[winner].words, readings[winner].steps.empty()))
+    return reading;
   if (UndoesRightText(readings, winner, as_is_alphabets) ||
       MarsRightWords(readings.front().words, readings[winner].words))
     return reading;

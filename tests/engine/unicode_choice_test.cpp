@@ -106,6 +106,11 @@ const ReadingCase kCases[] = {
     {"BelarusianEnding", "Не атрымалася адкрыць файл: доступ забаронены.",
      "Не атрымалася адкрыць файл: доступ забаронены.", kNo, 0},
     {"BelarusianNotReadBack", "не ёсць выканальным файлам", "не ёсць выканальным файлам", kNo, 0},
+    // Bulgarian and Macedonian in Russian letters alone: their commonest words are no
+    // Russian words.
+    {"BulgarianInRussianLetters", "не може да се прочете", "не може да се прочете", kNo, 0},
+    {"MacedonianInRussianLetters", "Не успеав да ги прочитам податоците од подпроцесот",
+     "Не успеав да ги прочитам податоците од подпроцесот", kNo, 0},
     {"RussianHardSigns", "Объявление о съезде: подъезд закрыт, адъютант ждёт у входа.",
      "Объявление о съезде: подъезд закрыт, адъютант ждёт у входа.", kYes, 0},
     {"RussianWithAnOldName",
