@@ -175,40 +175,58 @@ WordFacts FactsOf(std::string_view word, bool latin_is_written) {
           HasRussianLetter(word)};
 }
 
-// A sample repeats its common words ("и", "не", "в") many times: each distinct word is
-// weighed once per reading. Open addressing over the sample's own strings, which outlive
-// the memo; a sample of fewer words than kMemoWords is weighed word by word.
+// A sample repeats its common words ("и", "не", "в") many times, and the readings of one
+// text share most of theirs: each distinct word is weighed once. Open addressing over the
+// samples' own strings, which outlive the memo; a lone sample of fewer words than
+// kMemoWords is weighed word by word.
 constexpr std::size_t kMemoWords = 64;
 class WordFactsMemo {
  public:
-  WordFactsMemo(std::size_t words, bool latin_is_written) : latin_is_written_(latin_is_written) {
+  explicit WordFactsMemo(std::size_t words) {
     std::size_t size = 16;
     while (size < 2 * words) size *= 2;
     slots_.resize(size);
   }
 
-  const WordFacts& Of(std::string_view word) {
-    std::uint64_t h = 14695981039346656037ull;
-    for (const char c : word) h = (h ^ static_cast<Byte>(c)) * 1099511628211ull;
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = static_cast<std::size_t>(h) & mask;; i = (i + 1) & mask) {
-      Slot& slot = slots_[i];
-      if (!slot.used) {
-        slot = {true, word, FactsOf(word, latin_is_written_)};
-        return slot.facts;
-      }
-      if (slot.word == word) return slot.facts;
+  const WordFacts& Of(std::string_view word, bool latin_is_written) {
+    if (2 * (used_ + 1) > slots_.size()) Grow();
+    Slot& slot = Find(word, latin_is_written);
+    if (!slot.used) {
+      slot = {true, latin_is_written, word, FactsOf(word, latin_is_written)};
+      ++used_;
     }
+    return slot.facts;
   }
 
  private:
   struct Slot {
     bool used = false;
+    bool latin_is_written = false;
     std::string_view word;
     WordFacts facts;
   };
+
+  Slot& Find(std::string_view word, bool latin_is_written) {
+    std::uint64_t h = latin_is_written ? 1 : 14695981039346656037ull;
+    for (const char c : word) h = (h ^ static_cast<Byte>(c)) * 1099511628211ull;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = static_cast<std::size_t>(h) & mask;; i = (i + 1) & mask) {
+      Slot& slot = slots_[i];
+      if (!slot.used || (slot.word == word && slot.latin_is_written == latin_is_written))
+        return slot;
+    }
+  }
+
+  void Grow() {
+    std::vector<Slot> old(2 * slots_.size());
+    old.swap(slots_);
+    for (const Slot& slot : old) {
+      if (slot.used) Find(slot.word, slot.latin_is_written) = slot;
+    }
+  }
+
   std::vector<Slot> slots_;
-  bool latin_is_written_;
+  std::size_t used_ = 0;
 };
 
 // Within readings of the same letters: the one with fewer flawed words (prose case rather
@@ -227,8 +245,10 @@ double RussianScoreFloor(int trigrams) {
 namespace {
 
 // Every word's bits are at most 0, so the sum only falls as words are added: once it is
-// below `floor` the reading ends below it (nullopt). -infinity weighs every word.
-std::optional<ReadingScore> ScoreWords(const ReadingCandidate& candidate, double floor) {
+// below `floor` the reading ends below it (nullopt). -infinity weighs every word. `shared`,
+// when given, holds the facts of the words other readings of the same text had.
+std::optional<ReadingScore> ScoreWords(const ReadingCandidate& candidate, double floor,
+                                       WordFactsMemo* shared = nullptr) {
   ReadingScore score;
   const auto add = [&score, floor](const WordFacts& facts) {
     score.bits += facts.bits;
@@ -240,14 +260,18 @@ std::optional<ReadingScore> ScoreWords(const ReadingCandidate& candidate, double
     if (facts.russian) ++score.letter_words;
     return score.bits >= floor;
   };
-  if (candidate.sample.size() < kMemoWords) {
+  if (shared != nullptr) {
+    for (const std::string& word : candidate.sample) {
+      if (!add(shared->Of(word, candidate.unicode))) return std::nullopt;
+    }
+  } else if (candidate.sample.size() < kMemoWords) {
     for (const std::string& word : candidate.sample) {
       if (!add(FactsOf(word, candidate.unicode))) return std::nullopt;
     }
   } else {
-    WordFactsMemo memo(candidate.sample.size(), candidate.unicode);
+    WordFactsMemo memo(candidate.sample.size());
     for (const std::string& word : candidate.sample) {
-      if (!add(memo.Of(word))) return std::nullopt;
+      if (!add(memo.Of(word, candidate.unicode))) return std::nullopt;
     }
   }
   score.bits_per_trigram = score.trigrams > 0 ? score.bits / score.trigrams : kForeignCharacterBits;
@@ -313,8 +337,14 @@ ReadingChoice ChooseReading(std::span<const ReadingCandidate> candidates) {
   ReadingChoice choice;
   if (candidates.empty()) return choice;
   choice.scores.reserve(candidates.size());
+  std::size_t longest = 0;
   for (const ReadingCandidate& candidate : candidates)
-    choice.scores.push_back(ScoreReading(candidate));
+    longest = std::max(longest, candidate.sample.size());
+  WordFactsMemo memo(longest);
+  for (const ReadingCandidate& candidate : candidates) {
+    choice.scores.push_back(
+        *ScoreWords(candidate, -std::numeric_limits<double>::infinity(), &memo));
+  }
   int most_trigrams = 0;
   for (const ReadingScore& score : choice.scores)
     most_trigrams = std::max(most_trigrams, score.trigrams);

@@ -259,9 +259,9 @@ UnicodeReading ReadUnicodeText(std::string_view utf8) {
   if (words.empty()) return reading;
 
   std::vector<SampleReading> finalists = FirstLook(words);
-  std::vector<SampleReading> readings;
-  readings.push_back(WholeSample({}, words));
-  for (const SampleReading& f : finalists) readings.push_back(WholeSample(f.steps, words));
+  std::vector<UnicodeSteps> each(1);  // the text as it stands first
+  for (const SampleReading& f : finalists) each.push_back(f.steps);
+  std::vector<SampleReading> readings = WholeSamples(each, words);
   DropPunctuationPositions(readings);
   std::vector<ReadingCandidate> candidates = ToCandidates(readings);
   const bool as_is_first = ReadsAsRussianProse(candidates.front());

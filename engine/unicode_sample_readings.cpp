@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <span>
 
 #include "engine/unicode_scoring_words.h"
 #include "engine/unicode_words.h"
@@ -54,8 +55,9 @@ double MeanScore(const std::vector<std::u32string>& words, const std::vector<std
 // each step back from a misreading gives the characters of the set misread the time
 // before, or of the Russian text itself.
 bool IsInSomeMisreadingSet(char32_t c) {
+  static const std::vector<Charset> sets = Utf8MisreadingCharsets();  // asked for each character
   Byte b = 0;
-  for (const Charset set : Utf8MisreadingCharsets()) {
+  for (const Charset set : sets) {
     if (UnicodeToCharset(set, c, b)) return true;
   }
   return false;
@@ -225,12 +227,10 @@ std::vector<SampleReading> FirstLook(const std::vector<std::u32string>& words) {
   return found;
 }
 
-SampleReading WholeSample(const UnicodeSteps& steps, const std::vector<std::u32string>& words) {
-  SampleReading r;
-  r.words = words;
-  r.open.assign(words.size(), true);
-  r.kept.assign(words.size(), false);
-  r.guessed.assign(words.size(), false);
+namespace {
+
+// The further steps on every word of a reading of the whole sample that is still open.
+void TakeSteps(SampleReading& r, std::span<const UnicodeStep> steps) {
   std::u32string out;
   for (const UnicodeStep& step : steps) {
     for (std::size_t k = 0; k < r.words.size(); ++k) {
@@ -238,14 +238,48 @@ SampleReading WholeSample(const UnicodeSteps& steps, const std::vector<std::u32s
       std::size_t guessed = 0;
       const WordUndo undo =
           UndoStepOnWord(step, r.words[k], &WordBits, LostLetters::kLikeliest, out, &guessed);
-      if (undo == WordUndo::kUndone) r.words[k] = out;
+      if (undo == WordUndo::kUndone) r.words[k].swap(out);
       r.open[k] = undo == WordUndo::kUndone || undo == WordUndo::kUnchanged;
       if (undo == WordUndo::kKept) r.kept[k] = true;
       if (undo == WordUndo::kUndone && guessed > 0) r.guessed[k] = true;
     }
+    r.steps.push_back(step);
   }
-  r.steps = steps;
+}
+
+SampleReading AsItStands(const std::vector<std::u32string>& words) {
+  SampleReading r;
+  r.words = words;
+  r.open.assign(words.size(), true);
+  r.kept.assign(words.size(), false);
+  r.guessed.assign(words.size(), false);
   return r;
+}
+
+}  // namespace
+
+SampleReading WholeSample(const UnicodeSteps& steps, const std::vector<std::u32string>& words) {
+  SampleReading r = AsItStands(words);
+  TakeSteps(r, steps);
+  return r;
+}
+
+std::vector<SampleReading> WholeSamples(const std::vector<UnicodeSteps>& each,
+                                        const std::vector<std::u32string>& words) {
+  std::vector<SampleReading> readings;
+  readings.reserve(each.size());  // `from` below stays valid
+  for (const UnicodeSteps& steps : each) {
+    const SampleReading* from = nullptr;
+    for (const SampleReading& r : readings) {
+      const bool begins = r.steps.size() <= steps.size() &&
+                          std::equal(r.steps.begin(), r.steps.end(), steps.begin());
+      if (begins && (from == nullptr || r.steps.size() > from->steps.size())) from = &r;
+    }
+    SampleReading r = from != nullptr ? *from : AsItStands(words);
+    TakeSteps(r, std::span<const UnicodeStep>(steps).subspan(r.steps.size()));
+    readings.push_back(std::move(r));
+  }
+  return readings;
 }
 
 void DropPunctuationPositions(std::vector<SampleReading>& readings) {

@@ -34,6 +34,11 @@ std::vector<SampleReading> FirstLook(const std::vector<std::u32string>& words);
 // The finalist's steps over the whole sample.
 SampleReading WholeSample(const UnicodeSteps& steps, const std::vector<std::u32string>& words);
 
+// WholeSample of each of `each`, in order: a reading whose steps begin with another's is
+// read on from that one (UTF-8 misread twice from UTF-8 misread once), not from the start.
+std::vector<SampleReading> WholeSamples(const std::vector<UnicodeSteps>& each,
+                                        const std::vector<std::u32string>& words);
+
 // A word that one reading reads as mere punctuation ("«") and another as letters ("З") is
 // weighed in neither: the letters would be charged as a word and the sign as a foreign
 // character, which says nothing about which reading is right.

@@ -144,6 +144,14 @@ void DecodeMisreadBytes(Charset charset, const std::vector<std::uint16_t>& units
       }
     }
     if (d.invalid) break;
+    if (!damaged && length == 2) {
+      // A lead byte 0xC2..0xDF and a continuation byte always make a character (Cyrillic
+      // among them): read here, the longer forms by ReadUtf8Char.
+      put(static_cast<char32_t>(((lead & 0x1F) << 6) | (units[i + 1] & 0x3F)));
+      ++d.sequences;
+      i = end;
+      continue;
+    }
     if (!damaged) {
       const Utf8Char c = ReadUtf8Char(std::string_view(bytes_buffer, byte_count), 0);
       if (c.length != length) {

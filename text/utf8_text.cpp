@@ -89,11 +89,14 @@ std::string EncodeUtf8(std::u32string_view text) {
 }
 
 bool DecodeUtf8(std::string_view text, std::u32string& out) {
-  // Never more characters than bytes: written in place, then cut to length.
-  out.resize(text.size());
-  char32_t* to = out.data();
   const auto* s = reinterpret_cast<const Byte*>(text.data());
   const std::size_t n = text.size();
+  // Every character begins at a byte that is no continuation byte: as many characters as
+  // those at most, written in place, then cut to length where the text is not UTF-8.
+  std::size_t starts = 0;
+  for (std::size_t i = 0; i < n; ++i) starts += IsContinuation(s[i]) ? 0 : 1;
+  out.resize(starts);
+  char32_t* to = out.data();
   for (std::size_t i = 0; i < n;) {
     // ASCII and the two-byte forms (Cyrillic among them) make up nearly every text: they
     // are read here, the rest by ReadUtf8Char.
