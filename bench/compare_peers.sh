@@ -198,6 +198,9 @@ task="$small_files small KOI8-R files"
 files=("$work"/small/*.txt)
 measure_both "$runs" /dev/null enca -L russian "${files[@]}"
 row "$task" "enca (detects only)" peer
+# Detection against detection: what a script asks before it calls iconv.
+lumar_both "$runs" /dev/null --detect "${files[@]}"
+row "$task" "lumar-cli --detect"
 lumar_both "$runs" /dev/null "${files[@]}"
 row "$task" "lumar-cli (converts)"
 measure_both "$runs" /dev/null uchardet "${files[@]}"
