@@ -60,6 +60,9 @@ struct DetectionState {
   double confirmed_percent = 0;  // accepted words among confirmation words not used in choosing
   double model_score = 0;        // the best reading's bits per letter trigram
   double rival_share = 0;        // 0..1: how far the best reading stands above the others
+  // A decisive reading is settled without weighing the other finalists in full (and lists
+  // no runners-up); true weighs them all the same, so that the two can be compared.
+  bool weigh_every_finalist = false;
 
   // No runners-up and no verdict: before a detection, and before the readings are weighed.
   void ResetVerdict() {

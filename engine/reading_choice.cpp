@@ -18,16 +18,9 @@ namespace {
 // throughout; a wrong reading often mixes the two inside a word.
 constexpr double kMixedCaseBits = -12.0;
 constexpr double kCapitalsBits = -2.5;
-// The price of one conversion step: a longer chain must explain the sample this much
-// better to win over a shorter one.
-constexpr double kStepBits = 3.0;
 // How sharply the confidence falls as another reading comes near the best one: a rival
 // 1 bit behind halves it (the model's own odds).
 constexpr double kRivalTemperatureBits = 1.0;
-// A reading that drops characters (a sloppy form of the UTF-8 era) has fewer letters to
-// pay for; each trigram it lacks against the longest reading costs this much, a little
-// more than an ordinary letter.
-constexpr double kMissingTrigramBits = -4.5;
 // Russian text scores about -2.9 bits per trigram under the model over a page of message
 // catalogues and -3.4 over a page of Tolstoy; a short text strays further, by about
 // kSpread / sqrt(trigrams). Chance letters score below -8; Ukrainian, Belarusian, Serbian,
@@ -237,6 +230,10 @@ bool BetterCased(const ReadingScore& a, const ReadingScore& b) {
 }
 
 }  // namespace
+
+double WordCaseBits(std::string_view word) {
+  return CaseBits(CaseOf(word));
+}
 
 double RussianScoreFloor(int trigrams) {
   return kRussianBitsPerTrigram - kRussianSpreadBits / std::sqrt(std::max(1, trigrams));

@@ -9,9 +9,18 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lumar {
+
+// The price of one conversion step: a longer chain must explain the sample this much
+// better to win over a shorter one.
+inline constexpr double kStepBits = 3.0;
+// A reading that drops characters (a sloppy form of the UTF-8 era) has fewer letters to
+// pay for; each trigram it lacks against the longest reading costs this much, a little
+// more than an ordinary letter.
+inline constexpr double kMissingTrigramBits = -4.5;
 
 struct ReadingCandidate {
   std::size_t steps = 0;            // 0: the text as it is; more steps lose near-ties
@@ -63,6 +72,10 @@ std::optional<ReadingScore> ScoreReadingAbove(const ReadingCandidate& candidate,
 // what ChooseReading's scores held before it charged each reading for the trigrams it lacks
 // against the others.
 double ChoiceBitsAlone(const ReadingScore& score, std::size_t steps);
+
+// What a word's letter case costs in a reading's bits (0 for prose case): a reading's bits
+// are each word's letter model bits plus this.
+double WordCaseBits(std::string_view word);
 
 // Accepted words (the word test) among the sample words that count for confirmation.
 double ConfirmedPercent(const ReadingCandidate& candidate);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -15,8 +16,10 @@
 #include "engine/detection_sample.h"
 #include "engine/full_table_chains.h"
 #include "engine/reading_choice.h"
+#include "engine/russian_model.h"
 #include "engine/russian_word.h"
 #include "engine/typographic_reading.h"
+#include "text/code_pages.h"
 #include "text/letter_classes.h"
 #include "text/text_lines.h"
 
@@ -302,6 +305,156 @@ bool ClaimHolds(const TextLines& text, const std::vector<std::string>& words,
   return true;
 }
 
+// The decisive case: the searched chain is the text as it is or one conversion, in prose
+// case throughout, and every other finalist either reads the same letters in another case (a
+// longer chain, never the better cased) or falls so far behind that its share of the
+// confidence is below a double's precision. The verdict is then the one the weighing of all
+// finalists gives, without weighing the others in full.
+constexpr double kDecisiveRivalBits = 64.0;
+// Bits summed in another order than the full score's stay this close to it.
+constexpr double kRoundingBits = 1.0;
+
+// The high bytes (the low half never changes) the words hold that two tables read otherwise
+// than as the same letter but for case, or the same sign.
+std::array<bool, 256> ReadOtherwise(const ByteTable& a, const ByteTable& b,
+                                    const std::array<bool, 256>& present) {
+  std::array<bool, 256> otherwise{};
+  for (std::size_t i = 0x80; i < a.size(); ++i) {
+    if (!present[i] || a[i] == b[i]) continue;
+    const bool case_only =
+        IsRussianLetter(a[i]) && IsRussianLetter(b[i]) && RusUpCase(a[i]) == RusUpCase(b[i]);
+    otherwise[i] = !case_only;
+  }
+  return otherwise;
+}
+
+bool Any(const std::array<bool, 256>& bytes) {
+  return std::find(bytes.begin(), bytes.end(), true) != bytes.end();
+}
+
+// How far another reading's choice bits and trigrams end from the winner's on the same
+// words. The model does not see case, and the winner is in prose case: on a word the two
+// tables read alike but for case, the other reading differs by the price of its case alone;
+// the other words are scored.
+struct Lead {
+  double bits = 0;
+  int trigrams = 0;
+};
+
+Lead LeadOverWinner(const std::vector<std::string>& words, const ReadingCandidate& winner,
+                    const ReadingCandidate& other, const std::array<bool, 256>& otherwise) {
+  Lead lead;
+  for (std::size_t w = 0; w < words.size(); ++w) {
+    const std::string& mine = other.sample[w];
+    lead.bits += WordCaseBits(mine);
+    const bool alike = std::none_of(words[w].begin(), words[w].end(),
+                                    [&](char c) { return otherwise[static_cast<Byte>(c)]; });
+    if (alike) continue;
+    const WordModelScore theirs = ScoreWordLetters(winner.sample[w]);
+    const WordModelScore ours = ScoreWordLetters(mine);
+    lead.bits += ours.bits - theirs.bits;
+    lead.trigrams += ours.trigrams - theirs.trigrams;
+  }
+  lead.bits -= kStepBits * (static_cast<double>(other.steps) - static_cast<double>(winner.steps));
+  return lead;
+}
+
+// The full-table check for one chain, as ReadsBetterThroughFullTables makes it: the chain's
+// reading through full tables reads other letters than it and the winner, and scores better
+// than the winner.
+bool ChainReadsBetterThroughFullTables(const std::vector<std::string>& words, std::size_t used,
+                                       const Chain& chain, const ReadingCandidate& reading,
+                                       const ReadingCandidate& winner,
+                                       const ByteTable& winner_table, double winner_bits,
+                                       const std::array<bool, 256>& present) {
+  const ByteTable table = ChainTable(chain);
+  const ByteTable full = FullChainTable(chain);
+  bool differ = false;
+  for (std::size_t i = 0x80; i < full.size() && !differ; ++i) {
+    differ =
+        present[i] && full[i] != table[i] &&
+        (IsRussianLetter(RepairLookAlike(full[i])) || IsRussianLetter(RepairLookAlike(table[i])));
+  }
+  if (!differ) return false;
+  const ReadingCandidate twin = TableReading(words, used, full, reading.steps, false);
+  // Far behind the winner, it reads no better whatever its letters.
+  const Lead lead = LeadOverWinner(words, winner, twin, ReadOtherwise(full, winner_table, present));
+  if (lead.bits < -kRoundingBits) return false;
+  const std::string twin_letters = LettersOnly(twin);
+  if (twin_letters == LettersOnly(reading) || twin_letters == LettersOnly(winner)) return false;
+  return ScoreReading(twin).choice_bits > winner_bits;
+}
+
+// The winner's choice that the weighing of every finalist would give, when the searched
+// chain's reading is decisive; nullopt sends the text to the full weighing.
+std::optional<ReadingChoice> DecisiveChoice(const EngineState& state,
+                                            const std::vector<std::string>& words, std::size_t used,
+                                            const std::vector<ThoroughCandidate>& finalists,
+                                            const ReadingCandidate& reading) {
+  const Chain& best = state.detection.best_chain;
+  if (best != Chain{} && ChangesNoLetter(words, reading)) return std::nullopt;
+  ReadingChoice choice = ChooseReading(std::span(&reading, 1));
+  if (!choice.winner || choice.scores[0].flawed_words > 0) return std::nullopt;
+  if (!ReadsTypographicSigns(state.working_text, best)) return std::nullopt;
+  const double bits = choice.scores[0].choice_bits;
+  const std::array<bool, 256> present = BytesHeld(words, SIZE_MAX);
+  const ByteTable table = ChainTable(best);
+  for (const ThoroughCandidate& finalist : finalists) {
+    const bool winner = finalist.chain == best;
+    const ReadingCandidate other =
+        winner ? reading : ChainReading(words, used, finalist.chain, false);
+    if (!winner && finalist.chain != Chain{} && ChangesNoLetter(words, other)) continue;
+    if (ChainReadsBetterThroughFullTables(words, used, finalist.chain, other, reading, table, bits,
+                                          present))
+      return std::nullopt;
+    if (winner) continue;
+    const std::array<bool, 256> otherwise =
+        ReadOtherwise(ChainTable(finalist.chain), table, present);
+    if (!Any(otherwise)) {
+      // The same letters: the winner's group, which a chain no longer than it might lead.
+      if (ChainSteps(finalist.chain) <= ChainSteps(best)) return std::nullopt;
+      continue;
+    }
+    // The choice compares readings after each pays for the trigrams it lacks against the
+    // longest one: two readings differ by their bits and the price of their trigrams.
+    const Lead lead = LeadOverWinner(words, reading, other, otherwise);
+    if (lead.bits - kMissingTrigramBits * lead.trigrams > -kDecisiveRivalBits - kRoundingBits)
+      return std::nullopt;
+  }
+  return choice;
+}
+
+// The decisive case claimed, when its claim holds; false sends the text to the full weighing,
+// which then finds the same reading and refuses it for the same reason.
+bool SettleDecisively(EngineState& state, const std::vector<std::string>& words, std::size_t used,
+                      const SampleCoverage& coverage,
+                      const std::vector<ThoroughCandidate>& finalists) {
+  DetectionState& detection = state.detection;
+  if (ChainSteps(detection.best_chain) > 1 || words.size() <= kRetouchWords) return false;
+  const auto searched =
+      std::find_if(finalists.begin(), finalists.end(),
+                   [&](const ThoroughCandidate& c) { return c.chain == detection.best_chain; });
+  if (searched == finalists.end()) return false;
+  const std::vector<ThoroughCandidate> chains = {*searched};
+  const std::vector<ReadingCandidate> readings = {
+      ChainReading(words, used, detection.best_chain, false)};
+  const std::optional<ReadingChoice> choice =
+      DecisiveChoice(state, words, used, finalists, readings[0]);
+  if (!choice || !ClaimHolds(state.working_text, words, chains, readings, *choice, 0, false) ||
+      ThinlyCovered(coverage) || LooksBinary(state.working_text))
+    return false;
+  detection.confidence = choice->confidence;
+  detection.confirmed_percent = choice->confirmed_percent;
+  detection.model_score = choice->scores[0].bits_per_trigram;
+  detection.rival_share = choice->rival_share;
+  detection.confirmed = true;
+  ThoroughCandidate winner = chains[0];
+  CountIfNotYet(detection.sample, winner);
+  winner.model_score = choice->scores[0].bits_per_trigram;
+  TakeAsBest(state, winner, false);
+  return true;
+}
+
 }  // namespace
 
 int CountAboveLimit(int limit, std::size_t sample_size) {
@@ -339,6 +492,9 @@ bool WeighReadings(EngineState& state, WindowElements& window, bool walk) {
   for (;;) {
     chains = Finalists(words, ChainCandidates(state, window, walk, max_depth), utf8);
     if (chains.empty()) return false;
+    if (walk && !utf8 && !detection.weigh_every_finalist &&
+        SettleDecisively(state, words, used, coverage, chains))
+      return true;
     readings.clear();
     readings.reserve(chains.size());
     std::vector<ThoroughCandidate> kept;

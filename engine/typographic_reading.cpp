@@ -73,6 +73,10 @@ const std::string& ReadingLetters::Of(std::size_t reading) {
   return *letters;
 }
 
+bool ReadsTypographicSigns(const TextLines& text, const Chain& chain) {
+  return ReadSigns(chain, HighBytes(text)).typographic;
+}
+
 std::optional<std::size_t> TypographicReading(const TextLines& text,
                                               const std::vector<ThoroughCandidate>& chains,
                                               ReadingLetters& letters, const ReadingChoice& choice,

@@ -29,6 +29,11 @@ class ReadingLetters {
   std::vector<std::optional<std::string>> letters_;
 };
 
+// True when every byte above ASCII the text holds comes out of the chain as a Russian
+// letter or a sign Russian text uses: the reading that TypographicReading keeps whatever
+// the other readings make of the signs.
+bool ReadsTypographicSigns(const TextLines& text, const Chain& chain);
+
 // The reading whose signs are those of Russian text is taken; when the readings differ in
 // signs and none has such signs, none is taken. `best` is the model's choice.
 std::optional<std::size_t> TypographicReading(const TextLines& text,
