@@ -63,21 +63,27 @@ std::string WindowsBytes(std::u32string_view word) {
 }
 
 std::string ScoringWord(std::u32string_view word, std::u32string_view reference) {
-  const auto to_bytes = [](std::u32string_view w) { return WindowsBytes(w); };
-  const std::string bytes = to_bytes(word);
+  // Made for every word of every reading weighed: the bytes are looked up where needed,
+  // without a copy of the word or of the reference in bytes.
+  const EncodeTable& table = EncodeTableOf(Charset::kWindows1251);
+  const auto byte_of = [&table](char32_t c) {
+    return c < kEncodedRange && table[c] != kNoByte ? static_cast<Byte>(table[c])
+                                                    : static_cast<Byte>(kNoWindowsByte);
+  };
   // Character for character with the reference, an edge is cut only where both have
   // punctuation: a letter that a reading turns into a dash stays in the word and costs.
   const bool aligned = !reference.empty() && reference.size() == word.size();
-  const std::string other = aligned ? to_bytes(reference) : bytes;
   const auto edge = [&](std::size_t k) {
-    return EdgePunctuation(static_cast<Byte>(bytes[k])) &&
-           EdgePunctuation(static_cast<Byte>(other[k]));
+    return EdgePunctuation(byte_of(word[k])) &&
+           (!aligned || EdgePunctuation(byte_of(reference[k])));
   };
   std::size_t begin = 0;
-  std::size_t end = bytes.size();
+  std::size_t end = word.size();
   while (begin < end && edge(begin)) ++begin;
   while (end > begin && edge(end - 1)) --end;
-  return bytes.substr(begin, end - begin);
+  std::string bytes(end - begin, '\0');
+  for (std::size_t k = begin; k < end; ++k) bytes[k - begin] = static_cast<char>(byte_of(word[k]));
+  return bytes;
 }
 
 }  // namespace lumar
