@@ -24,7 +24,8 @@ struct Position {
 // and says where reading stopped.
 class WordScan {
  public:
-  WordScan(const TextLines& lines, SampleCoverage* coverage) : lines_(lines), coverage_(coverage) {}
+  WordScan(const TextLines& lines, SampleCoverage* coverage, bool long_words = false)
+      : lines_(lines), coverage_(coverage), long_words_(long_words) {}
 
   Position Collect(Position from, std::size_t limit, std::vector<std::string_view>& out) const {
     std::size_t taken = 0;
@@ -38,7 +39,8 @@ class WordScan {
         if (i == begin) continue;
         const std::string_view word = line.substr(begin, i - begin);
         if (coverage_ && CountsAsWord(word)) ++coverage_->words;
-        if (!IsSampleWord(word) || !HasVaryingLetters(word)) continue;
+        const bool sampled = long_words_ ? IsLongSampleWord(word) : IsSampleWord(word);
+        if (!sampled || !HasVaryingLetters(word)) continue;
         if (coverage_) ++coverage_->sample_words;
         out.push_back(word);
         if (limit != 0 && ++taken == limit) return {l, i};
@@ -79,6 +81,7 @@ class WordScan {
 
   const TextLines& lines_;
   SampleCoverage* coverage_;
+  bool long_words_;
 };
 
 std::size_t TotalBytes(const TextLines& lines) {
@@ -108,6 +111,11 @@ std::vector<std::string> DrawConfirmationSample(const TextLines& lines, std::siz
   const std::size_t total = TotalBytes(lines);
   if (total <= kWholeTextBytes) {
     scan.Collect({}, 0, words);
+    // A text of words too long for the detection sample alone is confirmed on those words.
+    if (words.empty()) {
+      if (coverage) *coverage = {};
+      WordScan(lines, coverage, true).Collect({}, 0, words);
+    }
     return EvenlyThinned(words, limit);
   }
   const std::size_t third = std::max<std::size_t>(1, limit / 3);

@@ -128,6 +128,12 @@ bool AutoDetect(EngineState& state, WindowElements& window) {
   detection.end = DetectionEnd::kSearching;
 
   detection.sample = DrawSample(reader);
+  // Words too long for the sample are still words: the thorough mode weighs every reading
+  // on the whole words, so their beginnings may choose the chains.
+  if (detection.sample.empty() && state.cfg.ThoroughDetection) {
+    reader.ResetWordReader(state.working_text);
+    detection.sample = DrawLongWordSample(reader);
+  }
   if (detection.sample.empty()) {
     detection.best_chain = Chain{};
     detection.best_count = 0;

@@ -54,10 +54,7 @@ Outcome ConsiderForFullSample(Sample& sample, const std::string& word) {
   return Outcome::kGoOn;
 }
 
-}  // namespace
-
-bool IsSampleWord(std::string_view word) {
-  if (word.size() > kMaxSampleWordLength) return false;
+bool HasSampleCharacters(std::string_view word) {
   bool has_high_byte = false;
   for (char c : word) {
     const auto b = static_cast<Byte>(c);
@@ -70,6 +67,16 @@ bool IsSampleWord(std::string_view word) {
   return has_high_byte;
 }
 
+}  // namespace
+
+bool IsSampleWord(std::string_view word) {
+  return word.size() <= kMaxSampleWordLength && HasSampleCharacters(word);
+}
+
+bool IsLongSampleWord(std::string_view word) {
+  return word.size() > kMaxSampleWordLength && HasSampleCharacters(word);
+}
+
 std::vector<std::string> DrawSample(WordReader& reader) {
   Sample sample;
   for (std::string word = reader.NextWord(); !word.empty(); word = reader.NextWord()) {
@@ -80,6 +87,18 @@ std::vector<std::string> DrawSample(WordReader& reader) {
       continue;
     }
     if (ConsiderForFullSample(sample, word) == Outcome::kStop) break;
+  }
+  return sample;
+}
+
+std::vector<std::string> DrawLongWordSample(WordReader& reader) {
+  Sample sample;
+  for (std::string word = reader.NextWord(); !word.empty(); word = reader.NextWord()) {
+    if (!IsLongSampleWord(word)) continue;
+    word.resize(kMaxSampleWordLength);
+    if (std::find(sample.begin(), sample.end(), word) != sample.end()) continue;
+    sample.push_back(std::move(word));
+    if (sample.size() == kSampleCapacity) break;
   }
   return sample;
 }

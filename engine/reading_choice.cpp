@@ -7,8 +7,10 @@
 #include <limits>
 #include <unordered_map>
 
+#include "engine/known_word_forms.h"
 #include "engine/russian_model.h"
 #include "engine/russian_word.h"
+#include "text/code_pages.h"
 #include "text/letter_classes.h"
 
 namespace lumar {
@@ -52,6 +54,14 @@ constexpr std::size_t kMinConfirmationWords = 8;
 // bits at most, and 3 % of the right ones led by less than 6.
 constexpr int kShortTextWords = 2;
 constexpr double kShortTextMarginBits = 6.0;
+// What being a known Russian word form is worth to a word of such a text, against a string
+// of chance letters the model scores alike. Over the tuning words 6 and 8 bits gave the
+// same verdicts and 4 fewer right ones; none claimed a wrong one. More makes a false hit
+// of the word list (one string of chance letters in a hundred) count for more.
+constexpr double kKnownWordBits = 6.0;
+// A letter or two make a Russian word by chance too often ("€" read as "В", one string of
+// two letters in six is a word): such words gain nothing.
+constexpr std::size_t kKnownWordMinLetters = 3;
 
 // A quote or a dash glued to a word is no part of it; a word of them alone is no word.
 std::string_view WithoutNeutralEnds(std::string_view word) {
@@ -324,7 +334,74 @@ double PercentAccepted(const Confirmation& c) {
   return c.words == 0 ? 0 : 100.0 * c.accepted / c.words;
 }
 
+// Quotes and the ellipsis cling to a word's ends.
+std::string_view WithoutQuotes(std::string_view word) {
+  constexpr std::string_view kQuotes = "\x84\x85\x93\x94\xAB\xBB";
+  while (!word.empty() && kQuotes.find(word.front()) != std::string_view::npos)
+    word.remove_prefix(1);
+  while (!word.empty() && kQuotes.find(word.back()) != std::string_view::npos)
+    word.remove_suffix(1);
+  return word;
+}
+
+// Whether two readings of one word agree on more than half its letters, case aside.
+bool SharesMostLetters(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  std::size_t same = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (RusUpCase(static_cast<Byte>(a[i])) == RusUpCase(static_cast<Byte>(b[i]))) ++same;
+  }
+  return 2 * same > a.size();
+}
+
+// One or two words: a reading whose words are Russian word forms is far more likely than
+// one of chance letters the model scores alike ("окна" against "плоб", "метода" against
+// "мерода"). Nothing is gained where the text may be a word of another Cyrillic language:
+// when the text as it stands is written as one ("ени" is no Russian "хэш"), or by a
+// reading that keeps most letters of such a word as near as itself ("даних" made "дания").
+void AddKnownWordBits(std::span<const ReadingCandidate> candidates,
+                      std::vector<ReadingScore>& scores) {
+  struct Foreign {
+    std::string_view word;
+    std::size_t steps;
+  };
+  std::vector<Foreign> foreign;
+  for (const ReadingCandidate& c : candidates) {
+    if (c.steps > 1) continue;
+    for (const std::string& word : c.sample) {
+      // Signs at the ends are kept: in a misreading they are letters ("¬Ґв®¤ " is "метода").
+      const std::string_view w = WithoutQuotes(word);
+      if (!MayBeWordOfAnotherLanguage(w)) continue;
+      // Capitals throughout are what KOI-8 text read as Windows-1251 mostly shows.
+      if (c.steps == 0 && CaseOf(w) != WordCase::kCapitals) return;
+      foreign.push_back({w, c.steps});
+    }
+  }
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    for (const std::string& word : candidates[i].sample) {
+      const std::string_view w = WithoutNeutralEnds(word);
+      if (w.size() < kKnownWordMinLetters || !IsKnownWordForm(w)) continue;
+      if (std::any_of(foreign.begin(), foreign.end(), [&](const Foreign& f) {
+            return f.steps <= candidates[i].steps && SharesMostLetters(w, f.word);
+          }))
+        continue;
+      scores[i].choice_bits += kKnownWordBits;
+      scores[i].known_word_bits += kKnownWordBits;
+    }
+  }
+}
+
 }  // namespace
+
+double KnownWordBits(const ReadingCandidate& candidate) {
+  if (candidate.sample.size() > static_cast<std::size_t>(kShortTextWords)) return 0;
+  double bits = 0;
+  for (const std::string& word : candidate.sample) {
+    const std::string_view w = WithoutNeutralEnds(word);
+    if (w.size() >= kKnownWordMinLetters && IsKnownWordForm(w)) bits += kKnownWordBits;
+  }
+  return bits;
+}
 
 double ConfirmedPercent(const ReadingCandidate& candidate) {
   return PercentAccepted(Confirm(candidate));
@@ -347,6 +424,8 @@ ReadingChoice ChooseReading(std::span<const ReadingCandidate> candidates) {
     most_trigrams = std::max(most_trigrams, score.trigrams);
   for (ReadingScore& score : choice.scores)
     score.choice_bits += kMissingTrigramBits * (most_trigrams - score.trigrams);
+  if (candidates.front().sample.size() <= static_cast<std::size_t>(kShortTextWords))
+    AddKnownWordBits(candidates, choice.scores);
 
   // Readings of the same letters in another case form one group; groups compete on their
   // best choice bits, and a group's reading is its best cased one. The model does not see

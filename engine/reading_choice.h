@@ -40,12 +40,13 @@ struct ReadingScore {
   double bits = 0;  // model log2 chance of the sample words, case penalties included
   int trigrams = 0;
   double bits_per_trigram = 0;
-  double choice_bits = 0;  // bits less the price of the steps
-  int flawed_words = 0;    // mixed case, capitals throughout, foreign letters or signs inside
-  int broken_words = 0;    // Russian letters beside foreign letters or signs inside the word
-  int mixed_words = 0;     // a capital after a small letter, or small after capitals
-  int capital_words = 0;   // two letters or more, all capitals
-  int letter_words = 0;    // words with a Russian letter
+  double choice_bits = 0;      // bits less the price of the steps
+  int flawed_words = 0;        // mixed case, capitals throughout, foreign letters or signs inside
+  int broken_words = 0;        // Russian letters beside foreign letters or signs inside the word
+  int mixed_words = 0;         // a capital after a small letter, or small after capitals
+  int capital_words = 0;       // two letters or more, all capitals
+  int letter_words = 0;        // words with a Russian letter
+  double known_word_bits = 0;  // of choice_bits, for being Russian word forms (short texts)
 };
 
 struct ReadingChoice {
@@ -76,6 +77,10 @@ double ChoiceBitsAlone(const ReadingScore& score, std::size_t steps);
 // What a word's letter case costs in a reading's bits (0 for prose case): a reading's bits
 // are each word's letter model bits plus this.
 double WordCaseBits(std::string_view word);
+
+// What being Russian word forms is worth to a reading of one or two words (0 for a longer
+// one), before ChooseReading's checks for a word of another language.
+double KnownWordBits(const ReadingCandidate& candidate);
 
 // Accepted words (the word test) among the sample words that count for confirmation.
 double ConfirmedPercent(const ReadingCandidate& candidate);

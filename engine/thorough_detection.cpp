@@ -141,10 +141,18 @@ void AddShortReadings(std::vector<ThoroughCandidate>& chains) {
   }
 }
 
+// A capital of another Cyrillic alphabet after a small letter ("маниЇесЄа"): no word of
+// any language is written so, it is a misread letter.
+bool IsMisreadCapital(const std::string& word, std::size_t i) {
+  return i > 0 && IsOtherCyrillicCapital(static_cast<Byte>(word[i])) &&
+         IsLowerLetter(RepairLookAlike(static_cast<Byte>(word[i - 1])));
+}
+
 // True when the text as it is reads mostly as Russian letters and the reading turns none
 // of them into another: no conversion between code pages leaves the letters alone, so such
 // a chain only turns the odd sign or foreign letter into a Russian one (a Ukrainian "і"
-// into "ы", a "€" into "У").
+// into "ы", a "€" into "У"). A reading that puts right a misread capital does more: one
+// conversion between DOS and ISO 8859-5 leaves half the Russian letters as they were.
 bool ChangesNoLetter(const std::vector<std::string>& as_is, const ReadingCandidate& reading) {
   std::size_t characters = 0;
   std::size_t letters = 0;
@@ -156,9 +164,9 @@ bool ChangesNoLetter(const std::vector<std::string>& as_is, const ReadingCandida
       const bool letter = IsRussianLetter(RepairLookAlike(static_cast<Byte>(before[i])));
       ++characters;
       if (letter) ++letters;
-      if (before[i] != after[i] && letter &&
-          IsRussianLetter(RepairLookAlike(static_cast<Byte>(after[i]))))
-        return false;
+      if (before[i] == after[i]) continue;
+      const bool letter_after = IsRussianLetter(RepairLookAlike(static_cast<Byte>(after[i])));
+      if (letter_after && (letter || IsMisreadCapital(before, i))) return false;
     }
   }
   return 2 * letters > characters;
@@ -255,8 +263,10 @@ bool ReadsBetterThroughFullTables(const std::vector<std::string>& words, std::si
     }
     return false;
   };
-  // The twins are scored alone, so the winner is compared by its score alone too.
-  const double winner_bits = ChoiceBitsAlone(choice.scores[winner], readings[winner].steps);
+  // The twins are scored alone, so the winner is compared by its score alone too; a word or
+  // two being word forms counts for the twin as it counted for the winner.
+  const double winner_bits = ChoiceBitsAlone(choice.scores[winner], readings[winner].steps) +
+                             choice.scores[winner].known_word_bits;
   for (std::size_t i = 0; i < chains.size(); ++i) {
     const ByteTable full = FullChainTable(chains[i].chain);
     if (!letters_differ(full, ChainTable(chains[i].chain))) continue;
@@ -264,8 +274,10 @@ bool ReadsBetterThroughFullTables(const std::vector<std::string>& words, std::si
     const std::string twin_letters = LettersOnly(twin);
     if (twin_letters == letters.Of(i) || twin_letters == letters.Of(winner)) continue;
     // A twin certain to end below the winner is left after a few words.
-    const std::optional<ReadingScore> twin_score = ScoreReadingAbove(twin, winner_bits);
-    if (twin_score && twin_score->choice_bits > winner_bits) return true;
+    const double twin_known = KnownWordBits(twin);
+    const std::optional<ReadingScore> twin_score =
+        ScoreReadingAbove(twin, winner_bits - twin_known);
+    if (twin_score && twin_score->choice_bits + twin_known > winner_bits) return true;
   }
   return false;
 }

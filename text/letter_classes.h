@@ -74,6 +74,12 @@ inline constexpr ByteSet kSingleLetterWords =
 // Ъ Ы Ь.
 inline constexpr ByteSet kCannotBeginWord = letter_class_detail::SetOf("\xDA\xDB\xDC");
 inline constexpr ByteMap kLookAlikeRepair = letter_class_detail::MakeLookAlikeRepair();
+// The letters of the other Cyrillic alphabets Windows-1251 holds (Ukrainian, Belarusian,
+// Serbian, Macedonian), capitals and small letters: Ђ Ѓ Љ Њ Ќ Ћ Џ Ў Ј Ґ Є Ї І Ѕ.
+inline constexpr ByteSet kOtherCyrillicCapitals =
+    letter_class_detail::SetOf("\x80\x81\x8A\x8C\x8D\x8E\x8F\xA1\xA3\xA5\xAA\xAF\xB2\xBD");
+inline constexpr ByteSet kOtherCyrillicSmall =
+    letter_class_detail::SetOf("\x83\x90\x9A\x9C\x9D\x9E\x9F\xA2\xB3\xB4\xBA\xBC\xBE\xBF");
 
 constexpr bool IsSeparator(Byte b) {
   return kSeparators[b];
@@ -86,6 +92,12 @@ constexpr bool IsLowerLetter(Byte b) {
 }
 constexpr bool IsRussianLetter(Byte b) {
   return kUpperLetters[b] || kLowerLetters[b];
+}
+constexpr bool IsOtherCyrillicCapital(Byte b) {
+  return kOtherCyrillicCapitals[b];
+}
+constexpr bool IsOtherCyrillicLetter(Byte b) {
+  return kOtherCyrillicCapitals[b] || kOtherCyrillicSmall[b];
 }
 constexpr bool IsVowel(Byte b) {
   return kVowels[b];

@@ -115,6 +115,33 @@ std::vector<DetectionCase> Cases() {
       {"LesKoi8", InPage("Лес", kKoi8), {}, InPage("Лес", kKoi8), kNotRecognised},
       {"PoezdKoi8", InPage("поезд", kKoi8), {}, InPage("поезд", kKoi8), kNotRecognised},
       {"StulDos", InPage("стул", kDos), {}, InPage("стул", kDos), kNotRecognised},
+      // A word whose rivals one step or more away are no words, however Russian their
+      // letters look ("плоб", "мерода", "ния"): the word is given back.
+      {"MetodaDos", InPage("метода", kDos), {}, "метода", kSuccess},
+      {"KonetsDos", InPage("конец", kDos), {}, "конец", kSuccess},
+      {"LiboKoi8", InPage("либо", kKoi8), {}, "либо", kSuccess},
+      {"VersieiIso", InPage("версией", kIso), {}, "версией", kSuccess},
+      {"FlagiIso", InPage("флаги", kIso), {}, "флаги", kSuccess},
+      // Two full-table steps read "окна" in DOS as "одна", another word: left alone.
+      {"OknaDos", InPage("окна", kDos), {}, InPage("окна", kDos), kNotRecognised},
+      // Longer than a detection sample word holds.
+      {"LongWordWindows", InPage("секционированных", kWindows), {}, "секционированных", kSuccess},
+      {"LongWordKoi8", InPage("суперпользователем", kKoi8), {}, "суперпользователем", kSuccess},
+      // Taken for DOS and converted to ISO 8859-5: half the letters stay, the others come out
+      // as Ukrainian capitals after small letters ("маниЇесЄа"), which no word holds.
+      {"ManifestaDosToIso",
+       ConvertText(Utf8ToWindows1251("манифеста"), kDos, kIso),
+       {},
+       "манифеста",
+       kSuccess},
+      // Words of other languages that one step makes a Russian word ("ени" as "хэш", "бъде"
+      // as "буде"): as they stand they may be right, so they are left alone.
+      {"SerbianEniWindows", InPage("ени", kWindows), {}, InPage("ени", kWindows), kNotRecognised},
+      {"BulgarianBadeWindows",
+       InPage("бъде", kWindows),
+       {},
+       InPage("бъде", kWindows),
+       kNotRecognised},
       // The validator rejects "Фу": the text as it is still wins over a reading it accepts.
       {"AntiperspirantWindows", InPage(kAntiperspirant, kWindows), {}, kAntiperspirant, kSuccess},
       {"AntiperspirantKoi8", InPage(kAntiperspirant, kKoi8), {}, kAntiperspirant, kSuccess},

@@ -1,0 +1,28 @@
+#pragma once
+// Whether a string is a word form of Russian: the forms of the Russian spelling dictionary
+// and the words of the message catalogues the letter model learnt from. The letter model
+// scores how Russian a string looks; a word this short ("окна", "метода") has readings of
+// another chain one letter away ("плоб", "мерода") that look as Russian, and only a list of
+// real words tells them apart.
+
+#include <string_view>
+
+namespace lumar {
+
+// A Windows-1251 word of Russian letters (look-alike Latin letters repaired, either case,
+// "ё" as "е") that is a known word form; false for anything else, and for every word longer
+// than the list holds. About one string in a hundred that is no word passes as one.
+bool IsKnownWordForm(std::string_view word1251);
+
+// Whether the list holds words of this many letters at all: longer ones are not known
+// and not unknown either.
+bool IsWordFormCovered(std::size_t letters);
+
+// A Windows-1251 word that may well be a word of another Cyrillic language as it stands:
+// Cyrillic letters alone, in the case of a word (small, capitalised or capitals), and no
+// Russian word form: a letter of another Cyrillic alphabet ("данія"), a "ъ" where Russian
+// never writes one (Bulgarian "бъде", "път"), or letters no Russian word has in that order
+// (Ukrainian "даних").
+bool MayBeWordOfAnotherLanguage(std::string_view word1251);
+
+}  // namespace lumar

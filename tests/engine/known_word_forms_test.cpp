@@ -1,0 +1,104 @@
+#include "engine/known_word_forms.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "text/test_text.h"
+
+namespace lumar {
+namespace {
+
+using test::W;
+
+// Real words against what another chain makes of their bytes: the letter model scores the
+// pairs alike, the word list does not.
+struct WordAndRival {
+  const char* word;
+  const char* rival;
+};
+
+class KnownWordForms : public testing::TestWithParam<WordAndRival> {};
+
+TEST_P(KnownWordForms, HoldTheWordAndNotItsRival) {
+  const WordAndRival& c = GetParam();
+  EXPECT_TRUE(IsKnownWordForm(W(c.word))) << c.word;
+  EXPECT_FALSE(IsKnownWordForm(W(c.rival))) << c.rival;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KnownWordForms,
+    testing::Values(WordAndRival{"окна", "плоб"}, WordAndRival{"метода", "мерода"},
+                    WordAndRival{"конец", "конет"}, WordAndRival{"блоке", "илоке"},
+                    WordAndRival{"версией", "вершией"}, WordAndRival{"либо", "хлог"},
+                    WordAndRival{"тайм", "файм"}, WordAndRival{"них", "ния"},
+                    // Forms of affix rules whose conditions are long: the list is built
+                    // from the dictionary in an 8-bit code page, where unmunch reads them.
+                    WordAndRival{"следует", "следуен"}, WordAndRival{"находится", "находитса"}));
+
+TEST(KnownWordForm, IgnoresCaseAndTakesYoForYe) {
+  EXPECT_TRUE(IsKnownWordForm(W("ОКНА")));
+  EXPECT_TRUE(IsKnownWordForm(W("Окна")));
+  EXPECT_TRUE(IsKnownWordForm(W("всё")));
+  EXPECT_TRUE(IsKnownWordForm(W("ВСЁ")));
+  EXPECT_TRUE(IsKnownWordForm(W("ещё")));
+}
+
+TEST(KnownWordForm, IsNoneForSignsOtherLettersOrLongWords) {
+  EXPECT_FALSE(IsKnownWordForm(""));
+  EXPECT_FALSE(IsKnownWordForm(W("окна.")));
+  EXPECT_FALSE(IsKnownWordForm(W("по-своему")));
+  EXPECT_FALSE(IsKnownWordForm(W("ліс")));
+  EXPECT_FALSE(IsKnownWordForm("window"));
+  // Longer than the list holds: neither known nor unknown.
+  EXPECT_FALSE(IsKnownWordForm(W("пользователя")));
+  EXPECT_TRUE(IsWordFormCovered(9));
+  EXPECT_FALSE(IsWordFormCovered(10));
+}
+
+// The list is a Bloom filter: strings of chance letters pass as words now and then, and
+// the bits a known word gains are set against that.
+TEST(KnownWordForm, LetsFewChanceStringsThrough) {
+  std::mt19937 random(1251);
+  std::uniform_int_distribution<int> letter(0xE0, 0xFF);
+  std::uniform_int_distribution<std::size_t> length(4, 9);
+  int passed = 0;
+  constexpr int kStrings = 20000;
+  for (int i = 0; i < kStrings; ++i) {
+    std::string s(length(random), ' ');
+    for (char& c : s) c = static_cast<char>(letter(random));
+    if (IsKnownWordForm(s)) ++passed;
+  }
+  EXPECT_LT(passed, kStrings / 50);
+}
+
+struct ForeignWord {
+  const char* word;
+  bool may_be_foreign;
+};
+
+class WordOfAnotherLanguage : public testing::TestWithParam<ForeignWord> {};
+
+TEST_P(WordOfAnotherLanguage, IsTold) {
+  EXPECT_EQ(MayBeWordOfAnotherLanguage(W(GetParam().word)), GetParam().may_be_foreign)
+      << GetParam().word;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WordOfAnotherLanguage,
+    testing::Values(ForeignWord{"данія", true}, ForeignWord{"Їжак", true},
+                    ForeignWord{"бъде", true},        // "ъ" before a consonant
+                    ForeignWord{"път", true},         // and at the end
+                    ForeignWord{"даних", true},       // no Russian word form
+                    ForeignWord{"ЛІС", true},         // capitals throughout are a word's case
+                    ForeignWord{"окна", false},       // a Russian word form
+                    ForeignWord{"объём", false},      // "ъ" where Russian writes it
+                    ForeignWord{"маниЇесЄа", false},  // capitals after small letters
+                    ForeignWord{"ЖТЬЫї", false}, ForeignWord{"окна.", false},
+                    ForeignWord{"window", false},
+                    // Too long for the list: only its letters can tell.
+                    ForeignWord{"пользователя", false}, ForeignWord{"багатоповерховій", true}));
+
+}  // namespace
+}  // namespace lumar
