@@ -14,6 +14,7 @@
 //   bench_detection_accuracy --only FORM --length LENGTH   the rows of that form and length
 //   bench_detection_accuracy --show          the texts and chains of wrong answers
 //   bench_detection_accuracy --show-refused  and of the texts not recognised
+//   bench_detection_accuracy --only typography   the rows of typographic text alone
 //   bench_detection_accuracy --time-cap MS   stop each case after MS ms (default 300); a
 //                                            long cap keeps a loaded machine's verdicts
 //                                            those of a quiet one
@@ -392,6 +393,82 @@ void AddDamaged(Row& row, const std::vector<TextLines>& texts, std::mt19937& ran
   }
 }
 
+// The texts in a plain code page, after one wrong conversion and after chains of two to four.
+std::vector<Row> DamagedRows(const std::string& prefix, Length length,
+                             const std::vector<TextLines>& texts, std::mt19937& random) {
+  static constexpr int kPlainPairs[] = {0, 1, 2, 4};  // as it is, then Dos, KOI-8, ISO files
+  std::vector<Row> rows;
+  Row plain{prefix + "plain code page", length, {}};
+  AddDamaged(plain, texts, random, [&](std::mt19937& r) {
+    Chain chain{};
+    chain[0] = static_cast<std::uint8_t>(kPlainPairs[r() % 4]);
+    return chain;
+  });
+  rows.push_back(std::move(plain));
+  Row single{prefix + "single conversion", length, {}};
+  AddDamaged(single, texts, random, [](std::mt19937& r) { return RandomChain(r, 1); });
+  rows.push_back(std::move(single));
+  for (int depth = 2; depth <= 4; ++depth) {
+    Row chain{prefix + "chain of " + std::to_string(depth), length, {}};
+    AddDamaged(chain, texts, random, [depth](std::mt19937& r) { return RandomChain(r, depth); });
+    rows.push_back(std::move(chain));
+  }
+  return rows;
+}
+
+// Windows-1251 signs of Russian print.
+constexpr char kOpeningQuote = '\xAB';
+constexpr char kClosingQuote = '\xBB';
+constexpr char kDash = '\x97';
+constexpr char kEllipsis = '\x85';
+constexpr char kNumberSign = '\xB9';
+
+// A line set as Russian print sets it: straight quotes as guillemets, " - " as a dash,
+// "..." as an ellipsis; where the line has none of them, a word in guillemets, a dash between
+// two words, an ellipsis at the end and a number with its sign. A single word is quoted.
+std::string Typeset(const std::string& line, Length length, std::mt19937& random) {
+  if (length == Length::kWord) return std::string(1, kOpeningQuote) + line + kClosingQuote;
+  std::string out;
+  bool opening = true;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '"') {
+      out.push_back(opening ? kOpeningQuote : kClosingQuote);
+      opening = !opening;
+    } else if (line.compare(i, 3, " - ") == 0) {
+      out += std::string(" ") + kDash + " ";
+      i += 2;
+    } else if (line.compare(i, 3, "...") == 0) {
+      out.push_back(kEllipsis);
+      i += 2;
+    } else {
+      out.push_back(line[i]);
+    }
+  }
+  std::vector<std::size_t> spaces;
+  for (std::size_t i = 1; i + 1 < out.size(); ++i) {
+    if (out[i] == ' ' && out[i - 1] != ' ' && out[i + 1] != ' ') spaces.push_back(i);
+  }
+  if (out.find(kOpeningQuote) == std::string::npos && !spaces.empty()) {
+    // The word after a space, up to the next space, in guillemets.
+    const std::size_t begin = spaces[random() % spaces.size()] + 1;
+    const std::size_t end = std::min(out.find(' ', begin), out.size());
+    out.insert(end, 1, kClosingQuote);
+    out.insert(begin, 1, kOpeningQuote);
+    spaces.clear();
+    for (std::size_t i = 1; i + 1 < out.size(); ++i) {
+      if (out[i] == ' ' && out[i - 1] != ' ' && out[i + 1] != ' ') spaces.push_back(i);
+    }
+  }
+  if (out.find(kDash) == std::string::npos && !spaces.empty()) {
+    const std::size_t at = spaces[random() % spaces.size()];
+    out.replace(at, 1, std::string(" ") + kDash + " ");
+  }
+  if (out.find(kNumberSign) == std::string::npos)
+    out += std::string(" ") + kNumberSign + " " + std::to_string(1 + random() % 99);
+  if (out.find(kEllipsis) == std::string::npos) out.push_back(kEllipsis);
+  return out;
+}
+
 std::string RandomBytes(std::mt19937& random, std::size_t size) {
   std::string s(size, '\0');
   for (char& c : s) c = static_cast<char>(random() & 0xFF);
@@ -519,30 +596,13 @@ int main(int argc, char** argv) {
       " or restored to what it was before its damage)\n");
 
   std::mt19937 random(1251);
-  const int plain_pairs[] = {0, 1, 2, 4};  // as it is, then Dos, KOI-8 and ISO 8859-5 files
   auto skipped = [&](const Row& row) {
     return (!only.empty() && row.form.find(only) == std::string::npos) ||
            (!only_length.empty() && only_length != LengthName(row.length));
   };
   for (const Length length : kLengths) {
     const std::vector<TextLines> texts = Texts(russian, length, options.cases, random);
-    std::vector<Row> rows;
-    Row plain{"plain code page", length, {}};
-    AddDamaged(plain, texts, random, [&](std::mt19937& r) {
-      Chain chain{};
-      chain[0] = static_cast<std::uint8_t>(plain_pairs[r() % 4]);
-      return chain;
-    });
-    rows.push_back(std::move(plain));
-    Row single{"single conversion", length, {}};
-    AddDamaged(single, texts, random, [](std::mt19937& r) { return RandomChain(r, 1); });
-    rows.push_back(std::move(single));
-    for (int depth = 2; depth <= 4; ++depth) {
-      Row chain{"chain of " + std::to_string(depth), length, {}};
-      AddDamaged(chain, texts, random, [depth](std::mt19937& r) { return RandomChain(r, depth); });
-      rows.push_back(std::move(chain));
-    }
-    for (const Row& row : rows) {
+    for (const Row& row : DamagedRows("", length, texts, random)) {
       if (skipped(row)) continue;
       Print(row.form, length, RunRow(row, options), tune);
     }
@@ -578,6 +638,19 @@ int main(int argc, char** argv) {
     for (const Row& row : rows) {
       if (skipped(row)) continue;
       if (!row.cases.empty()) Print(row.form, length, RunRow(row, options), tune);
+    }
+  }
+  // Typography: the same corpus set with the signs of Russian print, which detection must
+  // give back as they were. Drawn with their own random numbers, so that the rows above
+  // stay the texts they were.
+  std::mt19937 typeset_random(869);
+  for (const Length length : kLengths) {
+    std::vector<TextLines> texts = Texts(russian, length, options.cases, typeset_random);
+    for (TextLines& text : texts) {
+      for (std::string& line : text) line = Typeset(line, length, typeset_random);
+    }
+    for (Row& row : DamagedRows("typography ", length, texts, typeset_random)) {
+      if (!skipped(row)) Print(row.form, length, RunRow(row, options), tune);
     }
   }
   if (options.verdicts) std::fclose(options.verdicts);
