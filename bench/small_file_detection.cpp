@@ -28,13 +28,15 @@ std::string KoiPiece(int first, int lines) {
   return lumar::ConvertText(piece, lumar::kWindows, lumar::kKoi8);
 }
 
-// args: the first line of the piece, its number of lines
+// args: the first line of the piece, its number of lines; 1 to weigh every finalist in full
+// even where the reading is decisive (what the decisive case saves)
 void BM_SmallFileDetection(benchmark::State& bench) {
   const std::string text =
       KoiPiece(static_cast<int>(bench.range(0)), static_cast<int>(bench.range(1)));
   lumar::EngineState state;
   state.cfg = lumar::DefaultSettings(0);
   state.detection_threads = 1;
+  state.detection.weigh_every_finalist = bench.range(2) != 0;
   lumar::HeadlessWindow window;
   window.options[lumar::RunOption::kUtf8] = true;
   bool detected = false;
@@ -48,11 +50,10 @@ void BM_SmallFileDetection(benchmark::State& bench) {
   bench.counters["detected"] = detected ? 1 : 0;
 }
 BENCHMARK(BM_SmallFileDetection)
-    ->Args({0, 3})
-    ->Args({0, 8})
-    ->Args({7, 18})
-    ->Args({2, 23})
-    ->ArgNames({"first", "lines"})
+    ->ArgsProduct({{0}, {3, 8}, {0, 1}})
+    ->ArgsProduct({{7}, {18}, {0, 1}})
+    ->ArgsProduct({{2}, {23}, {0, 1}})
+    ->ArgNames({"first", "lines", "every_finalist"})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -66,11 +66,19 @@ std::vector<std::string> OrderedConfirmationWords(const EngineState& state,
   std::vector<std::string_view> sample(state.detection.sample.begin(),
                                        state.detection.sample.end());
   std::sort(sample.begin(), sample.end());
-  const auto seen = std::stable_partition(words.begin(), words.end(), [&](const std::string& w) {
-    return std::binary_search(sample.begin(), sample.end(), std::string_view(w));
-  });
-  used_in_choosing = static_cast<std::size_t>(seen - words.begin());
-  return words;
+  std::vector<bool> seen(words.size());
+  for (std::size_t w = 0; w < words.size(); ++w)
+    seen[w] = std::binary_search(sample.begin(), sample.end(), std::string_view(words[w]));
+  std::vector<std::string> ordered;
+  ordered.reserve(words.size());
+  for (std::size_t w = 0; w < words.size(); ++w) {
+    if (seen[w]) ordered.push_back(std::move(words[w]));
+  }
+  used_in_choosing = ordered.size();
+  for (std::size_t w = 0; w < words.size(); ++w) {
+    if (!seen[w]) ordered.push_back(std::move(words[w]));
+  }
+  return ordered;
 }
 
 // The confirmation words read through one chain, and through UTF-8 after it when asked
@@ -414,10 +422,10 @@ std::optional<ReadingChoice> DecisiveChoice(const EngineState& state,
   for (const ThoroughCandidate& finalist : finalists) {
     const bool winner = finalist.chain == best;
     const ReadingCandidate other =
-        winner ? reading : ChainReading(words, used, finalist.chain, false);
+        winner ? ReadingCandidate{} : ChainReading(words, used, finalist.chain, false);
     if (!winner && finalist.chain != Chain{} && ChangesNoLetter(words, other)) continue;
-    if (ChainReadsBetterThroughFullTables(words, used, finalist.chain, other, reading, table, bits,
-                                          present))
+    if (ChainReadsBetterThroughFullTables(words, used, finalist.chain, winner ? reading : other,
+                                          reading, table, bits, present))
       return std::nullopt;
     if (winner) continue;
     const std::array<bool, 256> otherwise =
