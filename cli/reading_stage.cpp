@@ -161,6 +161,15 @@ void TakeTable(const CliOptions& options, Reading& reading) {
 
 }  // namespace
 
+bool EightBitReadingStands(const EngineState& state) {
+  if (state.target == kWindows) return ConfirmEightBitReading(state.working_text);
+  TextLines lines;
+  lines.reserve(state.working_text.size());
+  for (const std::string& line : state.working_text)
+    lines.push_back(ConvertText(line, state.target, kWindows));
+  return ConfirmEightBitReading(lines);
+}
+
 void SetUpRun(const RunContext& context, EngineState& state, HeadlessWindow& window) {
   const CliOptions& options = context.options;
   window.source_box = options.source == kAuto ? "Auto" : std::string(CodePageName(options.source));
@@ -239,8 +248,8 @@ bool ChooseReading(InputStage& input, const RunContext& context, const std::stri
   window.on_events = nullptr;
   // A text that is UTF-8 as it came (a decoder's input is ASCII): its 8-bit reading must
   // stand on its own, as in the whole text's run.
-  reading.unconfirmed = detect && state.detected && facts.as_it_came_utf8 &&
-                        !ConfirmEightBitReading(state.working_text);
+  reading.unconfirmed =
+      detect && state.detected && facts.as_it_came_utf8 && !EightBitReadingStands(state);
   // The run's text is not needed past here: the pieces bring the text again.
   TextLines().swap(window.text_pane);
   TextLines().swap(state.undo_copy);

@@ -71,6 +71,10 @@ struct Reading {
   TextLines Convert(TextLines&& lines) const;
 };
 
+// Whether the 8-bit reading the engine's run found stands on its own (ConfirmEightBitReading),
+// judged on its Windows-1251 lines: the run leaves them in the target's code page.
+bool EightBitReadingStands(const EngineState& state);
+
 // Sets up the engine as the options ask: the boxes, the option ticks and the settings.
 void SetUpRun(const RunContext& context, EngineState& state, HeadlessWindow& window);
 

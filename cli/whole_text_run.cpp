@@ -174,7 +174,7 @@ InputOutcome ConvertWholeText(const std::string& path, const RunContext& context
     // UTF-8 that no Unicode reading recognised and that may be 8-bit by chance: its 8-bit
     // reading must stand on its own.
     if (detected && context.options.source == kAuto && ValidateUtf8(bytes) &&
-        !ConfirmEightBitReading(state.working_text)) {
+        !EightBitReadingStands(state)) {
       detected = false;
       ReportUnconfirmed(path, outcome);
     }

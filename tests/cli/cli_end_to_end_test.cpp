@@ -13,6 +13,7 @@
 #include "temp_folder.h"
 #include "text/code_pages.h"
 #include "text/windows1251.h"
+#include "transfer_forms.h"
 
 namespace lumar::cli {
 namespace {
@@ -285,6 +286,28 @@ TEST_F(CliTest, DecodersRunOnlyWhenAsked) {
   const std::string file = folder_.Write("html.txt", InCodePage(line, kKoi8));
   EXPECT_EQ(Run({"-f", "koi8", file}).out, line);
   EXPECT_NE(Run({"-f", "koi8", "--html", file}).out, line);
+}
+
+// A Base64 or quoted-printable text is ASCII, so UTF-8 as it came: the 8-bit reading found
+// in it must stand on its own, judged on its Windows-1251 letters whatever the target. (The
+// decoded CR LF of the last Base64 line starts one more line.)
+TEST_F(CliTest, DecodedTextIsDetectedForEveryTarget) {
+  const std::string koi8 = InCodePage(ProseUtf8("\r\n"), kKoi8);
+  const std::string base64 = folder_.Write("base64.txt", test::Base64Lines(koi8, "\n"));
+  const std::string quoted = folder_.Write("quoted.txt", test::QuotedLines(koi8, "\n"));
+  const struct {
+    const char* target;
+    CodePageId page;
+  } targets[] = {{"cp1251", kWindows}, {"cp866", kDos}, {"koi8-r", kKoi8}, {"iso-8859-5", kIso}};
+  for (const auto& t : targets) {
+    const std::string text = InCodePage(ProseUtf8(), t.page);
+    for (const auto& [flag, file, expected] :
+         {std::tuple{"--base64", base64, text + "\n"}, std::tuple{"--qp", quoted, text}}) {
+      const Result result = Run({flag, "-t", t.target, "--eol", "lf", file});
+      EXPECT_EQ(result.status, kSuccess) << flag << " to " << t.target << ": " << result.err;
+      EXPECT_TRUE(result.out == expected) << flag << " to " << t.target;
+    }
+  }
 }
 
 // Taken for ISO 8859-5 and then for Dos: the first reading past the limit is in capitals.

@@ -29,9 +29,9 @@ inline std::string Base64Lines(std::string_view bytes, std::string_view end) {
   return text;
 }
 
-// `text`'s lines in quoted-printable: high bytes and "=" escaped, lines longer than 60
-// characters broken softly, each line ended by `end`; `escaped_breaks` writes the text's
-// own line ends as escapes on soft-broken lines.
+// `text`'s lines in quoted-printable: high bytes, blanks (which a soft-broken line loses at
+// its ends) and "=" escaped, lines longer than 60 characters broken softly, each line ended
+// by `end`; `escaped_breaks` writes the text's own line ends as escapes on soft-broken lines.
 inline std::string QuotedLines(std::string_view text, std::string_view end,
                                bool escaped_breaks = false) {
   std::string out;
@@ -46,7 +46,7 @@ inline std::string QuotedLines(std::string_view text, std::string_view end,
       column = 0;
       continue;
     }
-    if (b >= 0x80 || c == '=' || c == '\r' || c == '\n') {
+    if (b >= 0x80 || c == '=' || c == ' ' || c == '\r' || c == '\n') {
       static constexpr char kHex[] = "0123456789ABCDEF";
       piece = {'=', kHex[b >> 4], kHex[b & 15]};
     }
@@ -58,7 +58,10 @@ inline std::string QuotedLines(std::string_view text, std::string_view end,
     out += piece;
     column += piece.size();
   }
-  return out += end;
+  const bool ended =
+      !escaped_breaks && !text.empty() && (text.back() == '\n' || text.back() == '\r');
+  if (!ended) out += end;
+  return out;
 }
 
 }  // namespace lumar::cli::test
