@@ -264,7 +264,12 @@ UnicodeReading ReadUnicodeText(std::string_view utf8) {
   std::vector<SampleReading> readings = WholeSamples(each, words);
   DropPunctuationPositions(readings);
   std::vector<ReadingCandidate> candidates = ToCandidates(readings);
-  const bool as_is_first = ReadsAsRussianProse(candidates.front());
+  // Scoring the text as it stands is needed only when such rivals are there.
+  const bool as_is_first = std::any_of(readings.begin() + 1, readings.end(),
+                                       [&](const SampleReading& r) {
+                                         return OnlySignsOrCapitalsForLetters(r, readings.front());
+                                       }) &&
+                           ReadsAsRussianProse(candidates.front());
   if (as_is_first) DropReadingsOfSignsForLetters(readings, candidates);
   ReadingChoice choice = ChooseReading(candidates);
   if (!choice.winner)

@@ -119,6 +119,13 @@ WordChanges ChangesFromAsIs(const SampleReading& reading, const SampleReading& a
 
 }  // namespace
 
+bool OnlySignsOrCapitalsForLetters(const SampleReading& reading, const SampleReading& as_is) {
+  if (reading.steps.empty()) return false;
+  const WordChanges changes = ChangesFromAsIs(reading, as_is);
+  return changes.others == 0 && changes.smalls_made == 0 &&
+         (changes.letters_to_signs > 0 || changes.capitals_made > 0);
+}
+
 bool OnlySignsForLetters(const SampleReading& reading, const SampleReading& as_is) {
   if (reading.steps.empty()) return false;
   const WordChanges changes = ChangesFromAsIs(reading, as_is);

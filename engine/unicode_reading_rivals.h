@@ -19,6 +19,10 @@ namespace lumar {
 // no word right, and a repair that does nothing else is never claimed.
 bool OnlySignsForLetters(const SampleReading& reading, const SampleReading& as_is);
 
+// The same, or a reading that only makes capitals of small letters as well: the rivals that
+// the text as it stands comes first against where it reads as Russian prose.
+bool OnlySignsOrCapitalsForLetters(const SampleReading& reading, const SampleReading& as_is);
+
 // How near (in bits) a twin must score to be weighed against the winner.
 constexpr double kTwinMarginBits = 24.0;
 
