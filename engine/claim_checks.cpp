@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "engine/near_language_words.h"
 #include "engine/russian_model.h"
 #include "text/letter_classes.h"
 #include "text/text_lines.h"
@@ -164,6 +165,35 @@ bool ForeignSignReading(const TextLines& text, const ByteTable& table) {
       return true;
   }
   return false;
+}
+
+bool OpensQuotesItNeverCloses(const TextLines& text, const ByteTable& table) {
+  constexpr Byte kLowQuote = 0x84;
+  constexpr Byte kLeftQuote = 0x93;
+  constexpr Byte kRightQuote = 0x94;
+  constexpr Byte kOpeningGuillemet = 0xAB;
+  constexpr Byte kClosingGuillemet = 0xBB;
+  std::array<std::size_t, 256> read{};
+  bool made = false;
+  std::size_t bytes = 0;
+  for (const std::string& line : text) {
+    for (const char c : line) {
+      const auto b = static_cast<Byte>(c);
+      const Byte out = table[b];
+      ++read[out];
+      made = made || ((out == kLowQuote || out == kOpeningGuillemet) && out != b);
+    }
+    bytes += line.size();
+    if (bytes >= kTextCheckBytes) break;
+  }
+  return made && (read[kLowQuote] > read[kLeftQuote] + read[kRightQuote] ||
+                  read[kOpeningGuillemet] > read[kClosingGuillemet]);
+}
+
+bool InNearLanguage(const ReadingCandidate& reading) {
+  std::size_t near = 0;
+  for (const std::string& word : reading.sample) near += IsNearLanguageWord1251(word) ? 1 : 0;
+  return near > 0 && near * kWordsPerNearLanguageWord >= reading.sample.size();
 }
 
 bool WrongCaseReading(const ReadingCandidate& reading, const ReadingScore& score) {

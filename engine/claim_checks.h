@@ -27,6 +27,17 @@ bool BreaksUnsampledWords(const TextLines& text, const std::vector<std::string>&
 // alphabet, a single guillemet or a sign Russian text does not hold ("«/»" read as "И/›").
 bool ForeignSignReading(const TextLines& text, const ByteTable& table);
 
+// True when the chain makes an opening quote ("„" or "«") of a byte that stood for another
+// character and the text, read through it, does not close as many: a capital read as a
+// quote by a wrong step ("Сопоставление" as "„опоставление").
+bool OpensQuotesItNeverCloses(const TextLines& text, const ByteTable& table);
+
+// True when one word of the reading's sample in this many or more is a common Bulgarian or
+// Macedonian word no Russian text holds ("грешка", "може"): a text of those languages that
+// went through a wrong conversion, put back, is still not Russian.
+inline constexpr std::size_t kWordsPerNearLanguageWord = 20;
+bool InNearLanguage(const ReadingCandidate& reading);
+
 // True when a chain of two steps or more reads most words in capitals throughout, or any
 // chain mixes the case inside more than the odd word: lower-case letters that come out
 // right while the capitals do not (or the other way round) are what a chain with a wrong

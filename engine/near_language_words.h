@@ -11,4 +11,7 @@ namespace lumar {
 // True when `word` (Unicode, any case, signs at its edges aside) is one of those words.
 bool IsNearLanguageWord(std::u32string_view word);
 
+// The same of a Windows-1251 word (signs at its edges aside).
+bool IsNearLanguageWord1251(std::string_view word1251);
+
 }  // namespace lumar

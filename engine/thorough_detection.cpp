@@ -311,11 +311,14 @@ bool ClaimHolds(const TextLines& text, const std::vector<std::string>& words,
   const ReadingScore& score = choice.scores[taken];
   if (reading.steps > 0 && RussianLetters(reading) < kFewestLetters) return false;
   if (WrongCaseReading(reading, score)) return false;
+  if (InNearLanguage(reading)) return false;
   // The checks on the text's bytes read them through the chain alone.
   if (utf8) return true;
   const ByteTable table = ChainTable(chains[taken].chain);
   if (BreaksUnsampledWords(text, words, table)) return false;
-  if (reading.steps > 0 && ForeignSignReading(text, table)) return false;
+  if (reading.steps > 0 &&
+      (ForeignSignReading(text, table) || OpensQuotesItNeverCloses(text, table)))
+    return false;
   for (std::size_t i = 0; i < readings.size(); ++i) {
     if (i == taken) continue;
     if (words.size() <= kRetouchWords &&

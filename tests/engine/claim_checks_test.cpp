@@ -142,5 +142,26 @@ TEST(ClaimChecks, ForeignLettersAndSignsAreFound) {
   EXPECT_FALSE(ForeignSignReading({W("читать «сейчас» — №5, 25°С, 10 %")}, IdentityTable()));
 }
 
+// A capital read as an opening quote by a wrong step, with no closing quote for it.
+TEST(ClaimChecks, QuotesOpenedByTheChainMustClose) {
+  ByteTable capital_as_quote = IdentityTable();
+  capital_as_quote[0xD1] = 0x84;  // "С" read as "„"
+  EXPECT_TRUE(OpensQuotesItNeverCloses({W("Сопоставление таблиц")}, capital_as_quote));
+  EXPECT_FALSE(OpensQuotesItNeverCloses({W("Сопоставление таблиц“")}, capital_as_quote));
+  // Quotes the text already held are the text's own.
+  EXPECT_FALSE(OpensQuotesItNeverCloses({W("„Сопоставление")}, IdentityTable()));
+}
+
+TEST(ClaimChecks, BulgarianAndMacedonianWordsAreNoRussian) {
+  ReadingCandidate bulgarian;
+  for (const char* w : {"Неправилен", "запис:", "грешка", "при", "разделител"})
+    bulgarian.sample.push_back(W(w));
+  EXPECT_TRUE(InNearLanguage(bulgarian));
+  ReadingCandidate russian;
+  for (const char* w : {"Неправильная", "запись:", "ошибка", "при", "разделителе"})
+    russian.sample.push_back(W(w));
+  EXPECT_FALSE(InNearLanguage(russian));
+}
+
 }  // namespace
 }  // namespace lumar
