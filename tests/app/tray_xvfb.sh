@@ -17,10 +17,12 @@ trips=5
 patience=240  # seconds, for each thing waited for
 work="$(mktemp -d)"
 pids=()
+desktop=()  # the server, window manager and tray being started
 # Ends what we started, the last first, and keeps the test's own status.
 cleanup() {
   local status=$?
   set +e
+  pids+=("${desktop[@]}")
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
     kill "${pids[i]}" 2>/dev/null
     wait "${pids[i]}" 2>/dev/null
@@ -32,65 +34,87 @@ trap cleanup EXIT
 mkdir -p "$work/home" "$work/config" "$work/run"
 chmod 0700 "$work/run"
 
-# The server picks a free display and writes its number once it accepts connections; one
-# that loses a display number to another starting at the same moment is started again.
-display=""
-for attempt in 1 2 3 4 5; do
-  rm -f "$work/display"
-  mkfifo "$work/display"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" \
-    >>"$work/server.log" 2>&1 &
-  server=$!
-  if read -r -t "$patience" display <"$work/display" && [ -n "$display" ]; then
-    pids+=("$server")
-    break
-  fi
-  wait "$server" 2>/dev/null || true
-  display=""
-done
-[ -n "$display" ] || { echo "the virtual X server did not start"; cat "$work/server.log"; exit 1; }
-export DISPLAY=":$display"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
 export QT_QPA_PLATFORM=xcb
 
 fail() {
   echo "$1"
   echo "-- the program's log:"; cat "$work/program.log" 2>/dev/null || true
+  echo "-- the server's log:"; cat "$work/server.log" 2>/dev/null || true
   echo "-- the window manager's log:"; cat "$work/wm.log" 2>/dev/null || true
   echo "-- the tray's log:"; cat "$work/tray.log" 2>/dev/null || true
   exit 1
 }
-# Looks until the command succeeds; fails the test after the patience.
+# Looks until the command succeeds or the deadline passes; the pace of looking is not a
+# wait for the event.
+looked_for() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@" >/dev/null 2>&1; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.05
+  done
+}
+# Fails the test when what it looks for has not come after the patience.
 until_true() {
   local what="$1"
   shift
-  local deadline=$((SECONDS + patience))
-  until "$@" >/dev/null 2>&1; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "gave up waiting for $what"
-    sleep 0.05  # the pace of looking, not a wait for the event
-  done
+  looked_for "$patience" "$@" || fail "gave up waiting for $what"
 }
 window_up() { xdotool search --onlyvisible --name '^LUMAR$'; }
 window_away() { ! window_up; }
 tray_up() { xdotool search --onlyvisible --class '^trayer$'; }
+server_answers() { xdotool getdisplaygeometry; }
 size_of() { xdotool getwindowgeometry "$1" | sed -n 's/^ *Geometry: *\([0-9]*x[0-9]*\).*/\1/p'; }
 has_size() { [ "$(size_of "$1")" = "$2" ]; }
 # A window manager that is still taking in a window just mapped may drop a request to
 # minimize it, so the request is made again at every look until the window is gone.
 minimized() { window_away || { xdotool windowminimize "$window"; false; }; }
 
-openbox >"$work/wm.log" 2>&1 &
-pids+=($!)
+# The server picks a free display and writes its number once it accepts connections.
+start_server() {
+  rm -f "$work/display"
+  mkfifo "$work/display"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" \
+    >>"$work/server.log" 2>&1 &
+  desktop+=($!)
+  display=""
+  read -r -t "$patience" display <"$work/display" && [ -n "$display" ] || return 1
+  export DISPLAY=":$display"
+}
 # A tray that ends before it shows (it can lose the race for the display's tray selection
 # to the window manager's start) is started again.
 start_tray() {
   trayer --edge top --align right --widthtype pixel --width 100 >>"$work/tray.log" 2>&1 &
   tray=$!
-  pids+=("$tray")
+  desktop+=("$tray")
 }
 tray_shown() { tray_up || { kill -0 "$tray" 2>/dev/null || start_tray; false; }; }
-start_tray
-until_true "the tray" tray_shown
+stop_desktop() {
+  local pid
+  for pid in "${desktop[@]}"; do kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; done
+  desktop=()
+}
+# Server, window manager and tray. Servers of other runs starting or ending at the same
+# moment can contend for a display number, and a server that lost its display leaves
+# everything after it waiting for nothing; then the whole desktop is started again on a
+# display of its own. A start on a quiet machine takes well under a second.
+start_desktop() {
+  start_server || return 1
+  looked_for 60 server_answers || return 1
+  openbox >>"$work/wm.log" 2>&1 &
+  desktop+=($!)
+  start_tray
+  looked_for 60 tray_shown
+}
+for attempt in 1 2 3 4 5; do
+  start_desktop && break
+  echo "the desktop did not come up (attempt $attempt)" >>"$work/server.log"
+  stop_desktop
+  [ "$attempt" -lt 5 ] || fail "gave up waiting for the virtual X server and the tray"
+done
+pids+=("${desktop[@]}")
+desktop=()
 cd "$work"
 "$program" >"$work/program.log" 2>&1 &
 pids+=($!)
