@@ -269,6 +269,10 @@ WordUndo UndoUtf8Misreading(Charset charset, std::u32string_view word, WordScore
     // A word of such places only stays as the misreading left it ("ÑÑÑ" for "эту" in
     // Latin-1): nothing of it came through to read back.
     if (damaged == 0 || lost_in_prose) return WordUndo::kUnchanged;
+    // Weighing a reading, such a word ("а�а�" for "КБ", "т��" for a dash through ISO
+    // 8859-5) is no evidence either way: as it stands it would be charged as a broken word
+    // in every reading, which no reading of the text can mend.
+    if (damaged > 0 && d.kept == d.kept_signs) return WordUndo::kKept;
     return WordUndo::kInvalid;
   }
   if (damaged > 2 * d.sequences + 1) {

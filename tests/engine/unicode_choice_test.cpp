@@ -225,6 +225,26 @@ const ReadingCase kCases[] = {
     {"Windows1251ReplacementI",
      forms::Utf8ReadAs("Иван и Ирина идут", Charset::kWindows1251, 1, Lost::kReplacementChar),
      "Иван и Ирина идут", kYes, 1},
+    // Through ISO 8859-5 every letter whose second byte the set lacks (А..П, р..я) loses
+    // it. A word that kept no whole sequence ("БД", the dash, "€" that kept its last byte)
+    // weighs in no reading: as it stands it would be a broken word in all of them. The
+    // words that kept some are read back as far as they came through.
+    {"Iso88595ReplacementCapitalsOnly",
+     forms::Utf8ReadAs("создать роль пользователя БД", Charset::kIso88595, 1,
+                       Lost::kReplacementChar),
+     "б\uFFFDоздаб\uFFFDб\uFFFD б\uFFFDолб\uFFFD полб\uFFFDзоваб\uFFFDелб\uFFFD "
+     "а\uFFFDа\uFFFD",
+     kYes, 1},
+    {"Iso88595DroppedEuroAndDash",
+     forms::Utf8ReadAs("Билет стоит 15 € — дешевле, чем в прошлом году.", Charset::kIso88595, 1,
+                       Lost::kDropped),
+     "аилеб ббоиб 15 тЌ т дебевле, бем в пбоблом годб.", kYes, 1},
+    {"Iso88595ReplacementEuroAndDash",
+     forms::Utf8ReadAs("Билет стоит 15 € — дешевле, чем в прошлом году.", Charset::kIso88595, 1,
+                       Lost::kReplacementChar),
+     "а\uFFFDилеб\uFFFD б\uFFFDб\uFFFDоиб\uFFFD 15 т\uFFFDЌ т\uFFFD\uFFFD деб\uFFFDевле, "
+     "б\uFFFDем в пб\uFFFDоб\uFFFDлом годб\uFFFD.",
+     kYes, 1},
     // An 8-bit text read in the wrong code page and saved as UTF-8.
     {"Koi8AsWindows1251", InPage(kPlain, Charset::kKoi8R, Charset::kWindows1251), kPlain, kYes, 1},
     {"Windows1251AsKoi8", InPage(kPlain, Charset::kWindows1251, Charset::kKoi8R), kPlain, kYes, 1},
@@ -367,9 +387,11 @@ TEST_P(CarelessReading, RepairsWhatTheTextAllowsAndKeepsTheRest) {
 
 // Latin-1 and ISO 8859-5 lose the second byte of р..я and А..П: words of lost letters only
 // ("эту", "КБ"), words that lost more than came through ("отсутствует"), a dash or "…" that
-// lost two bytes of three; and a page of such lines, where one line that cannot be read
-// back whole no longer keeps the others misread.
+// lost two bytes of three, a "€" that lost its middle byte; and a page of such lines, where
+// one line that cannot be read back whole no longer keeps the others misread.
 constexpr const char* kHeavilyLost[] = {
+    "создать роль пользователя БД",
+    "Билет стоит 15 € — дешевле, чем в прошлом году.",
     "Вы подключены к базе данных как пользователь, отсутствует адрес сервера и порт.",
     "Если эту библиотеку безопасно использовать как модуль вывода, добавьте её в список.",
     "Устанавливается состояние, запрошенное пользователем — подождите немного…",
@@ -390,8 +412,7 @@ std::vector<CarelessCase> CarelessCases() {
       cases.push_back({kTypography, c, lost});
     for (const char* text : kHeavilyLost) {
       cases.push_back({text, Charset::kLatin1, lost});
-      // U+FFFD through ISO 8859-5 is not repaired yet where a whole word was lost.
-      if (lost != Lost::kReplacementChar) cases.push_back({text, Charset::kIso88595, lost});
+      cases.push_back({text, Charset::kIso88595, lost});
     }
   }
   return cases;
