@@ -272,8 +272,12 @@ UnicodeReading ReadUnicodeText(std::string_view utf8) {
                            ReadsAsRussianProse(candidates.front());
   if (as_is_first) DropReadingsOfSignsForLetters(readings, candidates);
   ReadingChoice choice = ChooseReading(candidates);
-  if (!choice.winner)
-    ChooseAgainWithout(TwinsOfFewerLetters(readings, candidates, choice), candidates, choice);
+  if (!choice.winner) {
+    std::vector<bool> left_out = TwinsOfFewerLetters(readings, candidates, choice);
+    const std::vector<bool> parts = PartsOfOtherReadings(readings, choice);
+    for (std::size_t r = 0; r < left_out.size(); ++r) left_out[r] = left_out[r] || parts[r];
+    ChooseAgainWithout(left_out, candidates, choice);
+  }
   reading.confidence = choice.confidence;
   reading.confirmed_percent = choice.confirmed_percent;
   if (!choice.winner) return reading;

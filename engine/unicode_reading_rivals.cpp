@@ -185,6 +185,37 @@ std::vector<bool> TwinsOfFewerLetters(const std::vector<SampleReading>& readings
   return out;
 }
 
+namespace {
+
+// Every word that `part` reads otherwise than `whole` is one its steps could not take: it
+// stands as it came because it holds a character `part` never makes ("Ÿ", which Latin-1
+// lacks and Windows-1252 reads back as Mac Cyrillic "Я").
+bool DiffersOnlyWhereRefused(const SampleReading& part, const SampleReading& whole) {
+  if (part.dropped != whole.dropped || part.open.size() != part.words.size()) return false;
+  for (std::size_t k = 0; k < part.words.size(); ++k) {
+    if (part.words[k] != whole.words[k] && part.open[k]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<bool> PartsOfOtherReadings(const std::vector<SampleReading>& readings,
+                                       const ReadingChoice& choice) {
+  std::vector<bool> out(readings.size(), false);
+  for (std::size_t r = 1; r < readings.size(); ++r) {
+    for (std::size_t k = 1; k < readings.size() && !out[r]; ++k) {
+      if (k == r || readings[k].steps.size() != readings[r].steps.size()) continue;
+      if (readings[k].words == readings[r].words && readings[k].dropped == readings[r].dropped)
+        continue;
+      if (!UndoesPartOf(readings[r], readings[k], readings.front())) continue;
+      out[r] = choice.scores[k].bits >= choice.scores[r].bits ||
+               DiffersOnlyWhereRefused(readings[r], readings[k]);
+    }
+  }
+  return out;
+}
+
 std::size_t PreferMoreWordsUndone(const std::vector<SampleReading>& readings,
                                   const ReadingChoice& choice, std::size_t winner) {
   const auto changed = [](const std::vector<std::u32string>& a,

@@ -48,6 +48,14 @@ std::vector<bool> TwinsOfFewerLetters(const std::vector<SampleReading>& readings
                                       const std::vector<ReadingCandidate>& candidates,
                                       const ReadingChoice& choice);
 
+// The readings that only undo part of what another of as many steps undoes: every word is
+// that one's or stands as it came ("ˆ" that Windows-1251 read as Latin-1 leaves, where
+// Windows-1252 reads it back as "€"), and the other reads the sample at least as well, or
+// the words the two read otherwise are ones the part's steps could not take at all. When
+// no reading won, they leave the weighing: the two split the choice between them.
+std::vector<bool> PartsOfOtherReadings(const std::vector<SampleReading>& readings,
+                                       const ReadingChoice& choice);
+
 // Windows-1252 and Latin-1 differ only at 0x80..0x9F, where Latin-1 keeps the control
 // characters: a Windows-1251 dash read as Latin-1 is U+0097, which Windows-1252 has no byte
 // for. The two readings then score alike on the words both undo; the one that undoes more

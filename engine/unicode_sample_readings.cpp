@@ -306,11 +306,13 @@ void DropPunctuationPositions(std::vector<SampleReading>& readings) {
       if (kept != k) {
         r.words[kept] = std::move(r.words[k]);
         if (!r.guessed.empty()) r.guessed[kept] = r.guessed[k];
+        if (k < r.open.size()) r.open[kept] = r.open[k];
       }
       ++kept;
     }
     r.words.resize(kept);
     if (!r.guessed.empty()) r.guessed.resize(kept);
+    if (r.open.size() > kept) r.open.resize(kept);
     r.kept.clear();
   }
 }

@@ -45,7 +45,8 @@ std::vector<SampleReading> WholeSamples(const std::vector<UnicodeSteps>& each,
 // Only the text as it stands and the two best-looking readings count here: among many
 // readings of garbled text some always turn a word into signs.
 // So is a word that one of them could not read back for its lost bytes (kept as it came).
-// The words dropped go to each reading's `dropped`, so that readings can still be told apart.
+// The words dropped go to each reading's `dropped`, so that readings can still be told apart;
+// `open` then holds the words weighed only.
 void DropPunctuationPositions(std::vector<SampleReading>& readings);
 
 // The sample of every reading, in Windows-1251. Readings that map character for character

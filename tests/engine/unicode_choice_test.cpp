@@ -292,6 +292,17 @@ const ReadingCase kCases[] = {
     // Latin-1 reading, which undoes every word the Windows-1252 one does and the dash, wins.
     {"Windows1251DashAsLatin1", InPage(kTypography, Charset::kWindows1251, Charset::kLatin1),
      kTypography, kYes, 1},
+    // Windows-1252 reads back characters Latin-1 has no byte for: "ˆ" (Windows-1251 "€")
+    // and "Ÿ" (Mac Cyrillic "Я"). The Latin-1 reading, which leaves them as they stood and
+    // undoes every other word alike, splits the choice no more.
+    {"Windows1251EuroAsWindows1252",
+     InPage("Билет стоит 15 € — дешевле, чем в прошлом году.", Charset::kWindows1251,
+            Charset::kWindows1252),
+     "Билет стоит 15 € — дешевле, чем в прошлом году.", kYes, 1},
+    {"MacCyrillicCapitalYaAsWindows1252",
+     InPage("Я не знаю, что будет дальше… но уверен, что всё получится.", Charset::kMacCyrillic,
+            Charset::kWindows1252),
+     "Я не знаю, что будет дальше… но уверен, что всё получится.", kYes, 1},
     // A lost byte that leaves "этих" or "стих" open: the rest is put right, and that
     // letter stays as the misreading left it.
     {"Windows1252DroppedUnsure",
