@@ -237,6 +237,22 @@ std::size_t PreferMoreWordsUndone(const std::vector<SampleReading>& readings,
   return best;
 }
 
+std::size_t PreferFewerWordsRefused(const std::vector<SampleReading>& readings,
+                                    std::size_t winner) {
+  const auto refused = [&](std::size_t r) {
+    return static_cast<std::size_t>(
+        std::count(readings[r].open.begin(), readings[r].open.end(), false));
+  };
+  std::size_t best = winner;
+  for (std::size_t r = 1; r < readings.size(); ++r) {
+    if (r == best || readings[r].steps.size() != readings[best].steps.size()) continue;
+    if (readings[r].words != readings[best].words || readings[r].dropped != readings[best].dropped)
+      continue;
+    if (refused(r) < refused(best)) best = r;
+  }
+  return best;
+}
+
 bool HasTiedRival(const std::vector<SampleReading>& readings,
                   const std::vector<ReadingCandidate>& candidates, const ReadingChoice& choice,
                   std::size_t winner, bool as_is_first) {

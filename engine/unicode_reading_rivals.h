@@ -63,6 +63,12 @@ std::vector<bool> PartsOfOtherReadings(const std::vector<SampleReading>& reading
 std::size_t PreferMoreWordsUndone(const std::vector<SampleReading>& readings,
                                   const ReadingChoice& choice, std::size_t winner);
 
+// Of readings of as many steps that read the sample into the same words, the one whose
+// steps every word could take: Mac Cyrillic and Windows-1251 read as CP866 put the small
+// letters back alike, but only Mac Cyrillic has the capitals CP866 shows ("ИМЯФАЙЛА"),
+// which the other leaves as they stood and its repair of the line cannot read back.
+std::size_t PreferFewerWordsRefused(const std::vector<SampleReading>& readings, std::size_t winner);
+
 // Another reading of other characters that the sample cannot tell from the winner: the
 // two differ only where the weighing does not look (a word that one of them reads as a lone
 // sign, "‚ данный" against "В данный") or in the case of a word's first letter, which the

@@ -284,6 +284,13 @@ const ReadingCase kCases[] = {
      InPage("Установите wallevel \"replica\" или \"logical\" при запуске сервера.",
             Charset::kMacCyrillic, Charset::kWindows1251),
      "Установите wallevel \"replica\" или \"logical\" при запуске сервера.", kYes, 1},
+    // Mac Cyrillic and Windows-1251 read as CP866 give back the small letters alike, but
+    // only Mac Cyrillic has the capitals CP866 shows as they are ("ИМЯФАЙЛА"): the line
+    // is read back by the step every word can take.
+    {"MacCyrillicAsCp866CapitalsAsTheyStand",
+     InPage("-o, --output=ИМЯФАЙЛА направить результаты запроса в файл (или канал |)",
+            Charset::kMacCyrillic, Charset::kCp866),
+     "-o, --output=ИМЯФАЙЛА направить результаты запроса в файл (или канал |)", kYes, 1},
     // Latin-1 keeps 0x80..0x9F as controls, where Mac Cyrillic and CP866 have capitals.
     {"MacCyrillicAsLatin1", InPage(kPlain, Charset::kMacCyrillic, Charset::kLatin1), kPlain, kYes,
      1},
