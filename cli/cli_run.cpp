@@ -12,51 +12,75 @@
 #include "cli/output_stage.h"
 #include "cli/reading_stage.h"
 #include "cli/whole_text_run.h"
+#include "text/utf8_validation.h"
 
 namespace lumar::cli {
 namespace {
 
 // The text's pieces as they came: a text not recognised, or already right. -i leaves the
 // file alone. To standard output a file goes straight from the kernel where it can.
-void DeliverAsItCame(InputStage& input, const RunContext& context, const std::string& path,
-                     InputOutcome& outcome) {
-  if (context.options.in_place) return;
+// False: the reading was chosen on the sample alone (TextFacts::rest_unseen), and a piece
+// is not right UTF-8 or holds a NUL or a form; what was written is taken back.
+bool DeliverAsItCame(InputStage& input, const Reading& reading, const RunContext& context,
+                     const std::string& path, InputOutcome& outcome) {
+  if (context.options.in_place) return true;
   OutputStage output(path, context.options, context.temps);
   std::string error;
-  if (output.to_standard_output()) {
+  const bool watched = reading.facts.rest_unseen;
+  if (output.to_standard_output() && !watched) {
     switch (input.SendRest(STDOUT_FILENO, error)) {
       case InputStage::SendOutcome::kSent:
-        return;
+        return true;
       case InputStage::SendOutcome::kWriteFailed:
         outcome.standard_output_failed = true;
         outcome.Fail("cannot write standard output");
-        return;
+        return true;
       case InputStage::SendOutcome::kFailed:
         outcome.Fail(error);
-        return;
+        return true;
       case InputStage::SendOutcome::kUnsupported:
         break;  // the pieces below
     }
   }
   std::string read_error;
+  Utf8Validator validator;
+  bool whole_text = false;
+  // What the look over the whole text would have found, piece by piece.
+  const auto unseen_differs = [&](std::string_view piece) {
+    whole_text =
+        input.ended_at_nul() || MayHoldForms(piece, context.options) || !validator.Feed(piece);
+    return whole_text;
+  };
   const WriteOutcome written = output.Write(
       [&](const ChunkWriter& write) {
         std::string piece;
         for (bool last = false; !last;) {
           if (!input.NextPiece(piece, last, read_error)) return false;
           if (piece.empty()) break;
+          if (watched && unseen_differs(piece)) return false;
           if (!write(piece)) return false;
+        }
+        if (watched) {
+          whole_text = !validator.Finish();
+          return !whole_text;
         }
         if (!input.ended_at_nul()) return true;
         std::string rest;  // the NUL and what follows it, as they came
         return input.ReadRest(rest, read_error) && write(rest);
       },
       error);
+  if (whole_text && written == WriteOutcome::kProducerFailed) {
+    if (output.TakeBack()) return false;
+    outcome.Fail("cannot take back what was written to standard output: " +
+                 std::string(std::strerror(errno)));
+    return true;
+  }
   if (written == WriteOutcome::kProducerFailed) outcome.Fail(read_error);
   if (written == WriteOutcome::kWriteFailed) {
     outcome.standard_output_failed = output.to_standard_output();
     outcome.Fail(error);
   }
+  return true;
 }
 
 // A reading that is one table lookup per byte converts faster than the kernel reads and
@@ -114,20 +138,23 @@ bool DeliverConverted(InputStage& input, const Reading& reading, const RunContex
 
 }  // namespace
 
-InputOutcome ConvertInput(const std::string& path, const RunContext& context,
-                          const PieceSizes* sizes) {
-  PieceSizes chosen;
-  chosen.piece = PieceSizeFor(context.detection_threads);
-  InputStage input(sizes != nullptr ? *sizes : chosen);
+namespace {
+
+InputOutcome Failed(const std::string& error) {
+  InputOutcome failed;
+  failed.Fail(error);
+  return failed;
+}
+
+// One input from its beginning. `output_taken_back`: what is written may be taken back,
+// so the output may begin before the whole text was looked at.
+InputOutcome ConvertFromStart(InputStage& input, const std::string& path, const RunContext& context,
+                              const PieceSizes* sizes, bool output_taken_back) {
   InputOutcome outcome;
   std::string error;
   Reading reading;
-  if (!input.Open(path, error) ||
-      !ChooseReading(input, context, DisplayName(path), OutputCanBeTakenBack(context.options),
-                     reading, error)) {
-    outcome.Fail(error);
-    return outcome;
-  }
+  if (!ChooseReading(input, context, DisplayName(path), output_taken_back, reading, error))
+    return Failed(error);
   switch (reading.way) {
     case ReadingWay::kWholeText:
       return ConvertWholeText(path, context, &input);
@@ -137,21 +164,33 @@ InputOutcome ConvertInput(const std::string& path, const RunContext& context,
       else
         ReportRun(path, context, *reading.state, *reading.window, outcome);
       if (reading.unconfirmed) ReportUnconfirmed(path, outcome);
-      DeliverAsItCame(input, context, path, outcome);
-      return outcome;
+      if (reading.facts.rest_unseen && sizes == nullptr) input.set_piece_size(PieceSizes{}.block);
+      if (DeliverAsItCame(input, reading, context, path, outcome)) return outcome;
+      // Past the sample the text is not right UTF-8 as it came, or holds a NUL or a form:
+      // the reading is chosen again over the whole text.
+      if (!input.Rewind(error)) return Failed(error);
+      return ConvertFromStart(input, path, context, sizes, false);
     case ReadingWay::kPieces:
       if (sizes == nullptr) input.set_piece_size(PieceSizeFor(ConvertThreads(reading, context)));
       ReportRun(path, context, *reading.state, *reading.window, outcome);
       if (DeliverConverted(input, reading, context, path, outcome)) return outcome;
       // A NUL or a form past the text's beginning: the whole text's run, from the start.
-      if (!input.Rewind(error)) {
-        InputOutcome failed;
-        failed.Fail(error);
-        return failed;
-      }
+      if (!input.Rewind(error)) return Failed(error);
       return ConvertWholeText(path, context, &input);
   }
   return outcome;
+}
+
+}  // namespace
+
+InputOutcome ConvertInput(const std::string& path, const RunContext& context,
+                          const PieceSizes* sizes) {
+  PieceSizes chosen;
+  chosen.piece = PieceSizeFor(context.detection_threads);
+  InputStage input(sizes != nullptr ? *sizes : chosen);
+  std::string error;
+  if (!input.Open(path, error)) return Failed(error);
+  return ConvertFromStart(input, path, context, sizes, OutputCanBeTakenBack(context.options));
 }
 
 }  // namespace lumar::cli

@@ -159,6 +159,35 @@ void TakeTable(const CliOptions& options, Reading& reading) {
   if (options.utf8_output) reading.encoder = std::make_unique<Utf8Encoder>(*reading.table);
 }
 
+// A large file, with no source given and an output that can be taken back, whose sample is
+// right UTF-8 the Unicode reading leaves as it stands: every byte is to go out as it came,
+// if the rest of the text is right UTF-8 without a NUL or a form as well. The pieces check
+// that as they go out (TextFacts::rest_unseen), so the text is read once instead of once
+// to look and once to copy. `chosen`: the reading is made; else the input is as it was.
+bool ChooseOnSampleAlone(InputStage& input, const RunContext& context, Reading& reading,
+                         bool& chosen, std::string& error) {
+  chosen = false;
+  std::string sample;
+  bool whole = false;
+  if (!input.ReadSample(sample, whole, error)) return false;
+  // A small text is looked at whole at once; a sample that is not right UTF-8, or holds
+  // what only the whole text's run decodes, is looked at with the whole text as before.
+  if (whole || !HasNonAscii(sample) || HasNulByte(sample) ||
+      MayHoldForms(sample, context.options) || !ValidateUtf8(sample))
+    return true;
+  ChooseUnicodeReading(context, sample, reading);
+  if (reading.way != ReadingWay::kAsItCame) {
+    reading.way = ReadingWay::kPieces;
+    reading.unicode.reset();
+    return true;
+  }
+  reading.line_end = std::string(ChooseLineEnd(context.options.eol, sample));
+  reading.facts.non_ascii = true;
+  reading.facts.rest_unseen = true;
+  chosen = true;
+  return true;
+}
+
 }  // namespace
 
 bool EightBitReadingStands(const EngineState& state) {
@@ -205,10 +234,14 @@ bool ChooseReading(InputStage& input, const RunContext& context, const std::stri
   // whole.
   const bool transfer = DecodesTransfer(options);
   reading.decodes = transfer || DecodesEscapes(options);
-  const bool head_only =
-      options.source != kAuto && output_taken_back && input.rereadable() && !reading.decodes;
-  if (!Survey(input, options, head_only, facts, error)) return false;
   const bool detect = options.source == kAuto;
+  if (detect && output_taken_back && input.rereadable() && !reading.decodes) {
+    bool chosen = false;
+    if (!ChooseOnSampleAlone(input, context, reading, chosen, error)) return false;
+    if (chosen) return true;
+  }
+  const bool head_only = !detect && output_taken_back && input.rereadable() && !reading.decodes;
+  if (!Survey(input, options, head_only, facts, error)) return false;
   // A text the transfer decoders are asked for, and one that is not UTF-8 as it came, are
   // read the 8-bit way; any other may be read as Unicode, after its escapes are decoded
   // over the whole text.

@@ -25,6 +25,9 @@ namespace lumar::cli {
 // looked for in those megabytes. A file with its source given, whose output can be taken
 // back, is looked at until it is known not to be UTF-8 (rest_unseen): the pieces are then
 // watched for a NUL or a form instead, and one found begins the whole text's run anew.
+// A large file with no source given whose sample is right UTF-8 that goes out as it came is
+// not looked at first at all (rest_unseen): its pieces are checked as they go out, and a
+// piece that is not right UTF-8, or holds a NUL or a form, begins the choice anew.
 // With a transfer decoder asked for, `utf8` and `non_ascii` are of the decoded text.
 struct TextFacts {
   bool utf8 = true;             // well-formed UTF-8 throughout

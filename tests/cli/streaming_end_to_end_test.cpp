@@ -167,6 +167,62 @@ TEST_F(StreamingCli, ALateNulOrFormTakesBackOnlyWhatItsInputWrote) {
   }
 }
 
+// With no source given and standard output a file (or -o), a large text whose sample (its
+// beginning, middle and end) is right UTF-8 goes out as it came while its pieces are checked;
+// a piece between the sample's parts that is not UTF-8, or holds a NUL or an encoded-word,
+// takes back what was written and the text is chosen again over the whole of it. Every way
+// must leave what a pipe gets, where the whole text is looked at before a byte goes out.
+TEST_F(StreamingCli, RightUtf8ThatGoesWrongBetweenItsSamplePartsIsLookedAtWhole) {
+  const std::string head = Windows1251ToUtf8(Prose(kWindows, 1 << 20));
+  const std::string tail = Windows1251ToUtf8(Prose(kWindows, 2 << 20));
+  const struct {
+    const char* name;
+    std::string middle;  // between the sample's first and middle parts
+  } texts[] = {
+      {"right throughout", "Ещё одна строка.\n"},
+      {"a KOI-8 line", ConvertText(Utf8ToWindows1251("Ещё одна строка.\n"), kWindows, kKoi8)},
+      {"a Windows-1251 word in a line", "Слово " + Utf8ToWindows1251("слово") + " слово\n"},
+      {"a character cut short", "Слово \xD0 слово\n"},
+      {"an encoded-word", "Subject: =?koi8-r?B?8NLJ18XU?=\n"},
+      {"a NUL", "abc" + std::string(1, '\0') + "def\n"},
+  };
+  const std::string cli = Quoted(LUMAR_CLI_PATH) + " ";
+  const std::string out = folder_ / "out.txt";
+  const std::string to_o = folder_ / "o.txt";
+  const auto run = [](const std::string& command) {
+    const int raw = std::system((command + " 2>/dev/null").c_str());
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  };
+  for (const auto& text : texts) {
+    const std::string in = Quoted(folder_.Write("in.txt", head + text.middle + tail));
+    const std::string status = folder_ / "status";
+    run("{ " + cli + in + "; echo $? >" + Quoted(status) + "; } | cat >" + Quoted(out));
+    const int expected_status = std::stoi(ReadBytes(status));
+    const std::string expected = ReadBytes(out);
+    if (std::string(text.name) == "right throughout") {
+      EXPECT_TRUE(expected == head + text.middle + tail);
+    }
+    const struct {
+      const char* name;
+      std::string command;
+      std::string written;  // the file written
+      std::string before;   // what the output held already
+    } ways[] = {
+        {"to a file", cli + in + " >" + Quoted(out), out, ""},
+        {"after bytes of its own", "{ printf 'kept\\n'; " + cli + in + "; } >" + Quoted(out), out,
+         "kept\n"},
+        {"with -o", cli + "-o " + Quoted(to_o) + " " + in, to_o, ""},
+    };
+    for (const auto& way : ways) {
+      std::filesystem::remove(to_o);
+      EXPECT_EQ(run(way.command), expected_status) << way.name << "; " << text.name;
+      const std::string got =
+          std::filesystem::exists(way.written) ? ReadBytes(way.written) : std::string();
+      EXPECT_TRUE(got == way.before + expected) << way.name << "; " << text.name;
+    }
+  }
+}
+
 // Standard output that takes nothing, closed or full, is an error said once, whichever way
 // the bytes were on their way: as they came (the kernel's copy), or converted.
 TEST_F(StreamingCli, StandardOutputThatTakesNothingIsAnError) {
