@@ -9,6 +9,7 @@
 
 #include "decoders/encoded_words.h"
 #include "fuzz/fuzz_lines.h"
+#include "tests/support/base64_text.h"
 
 namespace {
 
@@ -32,19 +33,7 @@ void CheckSpans(std::string_view line, EncodedWordKinds kinds) {
   }
 }
 
-std::string Base64(std::string_view data) {
-  static constexpr char kDigits[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  for (std::size_t i = 0; i < data.size(); i += 3) {
-    const std::size_t n = data.size() - i < 3 ? data.size() - i : 3;
-    unsigned v = 0;
-    for (std::size_t k = 0; k < 3; ++k)
-      v = (v << 8) | (k < n ? static_cast<unsigned char>(data[i + k]) : 0u);
-    for (std::size_t k = 0; k < 4; ++k) out += k <= n ? kDigits[(v >> (18 - 6 * k)) & 63] : '=';
-  }
-  return out;
-}
+using lumar::test::Base64;
 
 std::string Escaped(std::string_view data, char mark) {
   static constexpr char kHex[] = "0123456789ABCDEF";

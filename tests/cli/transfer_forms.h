@@ -6,28 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "support/base64_text.h"
+
 namespace lumar::cli::test {
 
-// `bytes` in Base64 lines of 76 characters (the last one shorter), each ended by `end`.
-inline std::string Base64Lines(std::string_view bytes, std::string_view end) {
-  static constexpr char kAlphabet[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string encoded;
-  for (std::size_t at = 0; at < bytes.size(); at += 3) {
-    const std::size_t n = std::min<std::size_t>(3, bytes.size() - at);
-    unsigned value = 0;
-    for (std::size_t k = 0; k < 3; ++k)
-      value = value << 8 | (k < n ? static_cast<unsigned char>(bytes[at + k]) : 0U);
-    for (std::size_t k = 0; k < 4; ++k)
-      encoded += k <= n ? kAlphabet[(value >> (18 - 6 * k)) & 63] : '=';
-  }
-  std::string text;
-  for (std::size_t at = 0; at < encoded.size(); at += 76) {
-    text += encoded.substr(at, 76);
-    text += end;
-  }
-  return text;
-}
+using lumar::test::Base64Lines;
 
 // `text`'s lines in quoted-printable: high bytes, blanks (which a soft-broken line loses at
 // its ends) and "=" escaped, lines longer than 60 characters broken softly, each line ended

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/base64_text.h"
 #include "text/windows1251.h"
 
 namespace lumar {
@@ -16,23 +17,7 @@ std::string W(std::string_view utf8) {
   return Utf8ToWindows1251(utf8);
 }
 
-// Plain RFC 4648 encoding, for building fixtures from readable text.
-std::string Encode(std::string_view data) {
-  static constexpr char kDigits[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  for (std::size_t i = 0; i < data.size(); i += 3) {
-    const std::size_t n = std::min<std::size_t>(3, data.size() - i);
-    unsigned v = 0;
-    for (std::size_t k = 0; k < 3; ++k) {
-      v = (v << 8) | (k < n ? static_cast<unsigned char>(data[i + k]) : 0u);
-    }
-    for (std::size_t k = 0; k < 4; ++k) {
-      out += k <= n ? kDigits[(v >> (18 - 6 * k)) & 63] : '=';
-    }
-  }
-  return out;
-}
+using test::Base64;
 
 TextLines SplitEvery(const std::string& s, std::size_t width) {
   TextLines lines;
@@ -66,21 +51,21 @@ TEST(DecodeBase64, LengthAndPaddingRules) {
   ASSERT_GE(kLetter.size(), 60u);
   const std::string block = kLetter.substr(0, 57) + W("привет!");
   ASSERT_EQ(block.size(), 64u);
-  const TextLines block_lines = SplitEvery(Encode(block), 76);
+  const TextLines block_lines = SplitEvery(Base64(block), 76);
   ASSERT_EQ(block_lines.size(), 2u);
   ASSERT_EQ(block_lines[1].size(), 12u);
   ASSERT_EQ(block_lines[1].substr(10), "==");
 
-  const std::string twenty = Encode(W("Добрый вечер, мир!!"));  // 19 bytes -> 28 chars
-  const std::string fifteen = Encode(W("Съешь же ещё эт"));     // 15 bytes -> 20 chars
-  const std::string twelve = Encode(W("мягких"));               // 6 bytes -> 8 chars
-  const std::string short12 = Encode(W("булочек"));             // 7 bytes -> 12 chars
+  const std::string twenty = Base64(W("Добрый вечер, мир!!"));  // 19 bytes -> 28 chars
+  const std::string fifteen = Base64(W("Съешь же ещё эт"));     // 15 bytes -> 20 chars
+  const std::string twelve = Base64(W("мягких"));               // 6 bytes -> 8 chars
+  const std::string short12 = Base64(W("булочек"));             // 7 bytes -> 12 chars
   ASSERT_EQ(fifteen.size(), 20u);
   ASSERT_EQ(twelve.size(), 8u);
   ASSERT_EQ(short12.size(), 12u);
-  const std::string eighty = Encode(kLetter.substr(0, 60));
+  const std::string eighty = Base64(kLetter.substr(0, 60));
   ASSERT_EQ(eighty.size(), 80u);
-  const std::string twenty_two = Encode(kLetter.substr(0, 15)) + "QQ";
+  const std::string twenty_two = Base64(kLetter.substr(0, 15)) + "QQ";
 
   RunCases({
       {"76-char block and 12-char tail come out as one text",
@@ -138,18 +123,18 @@ TEST(DecodeBase64, LineBreaksOfTheDecodedText) {
   const std::string nul = W("ноль") + std::string(1, '\0') + W("внутри строки");
   RunCases({
       {"CR LF keeps the lines",
-       SplitEvery(Encode(crlf), 76),
+       SplitEvery(Base64(crlf), 76),
        {W("Первая строка"), W("Вторая строка"), ""},
        true},
       {"LF alone joins into one line",
-       SplitEvery(Encode(lf), 76),
+       SplitEvery(Base64(lf), 76),
        {W("Первая строкаВторая строка")},
        true},
       {"CR alone breaks the line",
-       SplitEvery(Encode(cr), 76),
+       SplitEvery(Base64(cr), 76),
        {W("Первая строка"), W("Вторая")},
        true},
-      {"NUL stays in the line", SplitEvery(Encode(nul), 76), {nul}, true},
+      {"NUL stays in the line", SplitEvery(Base64(nul), 76), {nul}, true},
   });
 }
 

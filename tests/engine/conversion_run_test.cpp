@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "detection_fixtures.h"
+#include "support/base64_text.h"
 #include "text/windows1251.h"
 
 namespace lumar {
@@ -81,15 +82,8 @@ TEST_F(ConversionRun, DecoderLinesComeBeforeTheDetectionLines) {
   // Base64 of a KOI-8 phrase and quoted-printable Windows-1251.
   std::string koi8 =
       ConvertText(W("Дорогой друг, пишу тебе из Москвы. Погода стоит хорошая"), kWindows, kKoi8);
-  koi8.resize(koi8.size() - koi8.size() % 3);
-  static const char kAlphabet[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string base64;
-  for (std::size_t i = 0; i + 2 < koi8.size(); i += 3) {
-    const unsigned v = static_cast<Byte>(koi8[i]) << 16 | static_cast<Byte>(koi8[i + 1]) << 8 |
-                       static_cast<Byte>(koi8[i + 2]);
-    for (int shift : {18, 12, 6, 0}) base64 += kAlphabet[(v >> shift) & 63];
-  }
+  koi8.resize(koi8.size() - koi8.size() % 3);  // whole groups: no padding
+  const std::string base64 = test::Base64(koi8);
   window.options[RunOption::kBase64] = window.options[RunOption::kQuotedPrintable] = true;
   Run({base64, "=CF=F0=E8=E2=E5=F2"}, "Auto", "Windows");
   ASSERT_GE(window.report_pane.size(), 3u);
