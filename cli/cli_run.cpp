@@ -12,6 +12,8 @@
 #include "cli/output_stage.h"
 #include "cli/reading_stage.h"
 #include "cli/whole_text_run.h"
+#include "text/line_breaks.h"
+#include "text/utf8_text.h"
 #include "text/utf8_validation.h"
 
 namespace lumar::cli {
@@ -99,8 +101,23 @@ bool DeliverConverted(InputStage& input, const Reading& reading, const RunContex
   std::atomic<bool> changed{!options.in_place || reading.facts.decoded};
   bool whole_text = false;
   TransferDecoding decoding(options);
+  Utf8Validator decoded_utf8;
+  bool decoded_non_ascii = false;
+  // What the look over the decoded text would have found, piece by piece.
+  const auto decoded_differs = [&](std::string_view piece, bool last) {
+    if (HasNulByte(piece) && (!reading.table || DecodesEscapes(options))) return true;
+    if (!reading.watch_decoded_utf8) return false;
+    if (!decoded_non_ascii) decoded_non_ascii = HasNonAscii(piece);
+    const bool utf8 = decoded_utf8.Feed(piece) && (!last || decoded_utf8.Finish());
+    return last && utf8 && (options.source != kAuto || !decoded_non_ascii);
+  };
   const PieceSource next = [&](std::string& piece, bool& last, std::string& why) {
-    if (reading.decodes) return NextDecodedPiece(input, decoding, piece, last, why);
+    if (reading.decodes) {
+      if (!NextDecodedPiece(input, decoding, piece, last, why)) return false;
+      if (!reading.facts.decoded_unseen) return true;
+      whole_text = decoded_differs(piece, last || piece.empty());
+      return !whole_text;
+    }
     if (!input.NextPiece(piece, last, why)) return false;
     if (!reading.facts.rest_unseen) return true;
     whole_text = input.ended_at_nul() || MayHoldForms(piece, options);
@@ -174,9 +191,10 @@ InputOutcome ConvertFromStart(InputStage& input, const std::string& path, const 
       if (sizes == nullptr) input.set_piece_size(PieceSizeFor(ConvertThreads(reading, context)));
       ReportRun(path, context, *reading.state, *reading.window, outcome);
       if (DeliverConverted(input, reading, context, path, outcome)) return outcome;
-      // A NUL or a form past the text's beginning: the whole text's run, from the start.
+      // A NUL or a form past the text's beginning, or a decoded text that reads otherwise:
+      // the reading is chosen again over the whole text.
       if (!input.Rewind(error)) return Failed(error);
-      return ConvertWholeText(path, context, &input);
+      return ConvertFromStart(input, path, context, sizes, false);
   }
   return outcome;
 }

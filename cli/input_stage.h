@@ -62,6 +62,9 @@ class InputStage {
 
   // Whether the input can be read again from its beginning (a file, not a pipe).
   bool rereadable() const { return seekable_; }
+  // Whether the sample is parts of the text rather than the whole of it: a file larger
+  // than four of its parts.
+  bool sampled_in_parts() const { return seekable_ && size_ > 4 * sizes_.sample_part; }
   // Back to the beginning of the input, as just opened: nothing of it read out yet.
   bool Rewind(std::string& error);
 

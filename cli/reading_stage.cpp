@@ -81,9 +81,10 @@ bool ScanText(InputStage& input, const CliOptions& options, const PieceLook& as_
 }
 
 // `head_only`: the look may stop once the text is known not to be UTF-8 (a byte that is
-// not UTF-8 at the beginning is not UTF-8 in the whole either).
-bool Survey(InputStage& input, const CliOptions& options, bool head_only, TextFacts& facts,
-            std::string& error) {
+// not UTF-8 at the beginning is not UTF-8 in the whole either). `decoded_unseen`: the text
+// is looked at as it came only (TextFacts::decoded_unseen).
+bool Survey(InputStage& input, const CliOptions& options, bool head_only, bool decoded_unseen,
+            TextFacts& facts, std::string& error) {
   Utf8Validator validator;
   Utf8Validator as_it_came;
   const bool decoding = DecodesTransfer(options) || DecodesEscapes(options);
@@ -103,6 +104,14 @@ bool Survey(InputStage& input, const CliOptions& options, bool head_only, TextFa
     facts.rest_unseen = head_only && !facts.utf8;
     return !facts.rest_unseen;
   };
+  if (decoded_unseen) {
+    if (!input.ScanWhole(look_as_it_came, error)) return false;
+    facts.as_it_came_utf8 = facts.as_it_came_utf8 && as_it_came.Finish() && !input.head_only();
+    facts.utf8 = false;  // of the decoded text: not known yet
+    facts.decoded_unseen = true;
+    facts.nul = input.ended_at_nul();
+    return true;
+  }
   if (!ScanText(input, options, look_as_it_came, look, error, &facts.decoded)) return false;
   facts.utf8 = facts.utf8 && validator.Finish() && !input.head_only();
   facts.as_it_came_utf8 =
@@ -157,6 +166,15 @@ void TakeTable(const CliOptions& options, Reading& reading) {
   reading.table = ByteTable256{};
   std::copy(bytes.begin(), bytes.end(), reading.table->begin());
   if (options.utf8_output) reading.encoder = std::make_unique<Utf8Encoder>(*reading.table);
+}
+
+// A NUL that Base64, quoted-printable or HTML decoded stays in its line in the whole text's
+// run, and so it does through the table; the line conversion of the pieces would end the
+// line there, so without the table such a text goes to the whole text's run. (Escapes are
+// decoded over the whole text there, where a NUL ends it.)
+void KeepDecodedNul(const CliOptions& options, Reading& reading) {
+  if (!reading.facts.decoded_nul || reading.way != ReadingWay::kPieces) return;
+  if (!reading.table || DecodesEscapes(options)) reading.way = ReadingWay::kWholeText;
 }
 
 // A large file, with no source given and an output that can be taken back, whose sample is
@@ -230,8 +248,7 @@ bool ChooseReading(InputStage& input, const RunContext& context, const std::stri
   TextFacts& facts = reading.facts;
   // With the source given, the text goes to the pieces unless a NUL or a form sends it to
   // the whole text's run: the pieces can watch for those, if the input can be read again
-  // and the output taken back. Decoded pieces are not watched: their text is looked at
-  // whole.
+  // and the output taken back. Decoded pieces watch for what their decoded text shows.
   const bool transfer = DecodesTransfer(options);
   reading.decodes = transfer || DecodesEscapes(options);
   const bool detect = options.source == kAuto;
@@ -241,12 +258,13 @@ bool ChooseReading(InputStage& input, const RunContext& context, const std::stri
     if (chosen) return true;
   }
   const bool head_only = !detect && output_taken_back && input.rereadable() && !reading.decodes;
-  if (!Survey(input, options, head_only, facts, error)) return false;
+  const bool decoded_unseen = transfer && output_taken_back && input.sampled_in_parts();
+  if (!Survey(input, options, head_only, decoded_unseen, facts, error)) return false;
   // A text the transfer decoders are asked for, and one that is not UTF-8 as it came, are
   // read the 8-bit way; any other may be read as Unicode, after its escapes are decoded
   // over the whole text.
   const bool unicode_way = detect && !transfer && facts.as_it_came_utf8;
-  if (facts.nul || facts.forms || facts.decoded_nul || (unicode_way && facts.escapes)) {
+  if (facts.nul || facts.forms || (unicode_way && facts.escapes)) {
     reading.way = ReadingWay::kWholeText;
     return true;
   }
@@ -290,14 +308,23 @@ bool ChooseReading(InputStage& input, const RunContext& context, const std::stri
 
   if (detect) {
     const bool detected = state.detected && !reading.unconfirmed;
+    if (!detected && facts.decoded_unseen) {
+      // As it came, or the whole text's run, depends on the decoded text: looked at whole.
+      reading = Reading{};
+      return ChooseReading(input, context, name, false, reading, error);
+    }
+    reading.watch_decoded_utf8 = facts.decoded_unseen;
     reading.way = detected ? ReadingWay::kPieces : ReadingWay::kAsItCame;
     if (detected) TakeTable(options, reading);
+    KeepDecodedNul(options, reading);
     return true;
   }
   reading.way = ReadingWay::kPieces;
   reading.utf8_lines = state.utf8_lines;
+  reading.watch_decoded_utf8 = facts.decoded_unseen && look_at_whole;
   if (!look_at_whole) {
     TakeTable(options, reading);
+    KeepDecodedNul(options, reading);
     return true;
   }
   window.options[RunOption::kUtf8] = true;
@@ -309,6 +336,7 @@ bool ChooseReading(InputStage& input, const RunContext& context, const std::stri
     ReportUtf8(state, window);
   }
   TakeTable(options, reading);
+  KeepDecodedNul(options, reading);
   return true;
 }
 

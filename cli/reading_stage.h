@@ -25,6 +25,9 @@ namespace lumar::cli {
 // looked for in those megabytes. A file with its source given, whose output can be taken
 // back, is looked at until it is known not to be UTF-8 (rest_unseen): the pieces are then
 // watched for a NUL or a form instead, and one found begins the whole text's run anew.
+// A large file the transfer decoders are asked for, whose output can be taken back, is
+// looked at as it came only: its decoded text is looked at as the pieces go out
+// (decoded_unseen), so it is decoded once instead of twice.
 // A large file with no source given whose sample is right UTF-8 that goes out as it came is
 // not looked at first at all (rest_unseen): its pieces are checked as they go out, and a
 // piece that is not right UTF-8, or holds a NUL or a form, begins the choice anew.
@@ -39,6 +42,10 @@ struct TextFacts {
   bool decoded = false;         // a transfer decoder decoded something
   bool decoded_nul = false;     // the decoded text holds a NUL byte
   bool escapes = false;         // may hold any form the options decode, escapes included
+  // The transfer decoders' text was not looked at before the pieces (`utf8`, `non_ascii`
+  // and `decoded_nul` are not known): the pieces, decoded once, watch for what the look
+  // would have found, and one found begins the choice anew over the whole text.
+  bool decoded_unseen = false;
 };
 
 enum class ReadingWay {
@@ -64,6 +71,9 @@ struct Reading {
   bool unconfirmed = false;
   // The pieces go through the transfer decoders before the reading.
   bool decodes = false;
+  // With TextFacts::decoded_unseen: a decoded text that proves well-formed UTF-8 throughout
+  // (and, with no source given, ASCII only) was to be read otherwise, and is chosen anew.
+  bool watch_decoded_utf8 = false;
   // The reading is one table lookup per byte (no UTF-8 decoding, and no byte that becomes
   // a line break the pane would split on): the pieces are converted without lines, through
   // this table, or this encoder when the output is UTF-8.

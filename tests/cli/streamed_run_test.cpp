@@ -142,6 +142,17 @@ std::vector<Input> Inputs() {
            Base64Lines(Prose(kKoi8, 6000, 20, false), "\r\n") + "\r\nplain after\r\n"},
       {"Base64 of Windows-1251 prose with every line end, in LF lines",
        Base64Lines(Prose(kWindows, 6000, 21), "\n")},
+      // A decoded text that reads otherwise than its sample: UTF-8 throughout (which the
+      // UTF-8 stage decodes), a NUL far from the start, ASCII only.
+      {"Base64 of UTF-8 prose in CR LF lines", Base64Lines(Prose(kAuto, 6000, 31, false), "\n")},
+      {"Base64 of KOI-8 prose with a NUL in a line far from the start",
+       Base64Lines(Prose(kKoi8, 4000, 32, false) + "abc" + std::string(1, '\0') + "def\r\n" +
+                       Prose(kKoi8, 3000, 33, false),
+                   "\n")},
+      {"quoted-printable KOI-8 with a NUL escaped in a line far from the start",
+       QuotedLines(Prose(kKoi8, 4000, 34, false), "\n") + "abc=00def\n" +
+           QuotedLines(Prose(kKoi8, 3000, 35, false), "\n")},
+      {"Base64 of ASCII lines", Base64Lines(std::string(4000, 'x') + "\r\nplain text\r\n", "\n")},
       {"Base64 blocks between KOI-8 lines, no line end at the end",
        Prose(kKoi8, 1500, 22) + Base64Lines(Prose(kKoi8, 2000, 23, false), "\n") +
            Prose(kKoi8, 1500, 24) + Base64Lines(Prose(kKoi8, 1000, 25, false), "\n") + "tail"},

@@ -167,11 +167,48 @@ TEST_F(StreamingCli, ALateNulOrFormTakesBackOnlyWhatItsInputWrote) {
   }
 }
 
+// `args` and `file` with standard output a file, after bytes of its own, and with -o, each
+// against what a pipe gets (where the whole text is looked at before a byte goes out): the
+// same status, the same bytes. Gives what the pipe got.
+std::string ExpectEveryWayGivesWhatAPipeGets(const TempFolder& folder, const std::string& args,
+                                             const std::string& file, const std::string& name) {
+  const std::string cli = Quoted(LUMAR_CLI_PATH) + " " + args + " ";
+  const std::string in = Quoted(file);
+  const std::string out = folder / "out.txt";
+  const std::string to_o = folder / "o.txt";
+  const auto run = [](const std::string& command) {
+    const int raw = std::system((command + " 2>/dev/null").c_str());
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  };
+  const std::string status = folder / "status";
+  run("{ " + cli + in + "; echo $? >" + Quoted(status) + "; } | cat >" + Quoted(out));
+  const int expected_status = std::stoi(ReadBytes(status));
+  const std::string expected = ReadBytes(out);
+  const struct {
+    const char* name;
+    std::string command;
+    std::string written;  // the file written
+    std::string before;   // what the output held already
+  } ways[] = {
+      {"to a file", cli + in + " >" + Quoted(out), out, ""},
+      {"after bytes of its own", "{ printf 'kept\\n'; " + cli + in + "; } >" + Quoted(out), out,
+       "kept\n"},
+      {"with -o", cli + "-o " + Quoted(to_o) + " " + in, to_o, ""},
+  };
+  for (const auto& way : ways) {
+    std::filesystem::remove(to_o);
+    EXPECT_EQ(run(way.command), expected_status) << way.name << "; " << name << "; " << args;
+    const std::string got =
+        std::filesystem::exists(way.written) ? ReadBytes(way.written) : std::string();
+    EXPECT_TRUE(got == way.before + expected) << way.name << "; " << name << "; " << args;
+  }
+  return expected;
+}
+
 // With no source given and standard output a file (or -o), a large text whose sample (its
 // beginning, middle and end) is right UTF-8 goes out as it came while its pieces are checked;
 // a piece between the sample's parts that is not UTF-8, or holds a NUL or an encoded-word,
-// takes back what was written and the text is chosen again over the whole of it. Every way
-// must leave what a pipe gets, where the whole text is looked at before a byte goes out.
+// takes back what was written and the text is chosen again over the whole of it.
 TEST_F(StreamingCli, RightUtf8ThatGoesWrongBetweenItsSamplePartsIsLookedAtWhole) {
   const std::string head = Windows1251ToUtf8(Prose(kWindows, 1 << 20));
   const std::string tail = Windows1251ToUtf8(Prose(kWindows, 2 << 20));
@@ -186,40 +223,45 @@ TEST_F(StreamingCli, RightUtf8ThatGoesWrongBetweenItsSamplePartsIsLookedAtWhole)
       {"an encoded-word", "Subject: =?koi8-r?B?8NLJ18XU?=\n"},
       {"a NUL", "abc" + std::string(1, '\0') + "def\n"},
   };
-  const std::string cli = Quoted(LUMAR_CLI_PATH) + " ";
-  const std::string out = folder_ / "out.txt";
-  const std::string to_o = folder_ / "o.txt";
-  const auto run = [](const std::string& command) {
-    const int raw = std::system((command + " 2>/dev/null").c_str());
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  for (const auto& text : texts) {
+    const std::string whole = head + text.middle + tail;
+    const std::string in = folder_.Write("in.txt", whole);
+    const std::string piped = ExpectEveryWayGivesWhatAPipeGets(folder_, "", in, text.name);
+    if (std::string(text.name) == "right throughout") EXPECT_TRUE(piped == whole);
+  }
+}
+
+// With a transfer decoder and standard output a file (or -o), a large text is decoded once,
+// as its pieces go out; a decoded text that would have been read otherwise (a NUL in it,
+// UTF-8 throughout, ASCII only) takes back what was written and is looked at whole.
+TEST_F(StreamingCli, ADecodedTextThatReadsOtherwiseIsLookedAtWhole) {
+  const auto crlf = [](const std::string& text) {
+    std::string out;
+    for (const char c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return out;
+  };
+  const std::string koi8 = crlf(Prose(kKoi8, 1 << 20));
+  std::string ascii;
+  while (ascii.size() < (1 << 20)) ascii += "Plain ASCII text, line after line.\r\n";
+  const struct {
+    const char* name;
+    std::string text;
+  } texts[] = {
+      {"Base64 of KOI-8", test::Base64Lines(koi8, "\n")},
+      {"Base64 of KOI-8 with a NUL between the sample's parts",
+       test::Base64Lines(koi8.substr(0, koi8.size() / 4), "\n") + "plain\n" +
+           test::Base64Lines("abc" + std::string(1, '\0') + "def, and more of it\r\n", "\n") +
+           "plain\n" + test::Base64Lines(koi8, "\n")},
+      {"Base64 of right UTF-8",
+       test::Base64Lines(crlf(Windows1251ToUtf8(Prose(kWindows, 1 << 20))), "\n")},
+      {"Base64 of ASCII", test::Base64Lines(ascii, "\n")},
+      {"quoted-printable KOI-8", test::QuotedLines(koi8, "\r\n")},
   };
   for (const auto& text : texts) {
-    const std::string in = Quoted(folder_.Write("in.txt", head + text.middle + tail));
-    const std::string status = folder_ / "status";
-    run("{ " + cli + in + "; echo $? >" + Quoted(status) + "; } | cat >" + Quoted(out));
-    const int expected_status = std::stoi(ReadBytes(status));
-    const std::string expected = ReadBytes(out);
-    if (std::string(text.name) == "right throughout") {
-      EXPECT_TRUE(expected == head + text.middle + tail);
-    }
-    const struct {
-      const char* name;
-      std::string command;
-      std::string written;  // the file written
-      std::string before;   // what the output held already
-    } ways[] = {
-        {"to a file", cli + in + " >" + Quoted(out), out, ""},
-        {"after bytes of its own", "{ printf 'kept\\n'; " + cli + in + "; } >" + Quoted(out), out,
-         "kept\n"},
-        {"with -o", cli + "-o " + Quoted(to_o) + " " + in, to_o, ""},
-    };
-    for (const auto& way : ways) {
-      std::filesystem::remove(to_o);
-      EXPECT_EQ(run(way.command), expected_status) << way.name << "; " << text.name;
-      const std::string got =
-          std::filesystem::exists(way.written) ? ReadBytes(way.written) : std::string();
-      EXPECT_TRUE(got == way.before + expected) << way.name << "; " << text.name;
-    }
+    const std::string in = folder_.Write("in.txt", text.text);
+    for (const std::string args : {"--base64", "--base64 -f koi8 -t windows", "--qp",
+                                   "--qp --html -f koi8", "--base64 -f koi8 --no-utf8"})
+      ExpectEveryWayGivesWhatAPipeGets(folder_, args, in, text.name);
   }
 }
 
