@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/known_word_forms.h"
 #include "engine/misread_bytes.h"
 #include "engine/unicode_scoring_words.h"
 #include "text/utf8_text.h"
@@ -236,6 +237,25 @@ std::vector<std::size_t> ChooseLostLetters(Utf8Decoding& d, WordScorer score) {
   return unsure;
 }
 
+// A lost letter the scorer likes best, though not by the margin, is the text's own where
+// it is the one letter of all that lost this byte to make the word a Russian word form:
+// of "Ёилет" and "Аилет" .. "Пилет" only "Билет" is one. Where two make one ("этих",
+// "стих") or none does (a name, a word longer than the list holds), it stays unsure.
+bool ConfirmedByWordForm(Utf8Decoding& d, const LostByte& lost) {
+  const char32_t chosen = d.text[lost.position];
+  std::size_t known = 0;
+  bool chosen_known = false;
+  for (const char32_t letter : lost.letters) {
+    d.text[lost.position] = letter;
+    if (IsKnownWordForm(ScoringWord(d.text))) {
+      ++known;
+      chosen_known = chosen_known || letter == chosen;
+    }
+  }
+  d.text[lost.position] = chosen;
+  return known == 1 && chosen_known;
+}
+
 // The letters the scorer could not tell go back to what the misreading left.
 void KeepUnsureLetters(Utf8Decoding& d, const std::vector<std::size_t>& unsure) {
   for (auto k = unsure.rbegin(); k != unsure.rend(); ++k) {
@@ -293,6 +313,9 @@ WordUndo UndoUtf8Misreading(Charset charset, std::u32string_view word, WordScore
     std::vector<std::size_t> unsure;
     if (score != nullptr) {
       unsure = ChooseLostLetters(d, score);
+      if (lost_letters == LostLetters::kKeepUnsure && d.lost.size() == 1 && unsure.size() == 1 &&
+          ConfirmedByWordForm(d, d.lost.front()))
+        unsure.clear();
     } else {
       for (std::size_t k = 0; k < d.lost.size(); ++k) {
         if (d.lost[k].letters.size() > 1) unsure.push_back(k);

@@ -299,6 +299,22 @@ const ReadingCase kCases[] = {
     // Latin-1 reading, which undoes every word the Windows-1252 one does and the dash, wins.
     {"Windows1251DashAsLatin1", InPage(kTypography, Charset::kWindows1251, Charset::kLatin1),
      kTypography, kYes, 1},
+    // A word that lost one letter gets it back where that letter alone of all that lose
+    // the byte makes a Russian word form ("файл", "каждая"), though the letter model is
+    // not sure by its margin; a word that lost more keeps them as the misreading left them.
+    {"Latin1DroppedOneLetterMakesAWordForm",
+     forms::Utf8ReadAs("Программа сохраняет файл во временную папку и затем переименовывает его.",
+                       Charset::kLatin1, 1, Lost::kDropped),
+     "ÐÑогÑамма ÑоÑÑанÑеÑ файл во вÑеменнÑÑ папку и заÑем пеÑеименовÑваеÑ его.", kYes, 1},
+    {"Iso88595DroppedOneLetterMakesAWordForm",
+     forms::Utf8ReadAs("Программа сохраняет файл во временную папку и затем переименовывает его.",
+                       Charset::kIso88595, 1, Lost::kDropped),
+     "абогбамма боббанбеб файл во вбеменнбб папку и забем пебеименовбваеб его.", kYes, 1},
+    {"Windows1252DroppedOneLetterMakesAWordForm",
+     forms::Utf8ReadAs(kPlain, Charset::kWindows1252, 1, Lost::kDropped),
+     "Все ÑчаÑтливые семьи похожи друг на друга, каждая неÑчаÑтливаÑ ÑемьÑ неÑчаÑтлива "
+     "по-Ñвоему.",
+     kYes, 1},
     // Windows-1252 reads back characters Latin-1 has no byte for: "ˆ" (Windows-1251 "€")
     // and "Ÿ" (Mac Cyrillic "Я"). The Latin-1 reading, which leaves them as they stood and
     // undoes every other word alike, splits the choice no more.
