@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "engine/known_word_forms.h"
 #include "engine/near_language_words.h"
 #include "engine/russian_model.h"
 #include "text/letter_classes.h"
@@ -158,6 +159,22 @@ bool BreaksUnsampledWords(const TextLines& text, const std::vector<std::string>&
   return broken * kWordsPerBrokenWord > pieces;
 }
 
+bool MakesWordFormsOfNoWords(const std::vector<std::string>& clean,
+                             const std::vector<std::string>& reading) {
+  if (clean.size() != reading.size()) return false;
+  bool changed = false;
+  for (std::size_t w = 0; w < clean.size(); ++w) {
+    const std::string_view before = WithoutNeutralEnds(clean[w]);
+    const std::string_view after = WithoutNeutralEnds(reading[w]);
+    if (before == after) continue;
+    if (after.size() < kKnownWordMinLetters || !IsWordFormCovered(before.size()) ||
+        IsKnownWordForm(before) || !IsKnownWordForm(after))
+      return false;
+    changed = true;
+  }
+  return changed;
+}
+
 bool ForeignSignReading(const TextLines& text, const ByteTable& table) {
   const std::array<bool, 256> seen = BytesHeld(text, kTextCheckBytes);
   for (int b = 0x80; b < 256; ++b) {
@@ -225,8 +242,11 @@ bool RetouchesCleanReading(const ReadingCandidate& reading, const ReadingScore& 
     }
   }
   if (letters == 0 || kept == letters || kept * kRetouchKeptDivisor < letters) return false;
-  return score.bits_per_trigram - clean_score.bits_per_trigram <
-         (short_text ? kShortRetouchGainBits : kRetouchGainBits);
+  const double gain = score.bits_per_trigram - clean_score.bits_per_trigram;
+  if (short_text && gain >= kRetouchGainBits &&
+      MakesWordFormsOfNoWords(clean.sample, reading.sample))
+    return false;
+  return gain < (short_text ? kShortRetouchGainBits : kRetouchGainBits);
 }
 
 }  // namespace lumar

@@ -44,6 +44,14 @@ bool InNearLanguage(const ReadingCandidate& reading);
 // step leaves, and prose is not written that way.
 bool WrongCaseReading(const ReadingCandidate& reading, const ReadingScore& score);
 
+// Whether every word `reading` changes becomes a known Russian word form from one that is
+// no Russian word form of a length the list covers: "подяод" put right as "подход",
+// "Ўежима" as "режима". A word of another Cyrillic language retouched ("даныя" as "даных",
+// "локалЯне" as "локальне") rarely lands on a Russian form; a Russian word a step changed
+// in a letter or two comes back as one.
+bool MakesWordFormsOfNoWords(const std::vector<std::string>& clean,
+                             const std::vector<std::string>& reading);
+
 // True when `reading` changes only some of the letters of `clean`, a reading of fewer steps
 // whose words are all Russian letters already, and the model does not find it clearly more Russian:
 // such a chain turns a text of another Cyrillic language into look-alike Russian.

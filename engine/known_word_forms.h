@@ -5,14 +5,25 @@
 // another chain one letter away ("плоб", "мерода") that look as Russian, and only a list of
 // real words tells them apart.
 
+#include <cstddef>
 #include <string_view>
 
 namespace lumar {
+
+// A letter or two make a Russian word by chance too often ("€" read as "В", one string of
+// two letters in six is a word): shorter words count as no word form either way.
+inline constexpr std::size_t kKnownWordMinLetters = 3;
 
 // A Windows-1251 word of Russian letters (look-alike Latin letters repaired, either case,
 // "ё" as "е") that is a known word form; false for anything else, and for every word longer
 // than the list holds. About one string in a hundred that is no word passes as one.
 bool IsKnownWordForm(std::string_view word1251);
+
+// A known word form the message catalogues the letter model learnt from use often ("всех",
+// "базу", "файлу"): a text of a word or two is far more often one of them than a form only
+// the dictionary holds ("всея", "паке"). About one string in a hundred that is no such form
+// passes as one.
+bool IsCommonWordForm(std::string_view word1251);
 
 // Whether the list holds words of this many letters at all: longer ones are not known
 // and not unknown either.

@@ -59,16 +59,11 @@ constexpr double kShortTextMarginBits = 6.0;
 // same verdicts and 4 fewer right ones; none claimed a wrong one. More makes a false hit
 // of the word list (one string of chance letters in a hundred) count for more.
 constexpr double kKnownWordBits = 6.0;
-// A letter or two make a Russian word by chance too often ("€" read as "В", one string of
-// two letters in six is a word): such words gain nothing.
-constexpr std::size_t kKnownWordMinLetters = 3;
-
-// A quote or a dash glued to a word is no part of it; a word of them alone is no word.
-std::string_view WithoutNeutralEnds(std::string_view word) {
-  while (!word.empty() && IsNeutralCharacter(word.front())) word.remove_prefix(1);
-  while (!word.empty() && IsNeutralCharacter(word.back())) word.remove_suffix(1);
-  return word;
-}
+// And what being a form the training catalogues use at least three times adds: a word of a
+// short text is most often a common one ("всех" rather than "всея", "базу" rather than
+// "паке"). Over the tuning words 3 and 5 bits gave the same verdicts: 2 and 1.5 more right
+// in a plain code page and after one conversion, none claimed a wrong word.
+constexpr double kCommonWordBits = 3.0;
 
 enum class WordCase { kLower, kCapitalised, kCapitals, kMixed };
 
@@ -316,11 +311,16 @@ Confirmation Confirm(const ReadingCandidate& candidate) {
   const auto& sample = candidate.sample;
   std::size_t from = std::min(candidate.used_in_choosing, sample.size());
   if (sample.size() - from < kMinConfirmationWords) from = 0;
+  // The word test refuses some real words for their letters alone ("клиентскую" for its
+  // four consonants): in a text of a word or two, a known word form is accepted as well.
+  const bool short_text = sample.size() <= static_cast<std::size_t>(kShortTextWords);
   Confirmation c;
   for (std::size_t i = from; i < sample.size(); ++i) {
     const std::string_view word = WithoutNeutralEnds(sample[i]);
     if (word.empty()) continue;
-    const bool accepted = IsRussianWord(word);
+    const bool accepted =
+        IsRussianWord(word) ||
+        (short_text && word.size() >= kKnownWordMinLetters && IsKnownWordForm(word));
     // A word whose letters are partly guessed and that the test refuses says nothing: other
     // letters in the guessed places may well make it a word.
     if (!accepted && i < candidate.guessed.size() && candidate.guessed[i]) continue;
@@ -354,6 +354,12 @@ bool SharesMostLetters(std::string_view a, std::string_view b) {
   return 2 * same > a.size();
 }
 
+// What a known word form of a text of one or two words is worth: more for one the message
+// catalogues use often.
+double KnownWordFormBits(std::string_view word) {
+  return kKnownWordBits + (IsCommonWordForm(word) ? kCommonWordBits : 0);
+}
+
 // One or two words: a reading whose words are Russian word forms is far more likely than
 // one of chance letters the model scores alike ("окна" against "плоб", "метода" against
 // "мерода"). Nothing is gained where the text may be a word of another Cyrillic language:
@@ -385,8 +391,9 @@ void AddKnownWordBits(std::span<const ReadingCandidate> candidates,
             return f.steps <= candidates[i].steps && SharesMostLetters(w, f.word);
           }))
         continue;
-      scores[i].choice_bits += kKnownWordBits;
-      scores[i].known_word_bits += kKnownWordBits;
+      const double bits = KnownWordFormBits(w);
+      scores[i].choice_bits += bits;
+      scores[i].known_word_bits += bits;
     }
   }
 }
@@ -398,7 +405,7 @@ double KnownWordBits(const ReadingCandidate& candidate) {
   double bits = 0;
   for (const std::string& word : candidate.sample) {
     const std::string_view w = WithoutNeutralEnds(word);
-    if (w.size() >= kKnownWordMinLetters && IsKnownWordForm(w)) bits += kKnownWordBits;
+    if (w.size() >= kKnownWordMinLetters && IsKnownWordForm(w)) bits += KnownWordFormBits(w);
   }
   return bits;
 }

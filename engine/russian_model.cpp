@@ -76,6 +76,12 @@ bool IsNeutralCharacter(char c) {
   return kLetterIndex[static_cast<Byte>(c)] == kNeutral;
 }
 
+std::string_view WithoutNeutralEnds(std::string_view word) {
+  while (!word.empty() && IsNeutralCharacter(word.front())) word.remove_prefix(1);
+  while (!word.empty() && IsNeutralCharacter(word.back())) word.remove_suffix(1);
+  return word;
+}
+
 WordModelScore ScoreWordLetters(std::string_view word1251) {
   WordModelScore score;
   const bool has_letters = std::any_of(word1251.begin(), word1251.end(), [](char ch) {

@@ -21,6 +21,10 @@ inline constexpr double kNeutralCharacterBits = -4.0;
 // The quotes, dashes, signs and digits of Windows-1251 text that stand beside words.
 bool IsNeutralCharacter(char c);
 
+// The word without the neutral characters at its ends (a quote or a dash glued to it); a
+// word of them alone is no word.
+std::string_view WithoutNeutralEnds(std::string_view word);
+
 struct WordModelScore {
   double bits = 0;   // sum of log2 chances, never positive
   int trigrams = 0;  // letters + 1: the closing boundary is predicted too

@@ -180,6 +180,13 @@ bool ChangesNoLetter(const std::vector<std::string>& as_is, const ReadingCandida
   return 2 * letters > characters;
 }
 
+// A word or two whose only misread letters stood for letters of another alphabet
+// ("Ўежима", "Єого"): the reading that makes each a Russian word form ("режима", "того")
+// competes, although it turns no Russian letter into another.
+bool PutsRightShortText(const std::vector<std::string>& as_is, const ReadingCandidate& reading) {
+  return as_is.size() <= kShortSampleWords && MakesWordFormsOfNoWords(as_is, reading.sample);
+}
+
 // Readings far behind the best on the first words are not read on the rest: a wrong code
 // page falls behind by hundreds of bits within twenty words.
 std::vector<ThoroughCandidate> Finalists(const std::vector<std::string>& words,
@@ -523,7 +530,9 @@ bool WeighReadings(EngineState& state, WindowElements& window, bool walk) {
     std::vector<ThoroughCandidate> kept;
     for (const ThoroughCandidate& c : chains) {
       ReadingCandidate reading = ChainReading(words, used, c.chain, utf8);
-      if (!utf8 && c.chain != Chain{} && ChangesNoLetter(words, reading)) continue;
+      if (!utf8 && c.chain != Chain{} && ChangesNoLetter(words, reading) &&
+          !PutsRightShortText(words, reading))
+        continue;
       readings.push_back(std::move(reading));
       kept.push_back(c);
     }

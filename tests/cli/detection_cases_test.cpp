@@ -124,6 +124,40 @@ std::vector<DetectionCase> Cases() {
       {"FlagiIso", InPage("флаги", kIso), {}, "флаги", kSuccess},
       // Two full-table steps read "окна" in DOS as "одна", another word: left alone.
       {"OknaDos", InPage("окна", kDos), {}, InPage("окна", kDos), kNotRecognised},
+      // Common words whose rivals a few steps away are rare forms ("всея", "паке", "дач")
+      // or no words: the common word is given back.
+      {"VsekhKoi8", InPage("всех", kKoi8), {}, "всех", kSuccess},
+      {"BazuKoi8", InPage("базу", kKoi8), {}, "базу", kSuccess},
+      {"NikhDos", InPage("них", kDos), {}, "них", kSuccess},
+      {"DvaIso", InPage("два", kIso), {}, "два", kSuccess},
+      // Long words are word forms too: the rival one letter off ("подгоровлен") is not.
+      {"PodgotovlenDos", InPage("подготовлен", kDos), {}, "подготовлен", kSuccess},
+      // The word test refuses "клиентскую" for its four consonants; it is a word form.
+      {"KlientskuyuKoi8", InPage("клиентскую", kKoi8), {}, "клиентскую", kSuccess},
+      // Taken for ISO 8859-5 and converted to DOS, or the other way: a letter or two
+      // changed, the rest left as it was ("знахение", "Ўежима"). Each is put right when
+      // the reading makes it a word form; a word of another language that a step retouches
+      // into no Russian word form is left alone.
+      {"ZnachenieIsoToDos",
+       ConvertText(Utf8ToWindows1251("значение"), kIso, kDos),
+       {},
+       "значение",
+       kSuccess},
+      {"VersiiIsoToDos",
+       ConvertText(Utf8ToWindows1251("версии"), kIso, kDos),
+       {},
+       "версии",
+       kSuccess},
+      {"RezhimaDosToIso",
+       ConvertText(Utf8ToWindows1251("режима"), kDos, kIso),
+       {},
+       "режима",
+       kSuccess},
+      {"BelarusianDanyyaWindows",
+       InPage("даныя", kWindows),
+       {},
+       InPage("даныя", kWindows),
+       kNotRecognised},
       // Longer than a detection sample word holds.
       {"LongWordWindows", InPage("секционированных", kWindows), {}, "секционированных", kSuccess},
       {"LongWordKoi8", InPage("суперпользователем", kKoi8), {}, "суперпользователем", kSuccess},
