@@ -279,9 +279,13 @@ bool ReadsBetterThroughFullTables(const std::vector<std::string>& words, std::si
     return false;
   };
   // The twins are scored alone, so the winner is compared by its score alone too; a word or
-  // two being word forms counts for the twin as it counted for the winner.
+  // two being word forms counts for the twin as it counted for the winner. Where the text
+  // may be a word of another language, word forms counted for no reading ("что" gained
+  // nothing): nor do they for the twin ("Нет").
   const double winner_bits = ChoiceBitsAlone(choice.scores[winner], readings[winner].steps) +
                              choice.scores[winner].known_word_bits;
+  const bool forms_count =
+      choice.scores[winner].known_word_bits > 0 || KnownWordBits(readings[winner]) == 0;
   for (std::size_t i = 0; i < chains.size(); ++i) {
     const ByteTable full = FullChainTable(chains[i].chain);
     if (!letters_differ(full, ChainTable(chains[i].chain))) continue;
@@ -289,7 +293,7 @@ bool ReadsBetterThroughFullTables(const std::vector<std::string>& words, std::si
     const std::string twin_letters = LettersOnly(twin);
     if (twin_letters == letters.Of(i) || twin_letters == letters.Of(winner)) continue;
     // A twin certain to end below the winner is left after a few words.
-    const double twin_known = KnownWordBits(twin);
+    const double twin_known = forms_count ? KnownWordBits(twin) : 0;
     const std::optional<ReadingScore> twin_score =
         ScoreReadingAbove(twin, winner_bits - twin_known);
     if (twin_score && twin_score->choice_bits + twin_known > winner_bits) return true;

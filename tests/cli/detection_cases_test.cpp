@@ -130,6 +130,10 @@ std::vector<DetectionCase> Cases() {
       {"BazuKoi8", InPage("базу", kKoi8), {}, "базу", kSuccess},
       {"NikhDos", InPage("них", kDos), {}, "них", kSuccess},
       {"DvaIso", InPage("два", kIso), {}, "два", kSuccess},
+      // KOI-8 taken for ISO 8859-5: "ІАЅ" may be a word of another language as it stands, so
+      // no reading gains for being a word form, and a converter with full tables that reads
+      // "Нет" does not either: "что" still leads.
+      {"ChtoKoi8ToIso", ConvertText(Utf8ToWindows1251("что"), kKoi8, kIso), {}, "что", kSuccess},
       // Long words are word forms too: the rival one letter off ("подгоровлен") is not.
       {"PodgotovlenDos", InPage("подготовлен", kDos), {}, "подготовлен", kSuccess},
       // The word test refuses "клиентскую" for its four consonants; it is a word form.
