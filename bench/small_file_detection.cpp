@@ -37,6 +37,8 @@ void BM_SmallFileDetection(benchmark::State& bench) {
   state.cfg = lumar::DefaultSettings(0);
   state.detection_threads = 1;
   state.detection.weigh_every_finalist = bench.range(2) != 0;
+  // As --detect runs it: the verdict is read, the text is not converted for the pane.
+  state.verdict_only = true;
   lumar::HeadlessWindow window;
   window.options[lumar::RunOption::kUtf8] = true;
   bool detected = false;

@@ -99,6 +99,7 @@ InputOutcome DetectInput(const std::string& path, const RunContext& context, std
       EngineState state;
       HeadlessWindow window;
       SetUpRun(context, state, window);
+      state.verdict_only = true;
       window.text_pane = SplitIntoLines(text);
       HookRun(name, context, state, window);
       RunConversion(state, window);

@@ -154,10 +154,10 @@ void ChooseUnicodeReading(const RunContext& context, const std::string& sample, 
   reading.way = ReadingWay::kAsItCame;
 }
 
-// The table alone, when it is the whole reading.
+// The table alone, when it is the whole reading. --detect converts nothing.
 void TakeTable(const CliOptions& options, Reading& reading) {
   const EngineState& state = *reading.state;
-  if (reading.utf8_lines || state.utf8_source) return;
+  if (options.detect || reading.utf8_lines || state.utf8_source) return;
   const auto& bytes = state.table.bytes();
   for (std::size_t b = 0; b < bytes.size(); ++b) {
     const bool breaks = bytes[b] == '\n' || bytes[b] == '\r';
@@ -287,6 +287,9 @@ bool ChooseReading(InputStage& input, const RunContext& context, const std::stri
   EngineState& state = *reading.state;
   HeadlessWindow& window = *reading.window;
   SetUpRun(context, state, window);
+  // The pieces bring the text again: the run's own text is read only where an 8-bit
+  // reading must stand on its own (below).
+  state.verdict_only = !(detect && facts.as_it_came_utf8);
   // With an explicit source, whether the UTF-8 stage decodes depends on every line of the
   // text; unless the sample is the whole text, the whole text is looked at below.
   const bool look_at_whole = !detect && window.options[RunOption::kUtf8] && !whole;

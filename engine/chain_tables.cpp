@@ -58,6 +58,11 @@ ByteTable ChainTable(const Chain& chain) {
   // composed in place.
   static const ByteTable identity = IdentityTable();
   const std::array<ByteTable, kPairCount>& pairs = PairTables();
+  // Most chains read are the text as it is or one conversion: its table is the pair's own.
+  const auto steps = std::count_if(chain.begin(), chain.end(), [](std::uint8_t s) { return s; });
+  if (steps == 0) return identity;
+  if (steps == 1)
+    return pairs[*std::find_if(chain.begin(), chain.end(), [](std::uint8_t s) { return s; })];
   ByteTable t = identity;
   for (const std::uint8_t pair : chain) {
     if (pair == 0) continue;

@@ -33,6 +33,7 @@ void FinishDetection(EngineState& state, WindowElements& window) {
 }
 
 void ShowConverted(EngineState& state, WindowElements& window) {
+  if (state.verdict_only) return;
   ShowText(window, ConvertedLines(state, state.working_text));
 }
 

@@ -16,7 +16,8 @@ void BuildChainTable(EngineState& state, bool with_target);
 // The report, the table of the best chain and the text shown through it.
 void FinishDetection(EngineState& state, WindowElements& window);
 // The working text shown through the translation table (and UTF-8 when the best count was
-// reached on decoded words); the working text itself is not changed.
+// reached on decoded words); the working text itself is not changed. Nothing is shown for
+// a run whose text is not read (EngineState::verdict_only).
 void ShowConverted(EngineState& state, WindowElements& window);
 // The lines ShowConverted shows for `text`. Each line is converted on its own, so a text
 // converted in pieces gives the pieces' results one after the other.

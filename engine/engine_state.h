@@ -118,6 +118,10 @@ struct EngineState {
 
   // Worker threads for scoring chains: 0 uses every core, 1 scores on the calling thread.
   int detection_threads = 0;
+  // The caller reads the run's verdict (the chain, the table, the report, the flags) and
+  // never the text it leaves: the text is then not converted for the pane, on each better
+  // chain of the search and at the end, and the pane keeps the text as it came.
+  bool verdict_only = false;
 };
 
 }  // namespace lumar

@@ -128,6 +128,55 @@ TEST_F(ConversionRun, DetectedUtf8IsDecodedBeforeTheStepIntoTheTarget) {
   EXPECT_EQ(window.text_pane, test::InCodePage(kProse, kKoi8));
 }
 
+// A run whose text is not read back gives the verdict a full run gives: the same chain,
+// table, flags, confidence and report, for texts detected in one step, through UTF-8, as
+// they stand, with an explicit source, and not recognised; only its pane keeps the text.
+TEST(ConversionRunVerdictOnly, GivesTheVerdictOfTheFullRun) {
+  const std::string prose = test::RussianProse();
+  struct Case {
+    const char* name;
+    TextLines text;
+    const char* source;
+    const char* target;
+  };
+  const Case cases[] = {
+      {"KOI-8 to Windows", test::InCodePage(prose, kKoi8), "Auto", "Windows"},
+      {"CP866 to KOI-8", test::InCodePage(prose, kDos), "Auto", "KOI-8"},
+      {"UTF-8 to CP866", {Windows1251ToUtf8(prose), "ASCII line"}, "Auto", "Dos"},
+      {"as it stands", {prose}, "Auto", "Windows"},
+      {"explicit source", test::InCodePage(prose, kIso), "ISO", "Windows"},
+      {"not Russian", {"\xB1\xE7 \xAA\xFE\xB3 \x9F\xC9\xD3 plain words"}, "Auto", "Windows"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EngineState full;
+    EngineState verdict;
+    HeadlessWindow full_window;
+    HeadlessWindow verdict_window;
+    for (auto* run : {&full, &verdict}) test::UseEnglishDefaults(*run);
+    verdict.verdict_only = true;
+    for (auto* window : {&full_window, &verdict_window}) {
+      window->text_pane = c.text;
+      window->source_box = c.source;
+      window->target_box = c.target;
+      window->options[RunOption::kUtf8] = true;
+    }
+    RunConversion(full, full_window);
+    RunConversion(verdict, verdict_window);
+    EXPECT_EQ(verdict.detected, full.detected);
+    EXPECT_EQ(verdict.detection.best_chain, full.detection.best_chain);
+    EXPECT_EQ(verdict.detection.best_percentage, full.detection.best_percentage);
+    EXPECT_EQ(verdict.detection.confidence, full.detection.confidence);
+    EXPECT_EQ(verdict.utf8_source, full.utf8_source);
+    EXPECT_EQ(verdict.utf8_lines, full.utf8_lines);
+    EXPECT_EQ(verdict.table.bytes(), full.table.bytes());
+    EXPECT_EQ(verdict_window.report_pane, full_window.report_pane);
+    EXPECT_EQ(verdict_window.status, full_window.status);
+    if (!c.text.empty() && full_window.text_pane != c.text)
+      EXPECT_EQ(verdict_window.text_pane, c.text);
+  }
+}
+
 TEST_F(ConversionRun, StopDuringDetectionEndsWithoutCompletion) {
   state.cfg.DetectionLimit = 101;
   window.on_events = [this] { state.stop = true; };
