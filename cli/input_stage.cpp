@@ -146,16 +146,28 @@ std::string_view InputStage::PendingText() const {
   return Held().substr(0, text_size_);
 }
 
+std::size_t InputStage::FirstRestRead() const {
+  if (!seekable_) return kRestRead;
+  const off_t at = ::lseek(fd_, 0, SEEK_CUR);
+  if (at < 0 || static_cast<std::uint64_t>(at) > size_) return kRestRead;
+  // One byte more than is left, to see the end in the same read.
+  return std::min<std::uint64_t>(size_ - static_cast<std::uint64_t>(at), kRestRead) + 1;
+}
+
 bool InputStage::ReadRest(std::string& bytes, std::string& error) {
   bytes.swap(pending_);
   bytes.resize(held_);
   pending_.clear();
   held_ = 0;
   text_size_ = std::string::npos;
+  // A small file is usually held whole by now: the room for a read is cleared before it, so
+  // it is only as large as what is left (a megabyte cleared for each of a thousand small
+  // files was most of their system time).
+  std::size_t room = FirstRestRead();
   for (;;) {
     const std::size_t used = bytes.size();
-    bytes.resize(used + (1 << 20));
-    const ssize_t got = ::read(fd_, bytes.data() + used, 1 << 20);
+    bytes.resize(used + room);
+    const ssize_t got = ::read(fd_, bytes.data() + used, room);
     if (got < 0) {
       bytes.resize(used);
       if (errno == EINTR) continue;
@@ -164,6 +176,7 @@ bool InputStage::ReadRest(std::string& bytes, std::string& error) {
     }
     bytes.resize(used + static_cast<std::size_t>(got));
     if (got == 0) return true;
+    room = kRestRead;
   }
 }
 

@@ -77,6 +77,9 @@ class InputStage {
   void set_piece_size(std::size_t size) { sizes_.piece = size; }
 
  private:
+  // ReadRest reads a megabyte at a time, but first only what a file has left.
+  static constexpr std::size_t kRestRead = std::size_t{1} << 20;
+  std::size_t FirstRestRead() const;
   bool Fill(std::size_t wanted, std::string& error);
   bool ReadPart(std::uint64_t offset, bool at_line_start, std::string& part, bool& nul,
                 std::string& error);

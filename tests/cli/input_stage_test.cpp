@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+
 #include "temp_folder.h"
 #include "text/line_breaks.h"
 
@@ -70,6 +73,50 @@ TEST(InputStage, PiecesOfAFileHoldItsLinesAndStopAtANul) {
     std::string rest;
     ASSERT_TRUE(input.ReadRest(rest, error));
     EXPECT_EQ(rest, std::string(1, '\0') + "after");
+  }
+}
+
+// The rest of a file is all of it past what the pieces took, however much that is: none, a
+// few bytes, more than one read holds, and bytes the file gained after it was opened.
+TEST(InputStage, TheRestOfAFileIsAllOfIt) {
+  test::TempFolder folder;
+  std::string big;
+  for (int k = 0; big.size() < (5u << 19); ++k) big += "line " + std::to_string(k) + "\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    int pieces;          // taken before the rest
+    std::string gained;  // appended after the file was opened
+  };
+  const Case cases[] = {
+      {"empty", "", 0, ""},
+      {"small, nothing taken", "one line\ntwo", 0, ""},
+      {"small, all taken", "one line\ntwo\n", 2, ""},
+      {"larger than a read", big, 1, ""},
+      {"grown after opening", "first\n", 0, "second\n"},
+      {"large, grown after opening", big, 0, big},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = folder.Write("rest.txt", c.text);
+    InputStage input({4096, 256, 1024});
+    std::string error;
+    ASSERT_TRUE(input.Open(file, error)) << error;
+    std::string taken;
+    bool last = false;
+    for (int k = 0; k < c.pieces && !last; ++k) {
+      std::string piece;
+      ASSERT_TRUE(input.NextPiece(piece, last, error)) << error;
+      taken += piece;
+    }
+    if (!c.gained.empty()) {
+      std::ofstream out(file, std::ios::binary | std::ios::app);
+      out << c.gained;
+    }
+    std::string rest;
+    ASSERT_TRUE(input.ReadRest(rest, error)) << error;
+    EXPECT_TRUE(taken + rest == c.text + c.gained)
+        << taken.size() << " + " << rest.size() << " bytes of " << (c.text + c.gained).size();
   }
 }
 
