@@ -1,7 +1,9 @@
 #include "engine/utf8_misreading.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -256,6 +258,52 @@ bool ConfirmedByWordForm(Utf8Decoding& d, const LostByte& lost) {
   return known == 1 && chosen_known;
 }
 
+// Two lost letters: the pair that makes a Russian word form is put back where the letter
+// model likes it best of every pair, and better by the margin than any other pair that
+// makes one ("Исполните" and "Выполните" lose the same two bytes as Latin-1: both stay as
+// they came). The list takes a string of chance letters for a word now and then; such a
+// pair reads far worse than the word's own letters.
+bool ConfirmedPairByWordForm(Utf8Decoding& d, WordScorer score) {
+  const LostByte& first = d.lost[0];
+  const LostByte& second = d.lost[1];
+  // The word as ScoringWord cuts it, written once: each pair only changes its two letters.
+  std::string bytes = WindowsBytes(d.text);
+  std::size_t begin = 0;
+  std::size_t end = bytes.size();
+  while (begin < end && IsEdgePunctuation(static_cast<unsigned char>(bytes[begin]))) ++begin;
+  while (end > begin && IsEdgePunctuation(static_cast<unsigned char>(bytes[end - 1]))) --end;
+  if (first.position < begin || second.position >= end) return false;
+  const std::string_view word(bytes.data() + begin, end - begin);
+  const EncodeTable& table = EncodeTableOf(Charset::kWindows1251);
+  const auto byte_of = [&table](char32_t c) { return static_cast<char>(table[c]); };
+  double best_any = -std::numeric_limits<double>::infinity();
+  double best_known = best_any;
+  double other_known = best_any;
+  char32_t known_first = d.text[first.position];
+  char32_t known_second = d.text[second.position];
+  for (const char32_t a : first.letters) {
+    bytes[first.position] = byte_of(a);
+    for (const char32_t b : second.letters) {
+      bytes[second.position] = byte_of(b);
+      const double s = score(word);
+      best_any = std::max(best_any, s);
+      if (!IsKnownWordForm(word)) continue;
+      if (s > best_known) {
+        other_known = best_known;
+        best_known = s;
+        known_first = a;
+        known_second = b;
+      } else {
+        other_known = std::max(other_known, s);
+      }
+    }
+  }
+  if (best_known < best_any || best_known - other_known < kLostLetterMarginBits) return false;
+  d.text[first.position] = known_first;
+  d.text[second.position] = known_second;
+  return true;
+}
+
 // The letters the scorer could not tell go back to what the misreading left.
 void KeepUnsureLetters(Utf8Decoding& d, const std::vector<std::size_t>& unsure) {
   for (auto k = unsure.rbegin(); k != unsure.rend(); ++k) {
@@ -315,6 +363,9 @@ WordUndo UndoUtf8Misreading(Charset charset, std::u32string_view word, WordScore
       unsure = ChooseLostLetters(d, score);
       if (lost_letters == LostLetters::kKeepUnsure && d.lost.size() == 1 && unsure.size() == 1 &&
           ConfirmedByWordForm(d, d.lost.front()))
+        unsure.clear();
+      if (lost_letters == LostLetters::kKeepUnsure && d.lost.size() == 2 && unsure.size() == 2 &&
+          ConfirmedPairByWordForm(d, score))
         unsure.clear();
     } else {
       for (std::size_t k = 0; k < d.lost.size(); ++k) {

@@ -301,7 +301,8 @@ const ReadingCase kCases[] = {
      kTypography, kYes, 1},
     // A word that lost one letter gets it back where that letter alone of all that lose
     // the byte makes a Russian word form ("файл", "каждая"), though the letter model is
-    // not sure by its margin; a word that lost more keeps them as the misreading left them.
+    // not sure by its margin ("семья", "счастливые" get both their lost letters back, see
+    // below); a word that lost three or more keeps them as the misreading left them.
     {"Latin1DroppedOneLetterMakesAWordForm",
      forms::Utf8ReadAs("Программа сохраняет файл во временную папку и затем переименовывает его.",
                        Charset::kLatin1, 1, Lost::kDropped),
@@ -312,9 +313,20 @@ const ReadingCase kCases[] = {
      "абогбамма боббанбеб файл во вбеменнбб папку и забем пебеименовбваеб его.", kYes, 1},
     {"Windows1252DroppedOneLetterMakesAWordForm",
      forms::Utf8ReadAs(kPlain, Charset::kWindows1252, 1, Lost::kDropped),
-     "Все ÑчаÑтливые семьи похожи друг на друга, каждая неÑчаÑтливаÑ ÑемьÑ неÑчаÑтлива "
+     "Все счастливые семьи похожи друг на друга, каждая неÑчаÑтливаÑ семья несчастлива "
      "по-Ñвоему.",
      kYes, 1},
+    // Two lost letters come back where the pair makes a word form, reads best of every
+    // pair and far better than any other pair that makes one ("язык", "первым",
+    // "действием"); "быть" (or "бить"?) stays as it came.
+    {"Latin1DroppedTwoLettersMakeAWordForm",
+     forms::Utf8ReadAs("DROP INDEX CONCURRENTLY должен быть первым действием в транзакции",
+                       Charset::kLatin1, 1, Lost::kDropped),
+     "DROP INDEX CONCURRENTLY должен бÑÑÑ первым действием в ÑÑанзакÑии", kYes, 1},
+    {"Latin1DroppedTwoLettersInALine",
+     forms::Utf8ReadAs("Выполните CREATE EXTENSION, чтобы загрузить язык в базу данных.",
+                       Charset::kLatin1, 1, Lost::kDropped),
+     "ÐÑполниÑе CREATE EXTENSION, ÑÑобÑ загÑÑзиÑÑ язык в базÑ даннÑÑ.", kYes, 1},
     // Windows-1252 reads back characters Latin-1 has no byte for: "ˆ" (Windows-1251 "€")
     // and "Ÿ" (Mac Cyrillic "Я"). The Latin-1 reading, which leaves them as they stood and
     // undoes every other word alike, splits the choice no more.
