@@ -12,8 +12,8 @@
 //   bench_detection_accuracy --verdicts FILE every case's verdict and figures, one a line,
 //                                            to tell two builds apart case by case
 //   bench_detection_accuracy --only FORM --length LENGTH   the rows of that form and length
-//   bench_detection_accuracy --show          the texts and chains of wrong answers
-//   bench_detection_accuracy --show-refused  and of the texts not recognised
+//   bench_detection_accuracy --show          the texts and chains of every wrong answer
+//   bench_detection_accuracy --show-refused  and of the first 40 texts not recognised
 //   bench_detection_accuracy --only typography   the rows of typographic text alone
 //   bench_detection_accuracy --time-cap MS   stop each case after MS ms (default 300); a
 //                                            long cap keeps a loaded machine's verdicts
@@ -347,17 +347,22 @@ Tally RunRow(const Row& row, const Options& options) {
   }
   if (options.show) {
     int shown = 0;
-    for (std::size_t i = 0; i < row.cases.size() && shown < (options.show_refused ? 40 : 4); ++i) {
-      if (observations[i].result != Result::kWrong &&
-          !(options.show_refused && observations[i].result == Result::kNotRecognised))
+    // Every wrong answer; the texts not recognised up to a screenful.
+    for (std::size_t i = 0; i < row.cases.size(); ++i) {
+      const bool wrong = observations[i].result == Result::kWrong;
+      if (!wrong && !(options.show_refused && observations[i].result == Result::kNotRecognised &&
+                      shown < 40))
         continue;
-      ++shown;
+      if (!wrong) ++shown;
+      std::printf("  case %zu (%s)\n", i, wrong ? "wrong" : "not recognised");
       const auto& want =
           row.cases[i].expected.empty() ? row.cases[i].damaged : row.cases[i].expected;
-      std::printf("  want: %s\n  got:  %s\n", lumar::Windows1251ToUtf8(want.front()).c_str(),
-                  lumar::Windows1251ToUtf8(
-                      observations[i].shown.empty() ? "" : observations[i].shown.front())
-                      .c_str());
+      const auto& got = observations[i].shown;
+      // The first line that differs, of a text of several.
+      std::size_t line = 0;
+      while (line + 1 < want.size() && line < got.size() && want[line] == got[line]) ++line;
+      std::printf("  want: %s\n  got:  %s\n", lumar::Windows1251ToUtf8(want[line]).c_str(),
+                  lumar::Windows1251ToUtf8(line < got.size() ? got[line] : "").c_str());
       std::printf("  damage %s, taken %s%s, runners-up", ChainText(row.cases[i].damage).c_str(),
                   ChainText(observations[i].chain).c_str(), observations[i].utf8 ? " + UTF-8" : "");
       for (const auto& r : observations[i].runners_up)

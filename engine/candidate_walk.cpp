@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 #include "engine/chain_tables.h"
@@ -12,6 +13,98 @@ namespace {
 
 // The deepest levels hold millions of chains: the event loop gets its turn this often.
 constexpr int kChainsPerPoll = 2048;
+
+// The signs of Russian print: quotes, the ellipsis, dashes, the number sign, the bullet,
+// the copyright sign, the no-break space.
+constexpr std::array<bool, 256> kPrintSigns = [] {
+  std::array<bool, 256> signs{};
+  for (const char c : std::string_view("\x84\x85\x93\x94\xAB\xBB\x95\x96\x97\xA0\xA9\xB9"))
+    signs[static_cast<Byte>(c)] = true;
+  return signs;
+}();
+
+// Guillemets, and the low and the high quotes of handwriting: „…“, „…”, “…”.
+bool IsQuotePair(Byte opening, Byte closing) {
+  constexpr Byte kLow = 0x84, kLeft = 0x93, kRight = 0x94, kOpen = 0xAB, kClose = 0xBB;
+  return (opening == kOpen && closing == kClose) ||
+         (opening == kLow && (closing == kLeft || closing == kRight)) ||
+         (opening == kLeft && closing == kRight);
+}
+
+// What one sample word read through a chain counts for. The right chain gives a typeset
+// text's signs back, which the word test refuses, while a wrong one that makes them letters
+// ("С" for a lone "«", "Икнопки" for "«кнопки»") has them accepted: a word of signs of
+// Russian print alone ("—", "№", a lone "«") is no word at all, and a word in quotes is
+// judged without both of them (one alone may be a letter read as a quote at the end of a
+// word, which leaves no word of the rest). `plain`: the word test on the word as it is,
+// which the search's count is.
+struct WordVerdict {
+  bool signs = false;
+  bool accepted = false;
+  bool plain = false;
+};
+
+WordVerdict VerdictOf(std::string_view word) {
+  WordVerdict verdict;
+  verdict.plain = IsRussianWord(word);
+  verdict.accepted = verdict.plain;
+  if (word.size() > 2 &&
+      IsQuotePair(static_cast<Byte>(word.front()), static_cast<Byte>(word.back()))) {
+    word = word.substr(1, word.size() - 2);
+    verdict.accepted = IsRussianWord(word);
+  }
+  verdict.signs = std::all_of(word.begin(), word.end(),
+                              [](char c) { return kPrintSigns[static_cast<Byte>(c)]; });
+  return verdict;
+}
+
+// In a sample of this many words or fewer, a word of signs alone is as much of the text as
+// the rest: a chain that reads its one sign otherwise ("€" as "—") is a rival there, so
+// the sign stays a word refused.
+constexpr long long kFewestWordsToLeaveSigns = 3;
+
+// Counts the words of a sample of `size` read through a chain, and tells whether the count
+// reaches `min_count` (the count at the limit for the whole sample) in proportion to the
+// words that are words: signs alone leave the sample. At least half the sample must be
+// words.
+class WordTally {
+ public:
+  WordTally(std::size_t size, int min_count)
+      : size_(static_cast<long long>(size)),
+        min_count_(min_count),
+        signs_leave_(size_ >= kFewestWordsToLeaveSigns) {}
+
+  void Add(const WordVerdict& v) {
+    ++seen_;
+    if (v.plain) ++plain_;
+    if (v.signs && signs_leave_) return;
+    ++words_;
+    if (v.accepted) ++accepted_;
+  }
+
+  // True when even every word still to come accepted cannot reach the count.
+  bool Hopeless(long long remaining) const {
+    return !Reaches(accepted_ + remaining, words_ + remaining);
+  }
+  bool Reached() const { return seen_ == size_ && Reaches(accepted_, words_); }
+  // The search's count: the word test on the words as they are.
+  int plain_count() const { return static_cast<int>(plain_); }
+
+ private:
+  bool Reaches(long long accepted, long long words) const {
+    if (min_count_ == 0) return true;
+    if (2 * words < size_) return false;
+    return accepted * size_ >= static_cast<long long>(min_count_) * words;
+  }
+
+  long long size_;
+  int min_count_;
+  bool signs_leave_;
+  long long seen_ = 0;
+  long long words_ = 0;
+  long long accepted_ = 0;
+  long long plain_ = 0;
+};
 
 // Sample words are at most 15 characters, so one level of the walk fits in fixed arrays.
 struct ConvertedWord {
@@ -80,29 +173,29 @@ class CandidateWalk {
   }
 
   void Consider(const Level& words, const Chain& chain) {
-    const int total = static_cast<int>(words.size());
-    int count = 0;
-    for (int w = 0; w < total; ++w) {
-      if (count + (total - w) < min_count_) return;
-      if (IsRussianWord(words[static_cast<std::size_t>(w)].view())) ++count;
+    const std::size_t total = words.size();
+    WordTally tally(total, min_count_);
+    for (std::size_t w = 0; w < total; ++w) {
+      if (tally.Hopeless(static_cast<long long>(total - w))) return;
+      tally.Add(VerdictOf(words[w].view()));
     }
-    if (count >= min_count_) out_->push_back({chain, count, 0});
+    if (tally.Reached()) out_->push_back({chain, tally.plain_count(), 0});
   }
 
   // Consider for the words of `from` through `table`, each converted only when counted.
   void ConsiderConverting(const Level& from, const ByteTable& table, const Chain& chain) {
-    const int total = static_cast<int>(from.size());
-    int count = 0;
+    const std::size_t total = from.size();
+    WordTally tally(total, min_count_);
     ConvertedWord word;
-    for (int w = 0; w < total; ++w) {
-      if (count + (total - w) < min_count_) return;
-      const ConvertedWord& source = from[static_cast<std::size_t>(w)];
+    for (std::size_t w = 0; w < total; ++w) {
+      if (tally.Hopeless(static_cast<long long>(total - w))) return;
+      const ConvertedWord& source = from[w];
       word.length = source.length;
       for (std::size_t i = 0; i < source.length; ++i)
         word.bytes[i] = static_cast<char>(table[static_cast<Byte>(source.bytes[i])]);
-      if (IsRussianWord(word.view())) ++count;
+      tally.Add(VerdictOf(word.view()));
     }
-    if (count >= min_count_) out_->push_back({chain, count, 0});
+    if (tally.Reached()) out_->push_back({chain, tally.plain_count(), 0});
   }
 
   int max_depth_;

@@ -11,8 +11,12 @@
 
 namespace lumar {
 
-// Every irreducible chain of at most `max_depth` steps whose count on the sample is at
-// least `min_count`, with that count (the plain reading, no UTF-8), in search order.
+// Every irreducible chain of at most `max_depth` steps whose reading of the sample reaches
+// `min_count` (the count at the limit): accepted words at least in that proportion to the
+// sample, counted over the words that are words (a word of signs of Russian print alone,
+// "—" or "№", leaves the sample once it holds three words or more, and a word in quotes is
+// judged without them); with the search's count, the word test on the words as they are
+// (the plain reading, no UTF-8), in search order.
 // `keep_going` is asked every few thousand chains; false calls the walk off and leaves
 // the list empty.
 std::vector<ThoroughCandidate> CollectCandidates(const std::vector<std::string>& sample,

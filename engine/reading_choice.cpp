@@ -318,6 +318,11 @@ Confirmation Confirm(const ReadingCandidate& candidate) {
   for (std::size_t i = from; i < sample.size(); ++i) {
     const std::string_view word = WithoutNeutralEnds(sample[i]);
     if (word.empty()) continue;
+    // A word of ASCII alone ("left" in guillemets, "OK") reads the same through every chain
+    // and says nothing of any of them.
+    if (std::none_of(word.begin(), word.end(),
+                     [](char ch) { return static_cast<Byte>(ch) >= 0x80; }))
+      continue;
     const bool accepted =
         IsRussianWord(word) ||
         (short_text && word.size() >= kKnownWordMinLetters && IsKnownWordForm(word));

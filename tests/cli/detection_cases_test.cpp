@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "engine/exit_status.h"
@@ -30,6 +31,15 @@ constexpr int kNotRecognised = ExitCode(ExitStatus::kNotRecognised);
 std::string Damaged(const std::string& utf8, std::initializer_list<CodePageId> taken_for) {
   std::string bytes = Utf8ToWindows1251(utf8);
   for (const CodePageId page : taken_for) bytes = ConvertText(bytes, page, kWindows);
+  return bytes;
+}
+
+// Windows-1251 text put through conversions between code pages, each taking the bytes for
+// the first page of its pair and writing them in the second.
+std::string Converted(const std::string& utf8,
+                      std::initializer_list<std::pair<CodePageId, CodePageId>> steps) {
+  std::string bytes = Utf8ToWindows1251(utf8);
+  for (const auto& [from, to] : steps) bytes = ConvertText(bytes, from, to);
   return bytes;
 }
 
@@ -87,6 +97,8 @@ const std::string kProtocol =
     "признак сжатия.";
 const std::string kAntiperspirant = "Антипреспирант \"Фу.Тухлая дыня.\"";
 const std::string kTypography = "Съешь же ещё этих мягких французских булок — да выпей чаю.";
+const std::string kTypesetSentence =
+    "Программа «Редактор» открывает файлы — по одному, как и прежде, и закрывает их № 7…";
 const std::string kFirTree =
     "В лесу родилась елочка, в лесу она росла; зимой и летом стройная, зеленая была.\n";
 const std::string kFirTreeSmall =
@@ -188,6 +200,19 @@ std::vector<DetectionCase> Cases() {
       // A euro sign beside KOI-8 mojibake: the sign stays, the word is repaired.
       {"EuroBesideKoi8", "\x88 " + InPage(kPrivet, kKoi8), {}, "€ " + kPrivet, kSuccess},
       {"TypographyWindows", InPage(kTypography, kWindows), {}, kTypography, kSuccess},
+      // Typeset text converted wrongly twice: the guillemets, the dash, the number sign and
+      // the ellipsis come back too, and a chain that makes them letters glued to the words
+      // ("Уникаких…") or words of their own ("С") is no repair.
+      {"TypesetSentenceTwice",
+       Converted(kTypesetSentence, {{kWindows, kDos}, {kWindows, kKoi8}}),
+       {},
+       kTypesetSentence,
+       kSuccess},
+      {"TypesetWordTwice",
+       Converted("«никаких»", {{kKoi8, kDos}, {kKoi8, kIso}}),
+       {},
+       Converted("«никаких»", {{kKoi8, kDos}, {kKoi8, kIso}}),
+       kNotRecognised},
       // Converted wrongly twice and three times.
       {"ProtocolIso", InPage(kProtocol, kIso), {}, kProtocol, kSuccess},
       {"ProtocolIsoThenDos",

@@ -358,6 +358,31 @@ TEST(ThoroughCandidates, AreEveryIrreducibleChainPastTheCountInSearchOrder) {
   EXPECT_EQ(CollectCandidates(sample, 1, 0).size(), 13U);
 }
 
+// A typeset text converted wrongly twice: its right chain gives back the dash, the number
+// sign and the words in guillemets, which the word test refuses, and a wrong chain that
+// reads them as letters ("С", "Иредактор") has them accepted. Signs alone are no words and
+// a word in guillemets is judged without them, so the right chain is weighed too.
+TEST(ThoroughCandidates, SignsOfPrintDoNotKeepTheRightChainBelowTheLimit) {
+  const std::string typeset =
+      W("Программа «Редактор» открывает файлы — по одному, как и прежде, и закрывает их № 7…");
+  const Chain damage = Steps({1, 2});  // taken for DOS, then for KOI-8
+  const Chain repair = Steps({8, 5});
+  ASSERT_EQ(Apply(repair, Apply(damage, typeset)), typeset);
+  WordReader reader;
+  const TextLines text = {Apply(damage, typeset)};
+  reader.ResetWordReader(text);
+  const std::vector<std::string> sample = DrawSample(reader);
+  const int min_count = CountAtLimit(80, sample.size());
+  const ChainScorer scorer(sample);
+  ASSERT_LT(scorer.Score(repair, false).count, min_count);
+  const std::vector<ThoroughCandidate> walked = CollectCandidates(sample, 2, min_count);
+  const auto found = std::find_if(walked.begin(), walked.end(),
+                                  [&](const ThoroughCandidate& c) { return c.chain == repair; });
+  ASSERT_NE(found, walked.end());
+  // Its count is still the search's own.
+  EXPECT_EQ(found->sample_count, scorer.Score(repair, false).count);
+}
+
 TEST(ThoroughCandidates, WalkCalledOffLeavesNoCandidates) {
   WordReader reader;
   const TextLines text = {Protocol()};
