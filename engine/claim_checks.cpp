@@ -184,27 +184,57 @@ bool ForeignSignReading(const TextLines& text, const ByteTable& table) {
   return false;
 }
 
-bool OpensQuotesItNeverCloses(const TextLines& text, const ByteTable& table) {
-  constexpr Byte kLowQuote = 0x84;
-  constexpr Byte kLeftQuote = 0x93;
-  constexpr Byte kRightQuote = 0x94;
-  constexpr Byte kOpeningGuillemet = 0xAB;
-  constexpr Byte kClosingGuillemet = 0xBB;
+namespace {
+
+constexpr Byte kLowQuote = 0x84;
+constexpr Byte kLeftQuote = 0x93;
+constexpr Byte kRightQuote = 0x94;
+constexpr Byte kOpeningGuillemet = 0xAB;
+constexpr Byte kClosingGuillemet = 0xBB;
+
+// How often the text read through the chain holds each byte, and whether the chain made
+// an opening or a closing quote of a byte that stood for another character.
+struct QuotesRead {
   std::array<std::size_t, 256> read{};
-  bool made = false;
+  bool made_opening = false;
+  bool made_closing = false;
+};
+
+QuotesRead ReadQuotes(const TextLines& text, const ByteTable& table) {
+  QuotesRead q;
   std::size_t bytes = 0;
   for (const std::string& line : text) {
     for (const char c : line) {
       const auto b = static_cast<Byte>(c);
       const Byte out = table[b];
-      ++read[out];
-      made = made || ((out == kLowQuote || out == kOpeningGuillemet) && out != b);
+      ++q.read[out];
+      if (out == b) continue;
+      q.made_opening = q.made_opening || out == kLowQuote || out == kOpeningGuillemet;
+      q.made_closing =
+          q.made_closing || out == kClosingGuillemet || out == kLeftQuote || out == kRightQuote;
     }
     bytes += line.size();
     if (bytes >= kTextCheckBytes) break;
   }
-  return made && (read[kLowQuote] > read[kLeftQuote] + read[kRightQuote] ||
-                  read[kOpeningGuillemet] > read[kClosingGuillemet]);
+  return q;
+}
+
+}  // namespace
+
+bool OpensQuotesItNeverCloses(const TextLines& text, const ByteTable& table) {
+  const QuotesRead q = ReadQuotes(text, table);
+  const auto& read = q.read;
+  return q.made_opening && (read[kLowQuote] > read[kLeftQuote] + read[kRightQuote] ||
+                            read[kOpeningGuillemet] > read[kClosingGuillemet]);
+}
+
+bool ClosesQuotesItNeverOpens(const TextLines& text, const ByteTable& table) {
+  const QuotesRead q = ReadQuotes(text, table);
+  const auto& read = q.read;
+  // "“" closes a "„" or opens a "”"; "”" closes either.
+  return q.made_closing && (read[kClosingGuillemet] > read[kOpeningGuillemet] ||
+                            read[kRightQuote] > read[kLeftQuote] + read[kLowQuote] ||
+                            read[kLeftQuote] > read[kLowQuote] + read[kRightQuote]);
 }
 
 bool InNearLanguage(const ReadingCandidate& reading) {

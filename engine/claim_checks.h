@@ -32,6 +32,10 @@ bool ForeignSignReading(const TextLines& text, const ByteTable& table);
 // quote by a wrong step ("Сопоставление" as "„опоставление").
 bool OpensQuotesItNeverCloses(const TextLines& text, const ByteTable& table);
 
+// The same for a closing quote ("»", "“" or "”") that no quote opens: a letter read as a
+// quote at the end of a word ("мышы" as "»ИМИ", "«фиксации»" as "Хфиксации“").
+bool ClosesQuotesItNeverOpens(const TextLines& text, const ByteTable& table);
+
 // True when one word of the reading's sample in this many or more is a common Bulgarian or
 // Macedonian word no Russian text holds ("грешка", "може"): a text of those languages that
 // went through a wrong conversion, put back, is still not Russian.

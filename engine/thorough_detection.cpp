@@ -328,7 +328,8 @@ bool ClaimHolds(const TextLines& text, const std::vector<std::string>& words,
   const ByteTable table = ChainTable(chains[taken].chain);
   if (BreaksUnsampledWords(text, words, table)) return false;
   if (reading.steps > 0 &&
-      (ForeignSignReading(text, table) || OpensQuotesItNeverCloses(text, table)))
+      (ForeignSignReading(text, table) || OpensQuotesItNeverCloses(text, table) ||
+       ClosesQuotesItNeverOpens(text, table)))
     return false;
   for (std::size_t i = 0; i < readings.size(); ++i) {
     if (i == taken) continue;

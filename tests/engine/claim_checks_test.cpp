@@ -152,6 +152,32 @@ TEST(ClaimChecks, QuotesOpenedByTheChainMustClose) {
   EXPECT_FALSE(OpensQuotesItNeverCloses({W("„Сопоставление")}, IdentityTable()));
 }
 
+// A letter read as a closing quote by a wrong step, with no opening quote for it: "мышы" as
+// "»ИМИ", a guillemet that closes a word in guillemets read as a high quote.
+TEST(ClaimChecks, QuotesClosedByTheChainMustOpen) {
+  struct Case {
+    const char* text;
+    Byte from;
+    Byte to;
+    bool unpaired;
+  };
+  const Case cases[] = {
+      {"Мими", 0xCC, 0xBB, true},                    // "М" read as "»"
+      {"«Мими»", 0xCC, 0xBB, true},                  // one "«" for two "»"
+      {"фиксации» и «кнопки»", 0xBB, 0x93, true},    // "»" read as "“", no "„"
+      {"„фиксации» и кнопки", 0xBB, 0x93, false},    // "“" closes the "„"
+      {"«фиксации» и «кнопки»", 0xC8, 0xBB, false},  // no "И" in the text
+      {"“Мими” и ”", 0xC8, 0x94, false},             // the text's own "”" made by none
+  };
+  for (const Case& c : cases) {
+    ByteTable table = IdentityTable();
+    table[c.from] = c.to;
+    EXPECT_EQ(ClosesQuotesItNeverOpens({W(c.text)}, table), c.unpaired) << c.text;
+  }
+  // Quotes the text already held are the text's own.
+  EXPECT_FALSE(ClosesQuotesItNeverOpens({W("Мими»")}, IdentityTable()));
+}
+
 TEST(ClaimChecks, BulgarianAndMacedonianWordsAreNoRussian) {
   ReadingCandidate bulgarian;
   for (const char* w : {"Неправилен", "запис:", "грешка", "при", "разделител"})
