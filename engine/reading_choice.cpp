@@ -45,6 +45,18 @@ constexpr std::size_t kWordsPerBrokenWord = 100;
 // proof: each one is taken only where the bytes are well-formed UTF-8 again, which chance
 // bytes are not, so a line misread three times over shows it on a word or two.
 constexpr int kTrigramsPerStep = 12;
+// A line is too short for that proof at three or four steps, yet a chain of up to four
+// steps whose reading of three words or more stands well above the floor and has no rival
+// near is Russian: over the tuning lines every right such reading stood at least 23.8 bits
+// above the floor on 13 trigrams or more with a rival share of 0.992 or more; every wrong
+// one (random bytes, binary files, the other languages) either had fewer trigrams, stood
+// at most 21.7 bits above, or had a rival within a share of 0.93. One or two words are
+// left to the proof by trigrams: a long word with a guillemet read as a letter glued to it
+// ("Узадействованного…") reads as well as a right one.
+constexpr std::size_t kMostClearSteps = 4;
+constexpr int kMinClearTrigrams = 12;
+constexpr double kMinClearBitsAboveFloor = 23.0;
+constexpr double kMinClearRivalShare = 0.99;
 // Fewer words than this outside the ones that chose the reading: all words confirm.
 constexpr std::size_t kMinConfirmationWords = 8;
 // One or two words give the model too little to tell a word from another word its bytes
@@ -135,6 +147,15 @@ double CaseBits(WordCase c) {
     default:
       return 0;
   }
+}
+
+// A reading of two to four steps too short for kTrigramsPerStep that is clearly Russian.
+bool ClearDeepReading(const ReadingScore& score, std::size_t steps, double floor,
+                      double rival_share, std::size_t words) {
+  return steps <= kMostClearSteps && words > static_cast<std::size_t>(kShortTextWords) &&
+         score.trigrams >= kMinClearTrigrams &&
+         (score.bits_per_trigram - floor) * score.trigrams >= kMinClearBitsAboveFloor &&
+         rival_share >= kMinClearRivalShare;
 }
 
 double Logistic(double x) {
@@ -493,7 +514,8 @@ ReadingChoice ChooseReading(std::span<const ReadingCandidate> candidates) {
   const bool whole = static_cast<std::size_t>(winner.broken_words) * kWordsPerBrokenWord <= words;
   const std::size_t steps = candidates[best].steps;
   const bool enough = steps < 2 || candidates[best].unicode ||
-                      winner.trigrams >= kTrigramsPerStep * static_cast<int>(steps);
+                      winner.trigrams >= kTrigramsPerStep * static_cast<int>(steps) ||
+                      ClearDeepReading(winner, steps, floor, choice.rival_share, words);
   if (winner.bits_per_trigram >= floor && choice.rival_share >= kMinRivalShare &&
       choice.confirmed_percent >= needed && whole && enough &&
       (!short_text || margin >= kShortTextMarginBits)) {

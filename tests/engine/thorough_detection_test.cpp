@@ -149,6 +149,45 @@ INSTANTIATE_TEST_SUITE_P(
                                    false}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
+// ---------------------------------------------------------------------------------------
+// Short texts: a line converted wrongly two to four times, and right text with lone signs
+
+struct ShortText {
+  const char* name;
+  const char* text;  // in UTF-8
+  Chain damage;
+};
+
+void PrintTo(const ShortText& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ShortTextsComeBack : public ThoroughDetection,
+                           public ::testing::WithParamInterface<ShortText> {};
+
+// A line of three or four words has too few trigrams to prove three or four steps by their
+// number alone; a reading that stands far above the floor with no rival near is claimed.
+TEST_P(ShortTextsComeBack, AsTheyWereWritten) {
+  const ShortText& c = GetParam();
+  const std::string original = W(c.text);
+  const TextLines wrong = {Apply(c.damage, original)};
+  const Outcome thorough = Detect(wrong, {.thorough = true, .utf8_box = true});
+  EXPECT_TRUE(thorough.detected);
+  EXPECT_EQ(thorough.text_pane, TextLines{original});
+  EXPECT_FALSE(thorough.utf8);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ChainsAndSigns, ShortTextsComeBack,
+    ::testing::Values(
+        ShortText{"ThreeWordsTwice", "Неверный формат даты", Steps({2, 5})},
+        ShortText{"ThreeWordsTwiceMore", "Показать скрытые файлы", Steps({8, 9})},
+        ShortText{"FourWordsThrice", "Нет доступа к серверу", Steps({6, 11, 4})},
+        ShortText{"FourWordsThriceMore", "Ошибка чтения файла настроек", Steps({1, 2, 3})},
+        ShortText{"ThreeWordsFourTimes", "Неверный формат даты", Steps({12, 4, 9, 5})},
+        ShortText{"FourWordsFourTimes", "Ошибка чтения файла настроек", Steps({5, 12, 1, 7})}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
 TEST_F(ThoroughDetection, WinnerLeadsTheReportTheWordListsAndTheTableTowardsTheTarget) {
   const std::string original = Protocol();
   const TextLines wrong = {Apply(Steps({4, 1}), original)};
