@@ -246,7 +246,15 @@ std::vector<ThoroughCandidate> ChainCandidates(EngineState& state, WindowElement
   DetectionState& detection = state.detection;
   const int min_count = CountAtLimit(state.cfg.DetectionLimit, detection.sample.size());
   std::vector<ThoroughCandidate> chains;
-  if (detection.best_count < min_count) return chains;
+  if (detection.best_count < min_count) {
+    // Lone signs ("—", "№", "«в»") are sample words no chain makes Russian, so a short
+    // text of right Russian may stay below the limit under its own reading: once the whole
+    // search found nothing better, the short readings are still weighed, and claimed only
+    // when the model confirms one. Stop, or a limit no count reaches, leaves the text.
+    const bool reachable = min_count <= static_cast<int>(detection.sample.size());
+    if (reachable && !state.stop.load() && !state.utf8_source) AddShortReadings(chains);
+    return chains;
+  }
   if (walk && !state.utf8_source) {
     const std::function<bool()> keep_going = [&] {
       window.ProcessPendingEvents();
@@ -508,7 +516,9 @@ int CountAtLimit(int limit, std::size_t sample_size) {
   return size + 1;
 }
 
-bool WeighReadings(EngineState& state, WindowElements& window, bool walk) {
+namespace {
+
+bool WeighReadingsAsSearched(EngineState& state, WindowElements& window, bool walk) {
   DetectionState& detection = state.detection;
   detection.ResetVerdict();
   if (!state.cfg.ThoroughDetection || detection.sample.empty()) return false;
@@ -588,6 +598,21 @@ bool WeighReadings(EngineState& state, WindowElements& window, bool walk) {
   winner.model_score = choice.scores[*taken].bits_per_trigram;
   TakeAsBest(state, winner, utf8);
   return true;
+}
+
+}  // namespace
+
+bool WeighReadings(EngineState& state, WindowElements& window, bool walk) {
+  if (state.utf8_source && state.cfg.ThoroughDetection) {
+    // The search's best came through UTF-8, so the text as it is and its single conversions
+    // were not weighed beside it: a right text whose lone signs ("—", "№") the word test
+    // refuses falls behind a chain that makes more of its words Russian through UTF-8. One
+    // of them confirmed is the reading; the UTF-8 one only when none is.
+    state.utf8_source = false;
+    if (WeighReadingsAsSearched(state, window, false)) return true;
+    state.utf8_source = true;
+  }
+  return WeighReadingsAsSearched(state, window, walk);
 }
 
 }  // namespace lumar

@@ -29,9 +29,11 @@ int CountAtLimit(int limit, std::size_t sample_size);
 
 // After the plain search, in the thorough mode: every chain that reaches the limit, up to
 // one step deeper than the search's best (`walk`; otherwise that best alone), is read on
-// the confirmation sample and weighed by the letter model. The confirmed winner becomes
-// the best chain and the others its runners-up. False, with the best chain untouched,
-// when nothing reaches the limit or the winner is not confirmed; the caller then leaves
+// the confirmation sample and weighed by the letter model, beside the text as it is and its
+// single conversions (these even when nothing reached the limit). When the search's best
+// came through UTF-8, the text as it is and its single conversions are weighed first
+// without it. The confirmed winner becomes the best chain and the others its runners-up.
+// False, with the best chain untouched, when nothing is confirmed; the caller then leaves
 // the text as it was. Sets the verdict fields of the detection state.
 bool WeighReadings(EngineState& state, WindowElements& window, bool walk);
 

@@ -167,6 +167,9 @@ class ShortTextsComeBack : public ThoroughDetection,
 
 // A line of three or four words has too few trigrams to prove three or four steps by their
 // number alone; a reading that stands far above the floor with no rival near is claimed.
+// A text whose dashes, guillemets and number sign are a good part of its sample words
+// stays below the limit as it is, or is read best through UTF-8 by a deep chain; the text
+// as it is and its single conversions are weighed all the same.
 TEST_P(ShortTextsComeBack, AsTheyWereWritten) {
   const ShortText& c = GetParam();
   const std::string original = W(c.text);
@@ -185,7 +188,12 @@ INSTANTIATE_TEST_SUITE_P(
         ShortText{"FourWordsThrice", "Нет доступа к серверу", Steps({6, 11, 4})},
         ShortText{"FourWordsThriceMore", "Ошибка чтения файла настроек", Steps({1, 2, 3})},
         ShortText{"ThreeWordsFourTimes", "Неверный формат даты", Steps({12, 4, 9, 5})},
-        ShortText{"FourWordsFourTimes", "Ошибка чтения файла настроек", Steps({5, 12, 1, 7})}),
+        ShortText{"FourWordsFourTimes", "Ошибка чтения файла настроек", Steps({5, 12, 1, 7})},
+        ShortText{"SignsOnceForIso", "Готово — файл «сохранён» № 3…", Steps({4})},
+        ShortText{"SignsOnceForDosBehindUtf8",
+                  "-g, --allow-group-access разрешить чтение/выполнение в каталоге — «данных» для "
+                  "группы № 21…",
+                  Steps({1})}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(ThoroughDetection, WinnerLeadsTheReportTheWordListsAndTheTableTowardsTheTarget) {
