@@ -391,15 +391,17 @@ double KnownWordFormBits(std::string_view word) {
 // "мерода"). Nothing is gained where the text may be a word of another Cyrillic language:
 // when the text as it stands is written as one ("ени" is no Russian "хэш"), or by a
 // reading that keeps most letters of such a word as near as itself ("даних" made "дания").
+template <typename Weighed>
 void AddKnownWordBits(std::span<const ReadingCandidate> candidates,
-                      std::vector<ReadingScore>& scores) {
+                      std::vector<ReadingScore>& scores, const Weighed& weighed) {
   struct Foreign {
     std::string_view word;
     std::size_t steps;
   };
   std::vector<Foreign> foreign;
-  for (const ReadingCandidate& c : candidates) {
-    if (c.steps > 1) continue;
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    const ReadingCandidate& c = candidates[i];
+    if (!weighed(i) || c.steps > 1) continue;
     for (const std::string& word : c.sample) {
       // Signs at the ends are kept: in a misreading they are letters ("¬Ґв®¤ " is "метода").
       const std::string_view w = WithoutQuotes(word);
@@ -410,6 +412,7 @@ void AddKnownWordBits(std::span<const ReadingCandidate> candidates,
     }
   }
   for (std::size_t i = 0; i < candidates.size(); ++i) {
+    if (!weighed(i)) continue;
     for (const std::string& word : candidates[i].sample) {
       const std::string_view w = WithoutNeutralEnds(word);
       if (w.size() < kKnownWordMinLetters || !IsKnownWordForm(w)) continue;
@@ -440,25 +443,41 @@ double ConfirmedPercent(const ReadingCandidate& candidate) {
   return PercentAccepted(Confirm(candidate));
 }
 
-ReadingChoice ChooseReading(std::span<const ReadingCandidate> candidates) {
-  ReadingChoice choice;
-  if (candidates.empty()) return choice;
-  choice.scores.reserve(candidates.size());
+std::vector<ReadingScore> ScoreReadings(std::span<const ReadingCandidate> candidates) {
+  std::vector<ReadingScore> scores;
+  scores.reserve(candidates.size());
   std::size_t longest = 0;
   for (const ReadingCandidate& candidate : candidates)
     longest = std::max(longest, candidate.sample.size());
   WordFactsMemo memo(longest);
-  for (const ReadingCandidate& candidate : candidates) {
-    choice.scores.push_back(
-        *ScoreWords(candidate, -std::numeric_limits<double>::infinity(), &memo));
-  }
+  for (const ReadingCandidate& candidate : candidates)
+    scores.push_back(*ScoreWords(candidate, -std::numeric_limits<double>::infinity(), &memo));
+  return scores;
+}
+
+ReadingChoice ChooseReading(std::span<const ReadingCandidate> candidates) {
+  if (candidates.empty()) return ReadingChoice{};
+  return ChooseReading(candidates, ScoreReadings(candidates));
+}
+
+ReadingChoice ChooseReading(std::span<const ReadingCandidate> candidates,
+                            std::vector<ReadingScore> scores, const std::vector<bool>& left_out) {
+  ReadingChoice choice;
+  const auto weighed = [&left_out](std::size_t i) { return i >= left_out.size() || !left_out[i]; };
+  std::size_t first = 0;
+  while (first < candidates.size() && !weighed(first)) ++first;
+  if (first == candidates.size()) return choice;
+  choice.scores = std::move(scores);
   int most_trigrams = 0;
-  for (const ReadingScore& score : choice.scores)
-    most_trigrams = std::max(most_trigrams, score.trigrams);
-  for (ReadingScore& score : choice.scores)
-    score.choice_bits += kMissingTrigramBits * (most_trigrams - score.trigrams);
-  if (candidates.front().sample.size() <= static_cast<std::size_t>(kShortTextWords))
-    AddKnownWordBits(candidates, choice.scores);
+  for (std::size_t i = first; i < candidates.size(); ++i) {
+    if (weighed(i)) most_trigrams = std::max(most_trigrams, choice.scores[i].trigrams);
+  }
+  for (std::size_t i = first; i < candidates.size(); ++i) {
+    ReadingScore& score = choice.scores[i];
+    if (weighed(i)) score.choice_bits += kMissingTrigramBits * (most_trigrams - score.trigrams);
+  }
+  if (candidates[first].sample.size() <= static_cast<std::size_t>(kShortTextWords))
+    AddKnownWordBits(candidates, choice.scores, weighed);
 
   // Readings of the same letters in another case form one group; groups compete on their
   // best choice bits, and a group's reading is its best cased one. The model does not see
@@ -469,7 +488,8 @@ ReadingChoice ChooseReading(std::span<const ReadingCandidate> candidates) {
   };
   std::vector<Group> groups;
   std::unordered_map<std::size_t, std::size_t> group_of_letters;
-  for (std::size_t i = 0; i < candidates.size(); ++i) {
+  for (std::size_t i = first; i < candidates.size(); ++i) {
+    if (!weighed(i)) continue;
     const auto [at, fresh] =
         group_of_letters.try_emplace(LettersHash(candidates[i].sample), groups.size());
     const std::size_t g = at->second;

@@ -60,6 +60,17 @@ struct ReadingChoice {
 
 ReadingChoice ChooseReading(std::span<const ReadingCandidate> candidates);
 
+// Each candidate's score as ScoreReading gives it, the words the candidates share weighed
+// once: what ChooseReading starts from.
+std::vector<ReadingScore> ScoreReadings(std::span<const ReadingCandidate> candidates);
+
+// The choice on the scores ScoreReadings gave the candidates. Those marked in `left_out`
+// neither win nor stand as rivals, as if they were not there, and keep their scores as given:
+// the choice is made again without some readings, none of them scored again.
+ReadingChoice ChooseReading(std::span<const ReadingCandidate> candidates,
+                            std::vector<ReadingScore> scores,
+                            const std::vector<bool>& left_out = {});
+
 // The score of one reading alone (what ChooseReading computes for each candidate).
 ReadingScore ScoreReading(const ReadingCandidate& candidate);
 

@@ -47,27 +47,30 @@ bool IsCyrillicLetter(char32_t c) {
 constexpr std::size_t kProseWords = 6;
 constexpr double kProseBitsPerTrigram = -3.7;
 
-bool ReadsAsRussianProse(const ReadingCandidate& as_is) {
+bool ReadsAsRussianProse(const ReadingCandidate& as_is, const ReadingScore& score) {
   if (as_is.sample.size() < kProseWords || RussianLetters(as_is) < kShortTextLetters) return false;
-  return ScoreReading(as_is).bits_per_trigram >= kProseBitsPerTrigram;
+  return score.bits_per_trigram >= kProseBitsPerTrigram;
 }
 
 // Readings that only turn letters of the text as it stands into signs leave the weighing:
 // a sign charged little more than an unlikely letter made them rivals of the text as it
 // stands ("…сли" against "Если"), and a repair that does nothing else is never claimed.
 void DropReadingsOfSignsForLetters(std::vector<SampleReading>& readings,
-                                   std::vector<ReadingCandidate>& candidates) {
+                                   std::vector<ReadingCandidate>& candidates,
+                                   std::vector<ReadingScore>& scores) {
   std::size_t kept = 1;
   for (std::size_t r = 1; r < readings.size(); ++r) {
     if (OnlySignsForLetters(readings[r], readings.front())) continue;
     if (kept != r) {
       readings[kept] = std::move(readings[r]);
       candidates[kept] = std::move(candidates[r]);
+      scores[kept] = scores[r];
     }
     ++kept;
   }
   readings.resize(kept);
   candidates.resize(kept);
+  scores.resize(kept);
 }
 
 bool ClearlySureIfShort(const ReadingCandidate& candidate) {
@@ -194,53 +197,17 @@ bool MarsRightWords(const std::vector<std::u32string>& before,
   return false;
 }
 
-// The same over the lines a repair changed (the sample may not have shown the words).
-bool MarsRightWords(std::string_view text, std::string_view repaired) {
-  std::size_t at = 0;
-  std::size_t at_repaired = 0;
-  while (at < text.size() && at_repaired < repaired.size()) {
-    const std::size_t end = std::min(text.find('\n', at), text.size());
-    const std::size_t end_repaired = std::min(repaired.find('\n', at_repaired), repaired.size());
-    const std::string_view line = text.substr(at, end - at);
-    const std::string_view line_repaired = repaired.substr(at_repaired, end_repaired - at_repaired);
-    if (line != line_repaired) {
-      const std::u32string before = Decoded(line);
-      const std::u32string after = Decoded(line_repaired);
-      const std::vector<std::u32string_view> words_before = LineWords(before);
-      const std::vector<std::u32string_view> words_after = LineWords(after);
-      if (words_before.size() == words_after.size()) {
-        for (std::size_t k = 0; k < words_before.size(); ++k) {
-          if (words_before[k] != words_after[k] && !IsMalformedWord(words_before[k]) &&
-              IsMalformedWord(words_after[k]))
-            return true;
-        }
-      }
-    }
-    at = end + 1;
-    at_repaired = end_repaired + 1;
-  }
-  return false;
-}
-
-// The choice made again without the readings `left_out`, in the indices of all: those keep
-// the scores they had, and neither wins nor stands as a rival.
+// The choice made again without the readings `left_out` (on the scores the first one started
+// from): those keep the scores they had, and neither win nor stand as rivals.
 void ChooseAgainWithout(const std::vector<bool>& left_out,
-                        const std::vector<ReadingCandidate>& candidates, ReadingChoice& choice) {
+                        const std::vector<ReadingCandidate>& candidates,
+                        const std::vector<ReadingScore>& scores, ReadingChoice& choice) {
+  if (std::find(left_out.begin(), left_out.end(), false) == left_out.end()) return;
   if (std::find(left_out.begin(), left_out.end(), true) == left_out.end()) return;
-  std::vector<ReadingCandidate> rest;
-  std::vector<std::size_t> index;
+  ReadingChoice again = ChooseReading(candidates, scores, left_out);
   for (std::size_t r = 0; r < candidates.size(); ++r) {
-    if (left_out[r]) continue;
-    rest.push_back(candidates[r]);
-    index.push_back(r);
+    if (left_out[r]) again.scores[r] = choice.scores[r];
   }
-  if (rest.empty()) return;
-  ReadingChoice again = ChooseReading(rest);
-  std::vector<ReadingScore> scores = choice.scores;
-  for (std::size_t k = 0; k < rest.size(); ++k) scores[index[k]] = again.scores[k];
-  if (again.winner) again.winner = index[*again.winner];
-  again.best = index[again.best];
-  again.scores = std::move(scores);
   choice = std::move(again);
 }
 
@@ -264,19 +231,20 @@ UnicodeReading ReadUnicodeText(std::string_view utf8) {
   std::vector<SampleReading> readings = WholeSamples(each, words);
   DropPunctuationPositions(readings);
   std::vector<ReadingCandidate> candidates = ToCandidates(readings);
-  // Scoring the text as it stands is needed only when such rivals are there.
+  // Every reading is scored once, for the prose check as for the choice and a choice again.
+  std::vector<ReadingScore> scores = ScoreReadings(candidates);
   const bool as_is_first = std::any_of(readings.begin() + 1, readings.end(),
                                        [&](const SampleReading& r) {
                                          return OnlySignsOrCapitalsForLetters(r, readings.front());
                                        }) &&
-                           ReadsAsRussianProse(candidates.front());
-  if (as_is_first) DropReadingsOfSignsForLetters(readings, candidates);
-  ReadingChoice choice = ChooseReading(candidates);
+                           ReadsAsRussianProse(candidates.front(), scores.front());
+  if (as_is_first) DropReadingsOfSignsForLetters(readings, candidates, scores);
+  ReadingChoice choice = ChooseReading(candidates, scores);
   if (!choice.winner) {
     std::vector<bool> left_out = TwinsOfFewerLetters(readings, candidates, choice);
     const std::vector<bool> parts = PartsOfOtherReadings(readings, choice);
     for (std::size_t r = 0; r < left_out.size(); ++r) left_out[r] = left_out[r] || parts[r];
-    ChooseAgainWithout(left_out, candidates, choice);
+    ChooseAgainWithout(left_out, candidates, scores, choice);
   }
   reading.confidence = choice.confidence;
   reading.confirmed_percent = choice.confirmed_percent;
@@ -309,7 +277,7 @@ UnicodeReading ReadUnicodeText(std::string_view utf8) {
   std::optional<RepairedLines> repaired = RepairLines(utf8, reading.steps);
   // Steps that no line took, or a text they would leave half repaired, are no reading of it;
   // nor are steps whose lines mar words the sample did not show.
-  if (!repaired || MarsRightWords(utf8, repaired->text)) {
+  if (!repaired) {
     reading.recognised = false;
     reading.steps.clear();
     return reading;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/cyrillic_alphabets.h"
 #include "engine/reading_choice.h"
 #include "engine/unicode_reading_rivals.h"  // kTwinMarginBits: a line gaining letters is a twin
 #include "engine/unicode_scoring_words.h"
@@ -203,6 +204,20 @@ void CountChanges(std::u32string_view before, std::u32string_view after, LineCha
   }
 }
 
+// A repair that makes a word written right as it stands into one that is not ("є" read
+// back as "№") has misread that line.
+bool MarsRightWords(std::u32string_view before, std::u32string_view after) {
+  const std::vector<std::u32string_view> words_before = LineWords(before);
+  const std::vector<std::u32string_view> words_after = LineWords(after);
+  if (words_before.size() != words_after.size()) return false;
+  for (std::size_t k = 0; k < words_before.size(); ++k) {
+    if (words_before[k] != words_after[k] && !IsMalformedWord(words_before[k]) &&
+        IsMalformedWord(words_after[k]))
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::optional<RepairedLines> RepairLines(std::string_view text, const UnicodeSteps& steps) {
@@ -228,6 +243,7 @@ std::optional<RepairedLines> RepairLines(std::string_view text, const UnicodeSte
     }
     worse += repair == LineRepair::kWorse ? 1 : 0;
     if (repair == LineRepair::kRepaired || repair == LineRepair::kTied) {
+      if (MarsRightWords(original, repaired)) return std::nullopt;
       CountChanges(original, repaired, changes);
       for (const char32_t c : repaired) AppendUtf8(result, c);
       ++repaired_text.lines_repaired;

@@ -18,7 +18,8 @@ struct RepairedLines {
 };
 
 // `text` (well-formed UTF-8, lines ending at LF) after `steps`; nullopt when no line took
-// them, or when some line would stay misread and the text is no repair to claim.
+// them, when some line would stay misread, or when a line's repair makes a word written
+// right as it stands malformed (IsMalformedWord): the text is then no repair to claim.
 std::optional<RepairedLines> RepairLines(std::string_view text, const UnicodeSteps& steps);
 
 }  // namespace lumar
