@@ -3,6 +3,7 @@
 // leaves to the full weighing.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,49 @@ TEST(DecisiveReading, SettlesOrdinaryProseInAWrongCodePage) {
   EXPECT_EQ(settled.runners_up, 0U);
   EXPECT_GT(weighed.runners_up, 0U);
   EXPECT_TRUE(settled.SameClaim(weighed));
+}
+
+// Message catalogue lines (their words of capitals left out, which no decisive reading has)
+// whose best reading has a rival of other letters, not a case twin, some 48 to 52 bits
+// behind: far enough for the rest of the fast path, near enough to share the confidence.
+// The fast path must leave them to the full weighing, which lists the rival among the
+// runners-up; a fast path whose bound on rivals were narrowed would settle them without it.
+TEST(DecisiveReading, LeavesARivalWithinItsBoundToTheFullWeighing) {
+  struct Near {
+    const char* name;
+    std::string text;  // Windows-1251
+    CodePageId arrived_in;
+    double rival_bits;  // how far the nearest rival stands behind, as the weighing finds it
+  };
+  const std::string numbers =
+      W("неверные параметры p - не простое число функция , \\if начало блока условия В данный "
+        "момент вы не подключены к базе данных. ");
+  const std::string stylus =
+      W("Установите точки x1, y1 и x2, y2 кривой силы нажатия; кривая применяется к стилусу. "
+        "оконные функции нельзя применять в функциях во ");
+  const std::string server =
+      W("не удалось интерпретировать ответ сервера: Сжимать данные записываемых в полных "
+        "страниц заданным методом. ограничение \" \" конфликтует с наследуемым ограничением "
+        "таблицы \" \" ");
+  const std::vector<Near> cases = {
+      {"numbers, KOI8-R", numbers, kKoi8, 51.0},    {"numbers, CP866", numbers, kDos, 51.0},
+      {"numbers, ISO 8859-5", numbers, kIso, 47.8}, {"stylus, KOI8-R", stylus, kKoi8, 52.0},
+      {"stylus, ISO 8859-5", stylus, kIso, 48.7},   {"server, CP866", server, kDos, 52.0},
+      {"server, ISO 8859-5", server, kIso, 49.4},
+  };
+  for (const Near& c : cases) {
+    const TextLines text = {ConvertText(c.text, kWindows, c.arrived_in)};
+    const Verdict settled = Detect(text, false);
+    const Verdict weighed = Detect(text, true);
+    ASSERT_TRUE(weighed.detected) << c.name;
+    // The fixture still holds such a rival: its share shows in the confidence.
+    ASSERT_LT(weighed.rival_share, 1.0) << c.name;
+    EXPECT_NEAR(-std::log2(1.0 / weighed.rival_share - 1.0), c.rival_bits, 1.0) << c.name;
+    EXPECT_GT(settled.runners_up, 0U)
+        << c.name << ": settled without weighing a rival " << c.rival_bits << " bits behind";
+    EXPECT_TRUE(settled.SameClaim(weighed))
+        << c.name << ": rival share " << settled.rival_share << " / " << weighed.rival_share;
+  }
 }
 
 }  // namespace
