@@ -1,6 +1,7 @@
 #include "engine/cyrillic_alphabets.h"
 
 #include <algorithm>
+#include <array>
 
 namespace lumar {
 namespace {
@@ -15,12 +16,12 @@ enum : Alphabets {
   kAll = 0x7F,
 };
 
-constexpr bool IsCyrillicCapital(char32_t c) {
+constexpr bool CapitalOfTable(char32_t c) {
   return (c >= 0x0400 && c <= 0x042F) || (c >= 0x048A && c <= 0x04BF && c % 2 == 0) ||
          (c >= 0x04D0 && c <= 0x04FF && c % 2 == 0);
 }
 
-constexpr bool IsCyrillicSmall(char32_t c) {
+constexpr bool SmallOfTable(char32_t c) {
   return (c >= 0x0430 && c <= 0x045F) || (c >= 0x048B && c <= 0x04BF && c % 2 == 1) ||
          (c >= 0x04D1 && c <= 0x04FF && c % 2 == 1);
 }
@@ -28,12 +29,12 @@ constexpr bool IsCyrillicSmall(char32_t c) {
 constexpr char32_t SmallOf(char32_t c) {
   if (c >= 0x0400 && c <= 0x040F) return c + 0x50;
   if (c >= 0x0410 && c <= 0x042F) return c + 0x20;
-  if (IsCyrillicCapital(c)) return c + 1;
+  if (CapitalOfTable(c)) return c + 1;
   return c;
 }
 
 // The alphabets that hold the small letter `c`.
-Alphabets AlphabetsOf(char32_t c) {
+constexpr Alphabets AlphabetsOf(char32_t c) {
   switch (c) {
     case U'и':
       return kAll & ~kBelarusian;
@@ -86,6 +87,45 @@ Alphabets AlphabetsOf(char32_t c) {
   return c >= U'а' && c <= U'я' ? kAll : 0;
 }
 
+// What the words are checked for, letter by letter, for the code points U+0400..U+04FF
+// (outside them no Cyrillic letter): a table made at compile time from the rules above.
+struct CyrillicFacts {
+  bool capital = false;
+  bool small = false;
+  Alphabets alphabets = 0;  // of the letter's small form
+};
+
+constexpr std::array<CyrillicFacts, 0x100> kCyrillicFacts = [] {
+  std::array<CyrillicFacts, 0x100> all{};
+  for (char32_t c = 0x0400; c < 0x0500; ++c) {
+    CyrillicFacts& f = all[c - 0x0400];
+    f.capital = CapitalOfTable(c);
+    f.small = SmallOfTable(c);
+    if (f.capital || f.small) f.alphabets = AlphabetsOf(SmallOf(c));
+  }
+  return all;
+}();
+
+constexpr CyrillicFacts kNoCyrillicLetter{};
+
+constexpr const CyrillicFacts& FactsOf(char32_t c) {
+  return c - 0x0400 < 0x100 ? kCyrillicFacts[c - 0x0400] : kNoCyrillicLetter;
+}
+
+constexpr bool IsCyrillicCapital(char32_t c) {
+  return FactsOf(c).capital;
+}
+
+constexpr bool IsCyrillicLetter(char32_t c) {
+  const CyrillicFacts& f = FactsOf(c);
+  return f.capital || f.small;
+}
+
+// The alphabets that hold the letter `c` (of either case).
+constexpr Alphabets LetterAlphabets(char32_t c) {
+  return FactsOf(c).alphabets;
+}
+
 constexpr bool IsLatinLetter(char32_t c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
          (c >= 0x00C0 && c <= 0x024F && c != 0x00D7 && c != 0x00F7);
@@ -128,10 +168,6 @@ bool InWordCase(std::u32string_view run) {
   return true;
 }
 
-constexpr bool IsCyrillicLetter(char32_t c) {
-  return IsCyrillicCapital(c) || IsCyrillicSmall(c);
-}
-
 // `alphabets` keeps only the alphabets of a well-formed word's letters.
 WordForm FormOf(std::u32string_view word, Alphabets& alphabets) {
   // Signs alone ("€", "—") are no word.
@@ -157,7 +193,7 @@ WordForm FormOf(std::u32string_view word, Alphabets& alphabets) {
     }
     if (!IsCyrillicLetter(c)) return WordForm::kMalformed;
     const std::size_t run_begin = i;
-    while (i < end && IsCyrillicLetter(word[i])) held &= AlphabetsOf(SmallOf(word[i++]));
+    while (i < end && IsCyrillicLetter(word[i])) held &= LetterAlphabets(word[i++]);
     const std::u32string_view run = word.substr(run_begin, i - run_begin);
     // A Russian word glued to a Latin one is how placeholders are written ("файлаNULL");
     // a lone Cyrillic letter among Latin ones is a misread sign.
@@ -222,7 +258,7 @@ OtherLetters CountOtherLetters(const std::vector<std::u32string>& words) {
     bool first = true;
     for (const char32_t c : word) {
       if (!IsCyrillicLetter(c)) continue;
-      if ((AlphabetsOf(SmallOf(c)) & kRussianAlphabet) == 0) ++(first ? count.first : count.inside);
+      if ((LetterAlphabets(c) & kRussianAlphabet) == 0) ++(first ? count.first : count.inside);
       first = false;
     }
   }
