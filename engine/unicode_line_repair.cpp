@@ -245,7 +245,7 @@ std::optional<RepairedLines> RepairLines(std::string_view text, const UnicodeSte
     if (repair == LineRepair::kRepaired || repair == LineRepair::kTied) {
       if (MarsRightWords(original, repaired)) return std::nullopt;
       CountChanges(original, repaired, changes);
-      for (const char32_t c : repaired) AppendUtf8(result, c);
+      AppendUtf8(result, repaired);
       ++repaired_text.lines_repaired;
       tied += repair == LineRepair::kTied ? 1 : 0;
     } else {

@@ -81,10 +81,35 @@ void AppendUtf8(std::string& out, char32_t cp) {
   }
 }
 
+void AppendUtf8(std::string& out, std::u32string_view text) {
+  // Sized once and written in place: a repaired line goes out a character at a time otherwise.
+  std::size_t bytes = 0;
+  for (const char32_t cp : text) bytes += cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
+  const std::size_t at = out.size();
+  out.resize(at + bytes);
+  char* to = out.data() + at;
+  for (const char32_t cp : text) {
+    if (cp < 0x80) {
+      *to++ = static_cast<char>(cp);
+    } else if (cp < 0x800) {
+      *to++ = static_cast<char>(0xC0 | (cp >> 6));
+      *to++ = static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+      *to++ = static_cast<char>(0xE0 | (cp >> 12));
+      *to++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      *to++ = static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      *to++ = static_cast<char>(0xF0 | (cp >> 18));
+      *to++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+      *to++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      *to++ = static_cast<char>(0x80 | (cp & 0x3F));
+    }
+  }
+}
+
 std::string EncodeUtf8(std::u32string_view text) {
   std::string out;
-  out.reserve(text.size() * 2);
-  for (const char32_t c : text) AppendUtf8(out, c);
+  AppendUtf8(out, text);
   return out;
 }
 

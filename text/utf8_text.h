@@ -12,6 +12,7 @@ namespace lumar {
 bool HasNonAscii(std::string_view text);
 
 void AppendUtf8(std::string& out, char32_t code_point);
+void AppendUtf8(std::string& out, std::u32string_view text);
 std::string EncodeUtf8(std::u32string_view text);
 
 // Strict decoding: false (out emptied) at the first byte that does not start a well-formed
