@@ -154,9 +154,10 @@ enum class WordForm { kNoCyrillic, kWellFormed, kMalformed };
 // after small letters ("длЯ") or inside a word that begins small ("объЮм"), and small
 // letters among capitals, are what a wrong code page leaves.
 bool InWordCase(std::u32string_view run) {
-  if (std::all_of(run.begin(), run.end(), IsCyrillicCapital)) return true;
-  if (!IsCyrillicCapital(run.front()))
-    return std::none_of(run.begin(), run.end(), IsCyrillicCapital);
+  // A lambda, not the function itself, so that the test is inlined for every letter.
+  const auto capital = [](char32_t c) { return IsCyrillicCapital(c); };
+  if (std::all_of(run.begin(), run.end(), capital)) return true;
+  if (!capital(run.front())) return std::none_of(run.begin(), run.end(), capital);
   // One capital may stand before the first word: "ВКонтакте".
   std::size_t i = run.size() > 1 && IsCyrillicCapital(run[1]) ? 1 : 0;
   while (i < run.size()) {

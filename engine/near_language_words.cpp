@@ -89,7 +89,8 @@ bool IsNearLanguageWord(std::u32string_view word) {
   while (!word.empty() && !IsRussianLetter(word.front())) word.remove_prefix(1);
   while (!word.empty() && !IsRussianLetter(word.back())) word.remove_suffix(1);
   if (word.empty() || word.size() > kLongestListed) return false;
-  if (!std::all_of(word.begin(), word.end(), IsRussianLetter)) return false;
+  if (!std::all_of(word.begin(), word.end(), [](char32_t c) { return IsRussianLetter(c); }))
+    return false;
   std::array<char, kLongestListed> bytes;
   for (std::size_t k = 0; k < word.size(); ++k) bytes[k] = SmallWindowsByte(word[k]);
   return Listed().Holds(std::string_view(bytes.data(), word.size()));
