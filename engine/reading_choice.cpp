@@ -79,58 +79,42 @@ constexpr double kCommonWordBits = 3.0;
 
 enum class WordCase { kLower, kCapitalised, kCapitals, kMixed };
 
+// The case of a word's letters, told one letter (after RepairLookAlike) at a time.
+class CaseTally {
+ public:
+  void Add(Byte letter) {
+    const bool is_upper = IsUpperLetter(letter);
+    if (letters_ == 0)
+      first_upper_ = is_upper;
+    else if (is_upper)
+      upper_after_first_ = true;
+    if (!is_upper) lower_seen_ = true;
+    upper_ += is_upper ? 1 : 0;
+    ++letters_;
+  }
+
+  WordCase Case() const {
+    if (upper_ == 0) return WordCase::kLower;
+    if (!lower_seen_) return letters_ > 1 ? WordCase::kCapitals : WordCase::kCapitalised;
+    if (first_upper_ && !upper_after_first_) return WordCase::kCapitalised;
+    return WordCase::kMixed;
+  }
+
+ private:
+  int letters_ = 0;
+  int upper_ = 0;
+  bool first_upper_ = false;
+  bool upper_after_first_ = false;
+  bool lower_seen_ = false;
+};
+
 WordCase CaseOf(std::string_view word) {
-  int letters = 0;
-  int upper = 0;
-  bool first_upper = false;
-  bool upper_after_first = false;
-  bool lower_seen = false;
+  CaseTally tally;
   for (const char ch : word) {
     const Byte b = RepairLookAlike(static_cast<Byte>(ch));
-    if (!IsRussianLetter(b)) continue;
-    const bool is_upper = IsUpperLetter(b);
-    if (letters == 0)
-      first_upper = is_upper;
-    else if (is_upper)
-      upper_after_first = true;
-    if (!is_upper) lower_seen = true;
-    upper += is_upper ? 1 : 0;
-    ++letters;
+    if (IsRussianLetter(b)) tally.Add(b);
   }
-  if (upper == 0) return WordCase::kLower;
-  if (!lower_seen) return letters > 1 ? WordCase::kCapitals : WordCase::kCapitalised;
-  if (first_upper && !upper_after_first) return WordCase::kCapitalised;
-  return WordCase::kMixed;
-}
-
-bool HasRussianLetter(std::string_view word) {
-  return std::any_of(word.begin(), word.end(), [](char ch) {
-    return IsRussianLetter(RepairLookAlike(static_cast<Byte>(ch)));
-  });
-}
-
-// Russian letters beside a letter of another alphabet or a sign inside the word: what a
-// reading that is wrong for a few bytes leaves ("єПоказать"). A Latin word holds no
-// Russian letter, however Cyrillic some of its letters look ("pixbuf"). In 8-bit text a Latin
-// letter beside Russian ones is a sign of Latin-1 read as Cyrillic ("Grцяe"); in a Unicode text the
-// Latin letters are the writer's own ("ФАЙЛWAL" of a message catalogue).
-bool IsBroken(std::string_view word, bool latin_is_written) {
-  word = WithoutNeutralEnds(word);
-  bool russian = false;
-  bool other = false;
-  for (const char ch : word) {
-    const auto b = static_cast<Byte>(ch);
-    const bool latin = (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z');
-    if (IsRussianLetter(b)) {
-      russian = true;
-    } else if (latin) {
-      // A Latin letter typed for the Cyrillic one it looks like ("Пpивет") is no sign.
-      if (!latin_is_written && !IsRussianLetter(RepairLookAlike(b))) other = true;
-    } else if (!(ch >= '0' && ch <= '9') && !IsSeparator(b)) {
-      other = true;
-    }
-  }
-  return russian && other;
+  return tally.Case();
 }
 
 // A word no Russian text holds in this form: mixed case, capitals throughout, or broken.
@@ -186,12 +170,43 @@ struct WordFacts {
   bool russian = false;
 };
 
+// The word's case, whether it holds a Russian letter, and whether it is broken, in one pass
+// over it (this runs for every distinct word of every reading weighed). Broken: Russian
+// letters beside a letter of another alphabet or a sign inside the word, what a reading that
+// is wrong for a few bytes leaves ("єПоказать"). A Latin word holds no Russian letter,
+// however Cyrillic some of its letters look ("pixbuf"). In 8-bit text a Latin letter beside
+// Russian ones is a sign of Latin-1 read as Cyrillic ("Grцяe"); in a Unicode text the Latin
+// letters are the writer's own ("ФАЙЛWAL" of a message catalogue).
 WordFacts FactsOf(std::string_view word, bool latin_is_written) {
   const WordModelScore letters = ScoreWordLetters(word);
-  const WordCase c = CaseOf(word);
-  const bool broken = IsBroken(word, latin_is_written);
-  return {letters.bits + CaseBits(c), letters.trigrams, IsFlawed(c, broken), broken, c,
-          HasRussianLetter(word)};
+  const std::string_view inner = WithoutNeutralEnds(word);
+  const std::size_t begin = static_cast<std::size_t>(inner.data() - word.data());
+  const std::size_t end = begin + inner.size();
+  CaseTally tally;
+  bool russian = false;        // a letter after RepairLookAlike, anywhere in the word
+  bool inner_russian = false;  // a Russian letter as it stands, between the neutral ends
+  bool inner_other = false;    // a foreign letter or a sign there
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    const auto raw = static_cast<Byte>(word[i]);
+    const Byte b = RepairLookAlike(raw);
+    const bool letter = IsRussianLetter(b);
+    if (letter) {
+      tally.Add(b);
+      russian = true;
+    }
+    if (i < begin || i >= end) continue;
+    const bool latin = (raw >= 'A' && raw <= 'Z') || (raw >= 'a' && raw <= 'z');
+    if (IsRussianLetter(raw)) {
+      inner_russian = true;
+    } else if (latin) {
+      if (!latin_is_written && !letter) inner_other = true;
+    } else if (!(raw >= '0' && raw <= '9') && !IsSeparator(raw)) {
+      inner_other = true;
+    }
+  }
+  const WordCase c = tally.Case();
+  const bool broken = inner_russian && inner_other;
+  return {letters.bits + CaseBits(c), letters.trigrams, IsFlawed(c, broken), broken, c, russian};
 }
 
 // A sample repeats its common words ("и", "не", "в") many times, and the readings of one
