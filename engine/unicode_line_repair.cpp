@@ -207,8 +207,10 @@ void CountChanges(std::u32string_view before, std::u32string_view after, LineCha
 // A repair that makes a word written right as it stands into one that is not ("є" read
 // back as "№") has misread that line.
 bool MarsRightWords(std::u32string_view before, std::u32string_view after) {
-  const std::vector<std::u32string_view> words_before = LineWords(before);
-  const std::vector<std::u32string_view> words_after = LineWords(after);
+  thread_local std::vector<std::u32string_view> words_before;  // kept from line to line
+  thread_local std::vector<std::u32string_view> words_after;
+  LineWords(before, words_before);
+  LineWords(after, words_after);
   if (words_before.size() != words_after.size()) return false;
   for (std::size_t k = 0; k < words_before.size(); ++k) {
     if (words_before[k] != words_after[k] && !IsMalformedWord(words_before[k]) &&

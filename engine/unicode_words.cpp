@@ -76,6 +76,12 @@ std::vector<std::u32string> DrawWords(std::string_view text) {
 
 std::vector<std::u32string_view> LineWords(std::u32string_view line) {
   std::vector<std::u32string_view> words;
+  LineWords(line, words);
+  return words;
+}
+
+void LineWords(std::u32string_view line, std::vector<std::u32string_view>& words) {
+  words.clear();
   std::size_t i = 0;
   while (i < line.size()) {
     while (i < line.size() && SeparatesWords(line[i])) ++i;
@@ -84,7 +90,6 @@ std::vector<std::u32string_view> LineWords(std::u32string_view line) {
     if (end > i) words.push_back(line.substr(i, end - i));
     i = end;
   }
-  return words;
 }
 
 double WordBits(std::string_view word1251) {

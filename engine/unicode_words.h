@@ -24,6 +24,8 @@ std::vector<std::u32string> DrawWords(std::string_view text);
 
 // A line cut into its words as the sample cuts them.
 std::vector<std::u32string_view> LineWords(std::u32string_view line);
+// The same into `words` (emptied first), which keeps its room from line to line.
+void LineWords(std::u32string_view line, std::vector<std::u32string_view>& words);
 
 // The model's bits for one word (Windows-1251), its letter case counted: what puts a lost
 // letter back.
