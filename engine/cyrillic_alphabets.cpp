@@ -240,6 +240,14 @@ bool QuotesPair(const std::vector<std::u32string>& words,
 
 }  // namespace
 
+bool IsOpeningSign(char32_t c) {
+  return IsOpening(c);
+}
+
+bool IsClosingSign(char32_t c) {
+  return IsClosing(c);
+}
+
 Alphabets WellFormedAlphabets(const std::vector<std::u32string>& words,
                               const std::vector<std::u32string>& signs) {
   if (!QuotesPair(words, signs)) return 0;

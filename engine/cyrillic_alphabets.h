@@ -35,6 +35,10 @@ struct OtherLetters {
 };
 OtherLetters CountOtherLetters(const std::vector<std::u32string>& words);
 
+// Signs prose puts before a word ("«", "„", "“"...) and after it ("»", "“", "…", a dash...).
+bool IsOpeningSign(char32_t c);
+bool IsClosingSign(char32_t c);
+
 // True when `word` holds a letter and is not written as right text writes a word: a sign inside it
 // or at the wrong edge (opening signs go before the letters, closing ones after, an apostrophe
 // between two), Latin and Cyrillic letters together, letters of no one alphabet, or a

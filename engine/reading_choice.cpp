@@ -176,7 +176,8 @@ struct WordFacts {
 // is wrong for a few bytes leaves ("єПоказать"). A Latin word holds no Russian letter,
 // however Cyrillic some of its letters look ("pixbuf"). In 8-bit text a Latin letter beside
 // Russian ones is a sign of Latin-1 read as Cyrillic ("Grцяe"); in a Unicode text the Latin
-// letters are the writer's own ("ФАЙЛWAL" of a message catalogue).
+// letters are the writer's own ("ФАЙЛWAL" of a message catalogue). A quote clinging to the
+// letters' edge is punctuation, as the model scores it ("%s»не").
 WordFacts FactsOf(std::string_view word, bool latin_is_written) {
   const WordModelScore letters = ScoreWordLetters(word);
   const std::string_view inner = WithoutNeutralEnds(word);
@@ -200,7 +201,8 @@ WordFacts FactsOf(std::string_view word, bool latin_is_written) {
       inner_russian = true;
     } else if (latin) {
       if (!latin_is_written && !letter) inner_other = true;
-    } else if (!(raw >= '0' && raw <= '9') && !IsSeparator(raw)) {
+    } else if (!(raw >= '0' && raw <= '9') && !IsSeparator(raw) &&
+               !ClingsToLetters(inner, i - begin)) {
       inner_other = true;
     }
   }

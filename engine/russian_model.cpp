@@ -56,14 +56,16 @@ constexpr std::string_view kClingingBytes = "\x84\x85\x93\x94\xAB\xBB";
 constexpr double kLoneSignBits = -6.0;
 constexpr double kSignInWordBits = -12.0;
 
+bool AtLettersEdge(std::string_view word, std::size_t i) {
+  return i == 0 || i + 1 == word.size() ||
+         !(kLetterIndex[static_cast<Byte>(word[i - 1])] < kBoundary &&
+           kLetterIndex[static_cast<Byte>(word[i + 1])] < kBoundary);
+}
+
 double NeutralBits(std::string_view word, std::size_t i, bool has_letters) {
   if (!has_letters) return kLoneSignBits;
-  const bool at_end = i == 0 || i + 1 == word.size() ||
-                      !(kLetterIndex[static_cast<Byte>(word[i - 1])] < kBoundary &&
-                        kLetterIndex[static_cast<Byte>(word[i + 1])] < kBoundary);
-  const bool clings = kClingingBytes.find(word[i]) != std::string_view::npos;
   const bool digit = word[i] >= '0' && word[i] <= '9';
-  return (clings && at_end) || digit ? kNeutralCharacterBits : kSignInWordBits;
+  return ClingsToLetters(word, i) || digit ? kNeutralCharacterBits : kSignInWordBits;
 }
 
 double Entry(std::uint8_t a, std::uint8_t b, std::uint8_t c) {
@@ -71,6 +73,10 @@ double Entry(std::uint8_t a, std::uint8_t b, std::uint8_t c) {
 }
 
 }  // namespace
+
+bool ClingsToLetters(std::string_view word1251, std::size_t i) {
+  return kClingingBytes.find(word1251[i]) != std::string_view::npos && AtLettersEdge(word1251, i);
+}
 
 bool IsNeutralCharacter(char c) {
   return kLetterIndex[static_cast<Byte>(c)] == kNeutral;

@@ -5,6 +5,7 @@
 // under the model than real words. Learnt from Russian message catalogues and the
 // dictionaries (scripts/train_russian_model.py builds the table).
 
+#include <cstddef>
 #include <string_view>
 
 namespace lumar {
@@ -24,6 +25,11 @@ bool IsNeutralCharacter(char c);
 // The word without the neutral characters at its ends (a quote or a dash glued to it); a
 // word of them alone is no word.
 std::string_view WithoutNeutralEnds(std::string_view word);
+
+// A quote or the ellipsis at an edge of the word's letters (not between two letters): it
+// clings to the word as punctuation ("s»не", "палки»,"), where a sign between two letters is
+// most likely a misread letter. The model charges it as punctuation, and it breaks no word.
+bool ClingsToLetters(std::string_view word1251, std::size_t i);
 
 struct WordModelScore {
   double bits = 0;   // sum of log2 chances, never positive

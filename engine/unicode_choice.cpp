@@ -241,7 +241,7 @@ UnicodeReading ReadUnicodeText(std::string_view utf8) {
   if (as_is_first) DropReadingsOfSignsForLetters(readings, candidates, scores);
   ReadingChoice choice = ChooseReading(candidates, scores);
   if (!choice.winner) {
-    std::vector<bool> left_out = TwinsOfFewerLetters(readings, candidates, choice);
+    std::vector<bool> left_out = TwinsOfFewerLetters(readings, choice);
     const std::vector<bool> parts = PartsOfOtherReadings(readings, choice);
     for (std::size_t r = 0; r < left_out.size(); ++r) left_out[r] = left_out[r] || parts[r];
     ChooseAgainWithout(left_out, candidates, scores, choice);
@@ -251,9 +251,9 @@ UnicodeReading ReadUnicodeText(std::string_view utf8) {
   if (!choice.winner) return reading;
   const Alphabets as_is_alphabets = WellFormedAlphabets(readings.front().words, lone_signs);
   const std::size_t winner = PreferFewerWordsRefused(
-      readings, PreferMoreWordsUndone(readings, choice,
-                                      PreferLetters(readings, candidates, choice, *choice.winner,
-                                                    as_is_alphabets != 0)));
+      readings,
+      PreferMoreWordsUndone(readings, choice,
+                            PreferLetters(readings, choice, *choice.winner, as_is_alphabets != 0)));
   if (HasTiedRival(readings, candidates, choice, winner, as_is_first)) return reading;
   if (TwinGivesLoneLetters(readings[winner].steps, words, lone_signs)) return reading;
   // Any character is some letter in some code page: a code page reading that gives a

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/cyrillic_alphabets.h"
 #include "engine/unicode_words.h"
 
 namespace lumar {
@@ -135,6 +136,35 @@ bool OnlySignsForLetters(const SampleReading& reading, const SampleReading& as_i
 
 namespace {
 
+// What the places of a reading's words hold that prose holds there: Russian letters joined
+// to another Russian letter, and signs where prose puts them (an opening quote before a
+// word's letters, a closing one after something). Twins between Windows-1251 and Mac
+// Cyrillic trade capitals for signs place for place: a twin gains by its letter only where
+// the other has a sign out of place ("”кажите" against "Укажите"), not where that sign
+// closes what stands before it ("%s»не" against "%sИне") or where the letter joins no
+// Russian letter ("P“" against "PУ"). A quote opened and never closed is no sign of prose
+// ("«имой" against "Зимой").
+std::size_t PlacesAsProse(const SampleReading& reading) {
+  std::size_t places = 0;
+  std::size_t opening = 0;
+  std::size_t closing = 0;
+  const auto letter = [](char32_t c) { return IsRussianCodePoint(c); };
+  for (const std::u32string& w : reading.words) {
+    for (std::size_t i = 0; i < w.size(); ++i) {
+      const char32_t c = w[i];
+      if (letter(c)) {
+        places += (i > 0 && letter(w[i - 1])) || (i + 1 < w.size() && letter(w[i + 1])) ? 1 : 0;
+      } else if (IsOpeningSign(c) && i + 1 < w.size() && letter(w[i + 1]) &&
+                 (i == 0 || !letter(w[i - 1]))) {
+        ++opening;
+      } else if (IsClosingSign(c) && i > 0) {
+        ++closing;
+      }
+    }
+  }
+  return places + closing + std::min(opening, closing);
+}
+
 // Whether the twin `k` of `other` may take its place for its letters: it scores near
 // enough, and its letters where `other` has signs make no word of mixed case and glue no
 // letter to a sign ("«Ёлки" read as "ЗЭлки", "молчишь?»" as "молчишь?И": no letters of
@@ -152,16 +182,14 @@ bool MayTakeTwinsPlace(const std::vector<SampleReading>& readings, const Reading
 
 }  // namespace
 
-std::size_t PreferLetters(const std::vector<SampleReading>& readings,
-                          const std::vector<ReadingCandidate>& candidates,
-                          const ReadingChoice& choice, std::size_t winner,
-                          bool as_is_written_right) {
+std::size_t PreferLetters(const std::vector<SampleReading>& readings, const ReadingChoice& choice,
+                          std::size_t winner, bool as_is_written_right) {
   if (readings[winner].steps.empty() && as_is_written_right) return winner;
   std::size_t best = winner;
-  std::size_t best_letters = RussianLetters(candidates[winner]);
+  std::size_t best_letters = PlacesAsProse(readings[winner]);
   for (std::size_t k = 0; k < readings.size(); ++k) {
     if (!MayTakeTwinsPlace(readings, choice, k, winner)) continue;
-    const std::size_t letters = RussianLetters(candidates[k]);
+    const std::size_t letters = PlacesAsProse(readings[k]);
     if (letters > best_letters) {
       best = k;
       best_letters = letters;
@@ -171,15 +199,14 @@ std::size_t PreferLetters(const std::vector<SampleReading>& readings,
 }
 
 std::vector<bool> TwinsOfFewerLetters(const std::vector<SampleReading>& readings,
-                                      const std::vector<ReadingCandidate>& candidates,
                                       const ReadingChoice& choice) {
   std::vector<bool> out(readings.size(), false);
   for (std::size_t r = 0; r < readings.size(); ++r) {
-    const std::size_t letters = RussianLetters(candidates[r]);
+    const std::size_t letters = PlacesAsProse(readings[r]);
     // The text as it stands takes no twin's place here: over a line or two the nearest
     // languages read as Russian too (DropReadingsOfSignsForLetters weighs it on prose).
     for (std::size_t k = 1; k < readings.size() && !out[r]; ++k) {
-      out[r] = MayTakeTwinsPlace(readings, choice, k, r) && RussianLetters(candidates[k]) > letters;
+      out[r] = MayTakeTwinsPlace(readings, choice, k, r) && PlacesAsProse(readings[k]) > letters;
     }
   }
   return out;

@@ -31,13 +31,13 @@ constexpr double kTwinMarginBits = 24.0;
 // (the text as it stands against a reading between the two, or one code page read as
 // another against the same from the twin) score alike under a letter model that charges a
 // sign little more than an unlikely letter; the one with letters where its twin has signs
-// ("Идентификаторы", not "»дентификаторы") is the right one. Not so against the text as it
+// out of place ("Идентификаторы", not "»дентификаторы") is the right one, not one whose
+// letters stand where the other has signs placed as prose places them ("%s»не", not
+// "%sИне"), nor one whose letters join no Russian letter. Not so against the text as it
 // stands when that is written as right text is (`as_is_written_right`, see
 // WellFormedAlphabets): "«%s»" is no misread "З%sИ", nor Serbian "је" a misread "Ае".
-std::size_t PreferLetters(const std::vector<SampleReading>& readings,
-                          const std::vector<ReadingCandidate>& candidates,
-                          const ReadingChoice& choice, std::size_t winner,
-                          bool as_is_written_right);
+std::size_t PreferLetters(const std::vector<SampleReading>& readings, const ReadingChoice& choice,
+                          std::size_t winner, bool as_is_written_right);
 
 // The readings whose twin has letters where they have signs and may take their place as
 // PreferLetters would: when no reading won, they leave the weighing (the twin pair
@@ -45,7 +45,6 @@ std::size_t PreferLetters(const std::vector<SampleReading>& readings,
 // between them; so do Windows-1251 read as Mac Cyrillic as it stands and undone). The text
 // as it stands may be such a reading, but takes no twin's place.
 std::vector<bool> TwinsOfFewerLetters(const std::vector<SampleReading>& readings,
-                                      const std::vector<ReadingCandidate>& candidates,
                                       const ReadingChoice& choice);
 
 // The readings that only undo part of what another of as many steps undoes: every word is

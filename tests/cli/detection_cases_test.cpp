@@ -277,6 +277,18 @@ std::vector<DetectionCase> Cases() {
        {},
        "%s: наведено је више сигнала\n",
        kNotRecognised},
+      // Quotes that a Windows-1251/Mac Cyrillic twin reading would make capitals glued to
+      // words: right Russian stays and is claimed as it stands; Bulgarian stays, exit 1.
+      {"RussianGuillemetGluedToAWordUtf8",
+       "цель псевдонима «%s»не включена\n",
+       {},
+       "цель псевдонима «%s»не включена\n",
+       kSuccess},
+      {"BulgarianLowQuotesAroundARegexUtf8",
+       "непознат знак след „(?P“\n",
+       {},
+       "непознат знак след „(?P“\n",
+       kNotRecognised},
       {"MacedonianInRussianLettersUtf8",
        "Датотеката не може да се отвори.\n",
        {},

@@ -139,7 +139,7 @@ TEST(ReadingChoice, ScoreAboveAFloorIsTheScoreOrCertainlyBelowIt) {
   }
 }
 
-// Russian letters beside letters of another alphabet are what a wrong reading leaves; a
+// Russian letters beside letters of another alphabet or signs are what a wrong reading leaves; a
 // Latin letter beside them is one in 8-bit text (Latin-1 read as Cyrillic) and the writer's
 // own in a Unicode text.
 struct BrokenCase {
@@ -163,7 +163,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenCase{"Grцяe", false, 1}, BrokenCase{"pixbuf", false, 0},
                       BrokenCase{"pixbuf", true, 0}, BrokenCase{"Пpивет", false, 0},
                       BrokenCase{"єПоказать", true, 1}, BrokenCase{"єПоказать", false, 1},
-                      BrokenCase{"при-вет", false, 0}));
+                      BrokenCase{"при-вет", false, 0},
+                      // A quote at the letters' edge clings to them as punctuation (the
+                      // model charges it so); between two letters it is a misread letter.
+                      BrokenCase{"s»не", true, 0}, BrokenCase{"палки»,", false, 0},
+                      BrokenCase{"па»лки", false, 1}, BrokenCase{"па—лки", true, 1}));
 
 TEST(ReadingChoice, NoCandidatesNoWinner) {
   const ReadingChoice choice = ChooseReading({});

@@ -174,6 +174,13 @@ const ReadingCase kCases[] = {
     {"RussianGuillemetsAroundAPlaceholder",
      "%X%P: попытка статической компоновки динамического объекта «%pB»",
      "%X%P: попытка статической компоновки динамического объекта «%pB»", Claim::kEither, 0},
+    // A Windows-1251/Mac Cyrillic twin reading would put capitals for these quotes ("З%sИне",
+    // "Д(?PУ"): a closing quote after what it closes, or a letter beside no Russian letter,
+    // gives the twin no ground.
+    {"RussianGuillemetGluedToAWord", "цель псевдонима «%s»не включена",
+     "цель псевдонима «%s»не включена", kYes, 0},
+    {"BulgarianLowQuotesAroundARegex", "непознат знак след „(?P“", "непознат знак след „(?P“", kNo,
+     0},
     {"RussianDashAfterDigits",
      "для внешнего символа обнаружено 32—битное относительное перемещение",
      "для внешнего символа обнаружено 32—битное относительное перемещение", Claim::kEither, 0},
