@@ -7,6 +7,7 @@
 
 #include "engine/confirmation_sample.h"
 #include "engine/cyrillic_alphabets.h"
+#include "engine/known_word_forms.h"
 #include "engine/near_language_words.h"
 #include "engine/reading_choice.h"
 #include "engine/unicode_line_repair.h"
@@ -185,6 +186,43 @@ bool UndoesRightText(const std::vector<SampleReading>& readings, std::size_t win
   return std::all_of(steps.begin(), steps.end(), KeepsSmallLetters);
 }
 
+// Over a few words the letter model says little: a line of the nearest languages in Russian
+// letters alone reads as Russian to it ("Затваряне на прозореца"), and a KOI8-R/Windows-1251
+// misreading of one small word swaps it for capitals of other letters that may score better
+// ("велювс" read back as "ЧЕМАЧУ"). There the word list speaks: of the words it covers (three
+// letters or more, Russian letters alone), at least half must be Russian word forms.
+constexpr std::size_t kFewWordsForList = kProseWords - 1;
+
+bool MostlyKnownWords(const ReadingCandidate& reading) {
+  std::size_t covered = 0;
+  std::size_t known = 0;
+  for (const std::string& word : reading.sample) {
+    const bool letters = std::all_of(word.begin(), word.end(), [](char ch) {
+      const auto b = static_cast<unsigned char>(ch);
+      return b >= 0xC0 || b == 0xA8 || b == 0xB8;
+    });
+    if (!letters || word.size() < 3 || !IsWordFormCovered(word.size())) continue;
+    ++covered;
+    known += IsKnownWordForm(word) ? 1 : 0;
+  }
+  return 2 * known >= covered;
+}
+
+// Every word of letters that stands small is made capitals throughout.
+bool MakesCapitalsOfSmallWords(const std::vector<std::u32string>& as_is,
+                               const std::vector<std::u32string>& reading) {
+  if (as_is.size() != reading.size()) return false;
+  bool any = false;
+  for (std::size_t k = 0; k < as_is.size(); ++k) {
+    const WordCase before = CaseOf(as_is[k]);
+    const WordCase after = CaseOf(reading[k]);
+    if (before == WordCase::kSmall && after == WordCase::kSmall && as_is[k] == reading[k]) continue;
+    if (before != WordCase::kSmall || after != WordCase::kCapitals) return false;
+    any = true;
+  }
+  return any;
+}
+
 // A way back that makes a word written right as it stands into one that is not ("є" read
 // back as "№", "франак" as "ЦвСЮСЫ") has misread that word.
 bool MarsRightWords(const std::vector<std::u32string>& before,
@@ -267,6 +305,11 @@ UnicodeReading ReadUnicodeText(std::string_view utf8) {
   // model and the word test; as they stand, they are right text in another language. A
   // way back that gives such spellings ("не ёсць" read back as "не Юсць") gives no Russian.
   if (SpelledAsAnotherLanguage(readings[winner].words, readings[winner].steps.empty()))
+    return reading;
+  if (readings.front().words.size() <= kFewWordsForList &&
+      (readings[winner].steps.empty() ||
+       MakesCapitalsOfSmallWords(readings.front().words, readings[winner].words)) &&
+      !MostlyKnownWords(candidates[winner]))
     return reading;
   if (UndoesRightText(readings, winner, as_is_alphabets) ||
       MarsRightWords(readings.front().words, readings[winner].words))

@@ -181,6 +181,12 @@ const ReadingCase kCases[] = {
      "цель псевдонима «%s»не включена", kYes, 0},
     {"BulgarianLowQuotesAroundARegex", "непознат знак след „(?P“", "непознат знак след „(?P“", kNo,
      0},
+    // Over a few words the word list speaks: Bulgarian in Russian letters alone, and a small
+    // word that a KOI8-R/Windows-1251 way back makes capitals of other letters ("ЧЕМАЧУ").
+    {"BulgarianFewWords", "Затваряне на прозореца", "Затваряне на прозореца", kNo, 0},
+    {"OneSmallWordKoi8CaseSwap", "велювс", "велювс", kNo, 0},
+    {"OneCapitalsWordKoi8CaseSwap", InPage("ОШИБКА", Charset::kWindows1251, Charset::kKoi8R),
+     "ОШИБКА", kYes, 1},
     {"RussianDashAfterDigits",
      "для внешнего символа обнаружено 32—битное относительное перемещение",
      "для внешнего символа обнаружено 32—битное относительное перемещение", Claim::kEither, 0},
