@@ -53,6 +53,8 @@ constexpr std::array<std::uint8_t, 256> kLetterIndex = MakeLetterIndex();
 // Signs stand alone between spaces ("—", "№", "€"), and quotes and the ellipsis cling to
 // the ends of words; any other sign inside a word is most likely a misread letter.
 constexpr std::string_view kClingingBytes = "\x84\x85\x93\x94\xAB\xBB";
+constexpr std::string_view kClosingBytes = "\x85\x94\xBB";
+constexpr std::string_view kOpeningBytes = "\x84\xAB";
 constexpr double kLoneSignBits = -6.0;
 constexpr double kSignInWordBits = -12.0;
 
@@ -75,7 +77,13 @@ double Entry(std::uint8_t a, std::uint8_t b, std::uint8_t c) {
 }  // namespace
 
 bool ClingsToLetters(std::string_view word1251, std::size_t i) {
-  return kClingingBytes.find(word1251[i]) != std::string_view::npos && AtLettersEdge(word1251, i);
+  const char c = word1251[i];
+  if (kClingingBytes.find(c) == std::string_view::npos || !AtLettersEdge(word1251, i)) return false;
+  // "»", "”" and the ellipsis close what stands before them, "«" and "„" open what follows;
+  // "“" does both (it closes "„" and opens in English use).
+  if (kClosingBytes.find(c) != std::string_view::npos) return i > 0;
+  if (kOpeningBytes.find(c) != std::string_view::npos) return i + 1 < word1251.size();
+  return true;
 }
 
 bool IsNeutralCharacter(char c) {

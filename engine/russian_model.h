@@ -26,9 +26,11 @@ bool IsNeutralCharacter(char c);
 // word of them alone is no word.
 std::string_view WithoutNeutralEnds(std::string_view word);
 
-// A quote or the ellipsis at an edge of the word's letters (not between two letters): it
-// clings to the word as punctuation ("s»не", "палки»,"), where a sign between two letters is
-// most likely a misread letter. The model charges it as punctuation, and it breaks no word.
+// A quote or the ellipsis at an edge of the word's letters (not between two letters), on its
+// own side: "»", "”" and "…" after something, "«" and "„" before something, "“" either way.
+// It clings to the word as punctuation ("s»не", "палки»,"); a sign between two letters, or
+// on the wrong side ("»ерусалим"), is most likely a misread letter. The model charges it as
+// punctuation, and it breaks no word.
 bool ClingsToLetters(std::string_view word1251, std::size_t i);
 
 struct WordModelScore {

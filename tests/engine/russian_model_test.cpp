@@ -50,6 +50,34 @@ TEST(RussianModel, LettersOfOtherLanguagesAndOtherBytesScoreAsForeign) {
   EXPECT_EQ(RussianWordScore(""), kForeignCharacterBits);
 }
 
+// A quote clings to the side of the letters it belongs to: "»", "”" and the ellipsis after
+// what they close, "«" and "„" before what they open. On the other side it is what a
+// Windows-1251/Mac Cyrillic misreading makes of a capital ("»ерусалим" for "Иерусалим").
+struct ClingingCase {
+  const char* word;
+  std::size_t at;
+  bool clings;
+};
+
+class ClingingSigns : public ::testing::TestWithParam<ClingingCase> {};
+
+TEST_P(ClingingSigns, ClingOnTheirOwnSide) {
+  const ClingingCase& c = GetParam();
+  EXPECT_EQ(ClingsToLetters(W(c.word), c.at), c.clings) << c.word;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signs, ClingingSigns,
+    ::testing::Values(ClingingCase{"палки»", 5, true}, ClingingCase{"»ерусалим", 0, false},
+                      ClingingCase{"s»не", 1, true}, ClingingCase{"«Ёлки", 0, true},
+                      ClingingCase{"палки«", 5, false}, ClingingCase{"”илтшир", 0, false},
+                      ClingingCase{"…иглава", 0, false}, ClingingCase{"“билиси", 0, true},
+                      ClingingCase{"па»лки", 2, false}));
+
+TEST(RussianModel, AQuoteOnTheWrongSideCostsAsASignInsideAWord) {
+  EXPECT_LT(ScoreWordLetters(W("»ерусалим")).bits + 6.0, ScoreWordLetters(W("ерусалим»")).bits);
+}
+
 TEST(RussianModel, RussianProseScoresFarAboveChanceLetters) {
   double prose = 0;
   int words = 0;

@@ -187,6 +187,9 @@ const ReadingCase kCases[] = {
     {"OneSmallWordKoi8CaseSwap", "велювс", "велювс", kNo, 0},
     {"OneCapitalsWordKoi8CaseSwap", InPage("ОШИБКА", Charset::kWindows1251, Charset::kKoi8R),
      "ОШИБКА", kYes, 1},
+    // A capital that Mac Cyrillic would show as a closing quote: "»ерусалим" is no reading.
+    {"Windows1251AsKoi8CapitalisedName",
+     InPage("Иерусалим", Charset::kWindows1251, Charset::kKoi8R), "Иерусалим", kYes, 1},
     {"RussianDashAfterDigits",
      "для внешнего символа обнаружено 32—битное относительное перемещение",
      "для внешнего символа обнаружено 32—битное относительное перемещение", Claim::kEither, 0},
