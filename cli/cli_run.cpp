@@ -100,7 +100,8 @@ bool DeliverConverted(InputStage& input, const Reading& reading, const RunContex
   // A decoded text changed, whatever the reading makes of it.
   std::atomic<bool> changed{!options.in_place || reading.facts.decoded};
   bool whole_text = false;
-  TransferDecoding decoding(options);
+  // Through a table a line may be converted in parts: the decoders need not hold it whole.
+  TransferDecoding decoding(options, reading.table.has_value());
   Utf8Validator decoded_utf8;
   bool decoded_non_ascii = false;
   // What the look over the decoded text would have found, piece by piece.
@@ -124,7 +125,8 @@ bool DeliverConverted(InputStage& input, const Reading& reading, const RunContex
     return !whole_text;
   };
   const PieceConverter convert = [&](std::string_view piece, bool last, ConvertedPiece& out) {
-    ConvertPiece(reading, piece, last, options.utf8_output, out);
+    // A decoded piece ends as its text does (inside a line, or with the text's own end).
+    ConvertPiece(reading, piece, last || reading.decodes, options.utf8_output, out);
     if (out.view() != piece) changed = true;
   };
   std::string read_error;

@@ -17,13 +17,14 @@ bool DecodesEscapes(const CliOptions& options) {
 
 // Escaped characters are written in the code page the text is read in, Windows-1251 while
 // detection is to find it, as the engine's run writes them.
-TransferDecoding::TransferDecoding(const CliOptions& options)
+TransferDecoding::TransferDecoding(const CliOptions& options, bool line_parts)
     : percent_on_(options.percent_escapes),
       language_on_(options.language_escapes),
       form_{false, CharsetOfCodePage(options.source == kAuto ? kWindows : options.source)},
       base64_on_(options.base64) {
   if (options.quoted_printable || options.html)
     quoted_.emplace(options.quoted_printable, options.html);
+  line_parts_ = line_parts && base64_on_ && !quoted_;
 }
 
 bool TransferDecoding::decoded() const {
@@ -47,6 +48,18 @@ void TransferDecoding::Feed(std::string_view piece, std::string& out) {
     lines.swap(decoded);
   }
   Put(std::move(lines), out);
+  if (!line_parts_) return;
+  // The line that waits is followed by the growing one; what the growing one holds so far
+  // is given now, and the rest of it comes as the next line given.
+  std::string grown;
+  base64_.TakeOpenLine(grown);
+  if (grown.empty()) return;
+  if (line_waits_) {
+    out += waiting_;
+    out += '\n';
+    line_waits_ = false;
+  }
+  out += grown;
 }
 
 void TransferDecoding::Finish(std::string& out) {

@@ -27,7 +27,10 @@ bool DecodesEscapes(const CliOptions& options);
 // pane splits it; the text's last line ends as the input's last line did.
 class TransferDecoding {
  public:
-  explicit TransferDecoding(const CliOptions& options);
+  // `line_parts`: a decoded line that is still growing may be given in parts, so that the
+  // text may end a piece inside a line (only Base64 grows a line from many input lines;
+  // with the quoted-printable stage after it, whole lines are given).
+  explicit TransferDecoding(const CliOptions& options, bool line_parts = false);
 
   // The decoded text of `piece` (whole lines of the input) that is settled, appended to
   // `out`.
@@ -47,6 +50,7 @@ class TransferDecoding {
   bool base64_on_;
   Base64Decoder base64_;
   std::optional<QuotedDecoder> quoted_;
+  bool line_parts_;
   // The latest line waits for the next: only the text's last line may go without its LF.
   std::string waiting_;
   bool line_waits_ = false;
@@ -58,7 +62,8 @@ class TransferDecoding {
 bool ScanWholeDecoded(InputStage& input, TransferDecoding& decoding, const PieceLook& as_it_came,
                       const PieceLook& decoded, std::string& error);
 
-// The next piece of the decoded text (empty at the end); `last`: none follows.
+// The next piece of the decoded text (empty at the end); `last`: none follows. With line
+// parts, a piece may end inside a line.
 bool NextDecodedPiece(InputStage& input, TransferDecoding& decoding, std::string& piece, bool& last,
                       std::string& error);
 

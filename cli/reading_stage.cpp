@@ -64,9 +64,11 @@ bool MayHoldForms(std::string_view piece, const CliOptions& options) {
 namespace {
 
 // The text as the run reads it: after the transfer decoders, when they are asked for.
-// Without them `look` alone says when it has seen enough.
+// Without them `look` alone says when it has seen enough. `line_parts`: `look` may be shown
+// a piece that ends inside a line.
 bool ScanText(InputStage& input, const CliOptions& options, const PieceLook& as_it_came,
-              const PieceLook& look, std::string& error, bool* decoded = nullptr) {
+              const PieceLook& look, std::string& error, bool* decoded = nullptr,
+              bool line_parts = false) {
   if (!DecodesTransfer(options) && !DecodesEscapes(options)) {
     const auto both = [&](std::string_view piece) {
       as_it_came(piece);
@@ -74,7 +76,7 @@ bool ScanText(InputStage& input, const CliOptions& options, const PieceLook& as_
     };
     return input.ScanWhole(both, error);
   }
-  TransferDecoding decoding(options);
+  TransferDecoding decoding(options, line_parts);
   if (!ScanWholeDecoded(input, decoding, as_it_came, look, error)) return false;
   if (decoded != nullptr) *decoded = decoding.decoded();
   return true;
@@ -112,7 +114,7 @@ bool Survey(InputStage& input, const CliOptions& options, bool head_only, bool d
     facts.nul = input.ended_at_nul();
     return true;
   }
-  if (!ScanText(input, options, look_as_it_came, look, error, &facts.decoded)) return false;
+  if (!ScanText(input, options, look_as_it_came, look, error, &facts.decoded, true)) return false;
   facts.utf8 = facts.utf8 && validator.Finish() && !input.head_only();
   facts.as_it_came_utf8 =
       decoding ? facts.as_it_came_utf8 && as_it_came.Finish() && !input.head_only() : facts.utf8;

@@ -94,6 +94,11 @@ void Base64Decoder::Feed(TextLines&& lines, TextLines& out) {
   }
 }
 
+void Base64Decoder::TakeOpenLine(std::string& out) {
+  out += open_;
+  open_.clear();
+}
+
 void Base64Decoder::Finish(TextLines& out) {
   EndBlock(out);
 }

@@ -17,6 +17,11 @@ class Base64Decoder {
   void Feed(TextLines&& lines, TextLines& out);
   // The text has ended: the decoded line still open is appended to `out`.
   void Finish(TextLines& out);
+  // The decoded line still growing, as far as it has grown, appended to `out` and no
+  // longer held: what Feed and Finish give next for that line is the rest of it. A text
+  // encoded over many Base64 lines whose decoded lines end in LF alone is one line, which
+  // is thus handed on in pieces instead of held whole.
+  void TakeOpenLine(std::string& out);
   // Whether any line was decoded so far.
   bool decoded() const { return decoded_; }
 

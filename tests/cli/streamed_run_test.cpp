@@ -103,6 +103,14 @@ std::string EscapedLines(unsigned seed) {
   return text;
 }
 
+// `text` with its CR LF line ends made LF alone.
+std::string LfLines(const std::string& text) {
+  std::string out;
+  for (const char c : text)
+    if (c != '\r') out += c;
+  return out;
+}
+
 struct Input {
   const char* name;
   std::string bytes;
@@ -152,6 +160,9 @@ std::vector<Input> Inputs() {
       {"quoted-printable KOI-8 with a NUL escaped in a line far from the start",
        QuotedLines(Prose(kKoi8, 4000, 34, false), "\n") + "abc=00def\n" +
            QuotedLines(Prose(kKoi8, 3000, 35, false), "\n")},
+      // Decoded LF ends are dropped: one line, which the table converts in parts.
+      {"Base64 of KOI-8 prose in LF lines",
+       Base64Lines(LfLines(Prose(kKoi8, 6000, 36, false)), "\n")},
       {"Base64 of ASCII lines", Base64Lines(std::string(4000, 'x') + "\r\nplain text\r\n", "\n")},
       {"Base64 blocks between KOI-8 lines, no line end at the end",
        Prose(kKoi8, 1500, 22) + Base64Lines(Prose(kKoi8, 2000, 23, false), "\n") +

@@ -227,7 +227,9 @@ TEST_F(StreamingCli, RightUtf8ThatGoesWrongBetweenItsSamplePartsIsLookedAtWhole)
     const std::string whole = head + text.middle + tail;
     const std::string in = folder_.Write("in.txt", whole);
     const std::string piped = ExpectEveryWayGivesWhatAPipeGets(folder_, "", in, text.name);
-    if (std::string(text.name) == "right throughout") EXPECT_TRUE(piped == whole);
+    if (std::string(text.name) == "right throughout") {
+      EXPECT_TRUE(piped == whole);
+    }
   }
 }
 
@@ -256,6 +258,7 @@ TEST_F(StreamingCli, ADecodedTextThatReadsOtherwiseIsLookedAtWhole) {
        test::Base64Lines(crlf(Windows1251ToUtf8(Prose(kWindows, 1 << 20))), "\n")},
       {"Base64 of ASCII", test::Base64Lines(ascii, "\n")},
       {"quoted-printable KOI-8", test::QuotedLines(koi8, "\r\n")},
+      {"Base64 of KOI-8 in LF lines: one line", test::Base64Lines(Prose(kKoi8, 1 << 20), "\n")},
   };
   for (const auto& text : texts) {
     const std::string in = folder_.Write("in.txt", text.text);
@@ -319,6 +322,9 @@ TEST_F(StreamingCli, MemoryStaysBoundedWhateverTheInputAndTheThreads) {
   const std::string base64_file = folder_.Write("base64.txt", test::Base64Lines(crlf, "\n"));
   const std::string quoted_file =
       folder_.Write("quoted.txt", test::QuotedLines(Prose(kKoi8, 16 << 20), "\r\n"));
+  // Base64 of text whose lines end in LF alone decodes into one line, converted in parts.
+  const std::string one_line_file =
+      folder_.Write("one_line.txt", test::Base64Lines(Prose(kKoi8, 36 << 20), "\n"));
   struct Case {
     const char* name;
     const char* args;
@@ -333,6 +339,9 @@ TEST_F(StreamingCli, MemoryStaysBoundedWhateverTheInputAndTheThreads) {
       {"Base64, KOI-8 to UTF-8", "--threads 8 --base64 -f koi8 -t utf-8", base64_file},
       {"quoted-printable and HTML, KOI-8 detected", "--threads 8 --qp --html", quoted_file},
       {"quoted-printable, KOI-8 to UTF-8", "--threads 8 --qp -f koi8 -t utf-8", quoted_file},
+      {"Base64 of LF lines, KOI-8 detected", "--threads 8 --base64", one_line_file},
+      {"Base64 of LF lines, KOI-8 to Windows", "--threads 8 --base64 -f koi8 -t cp1251",
+       one_line_file},
   };
   for (const Case& c : cases) {
     for (const bool piped : {false, true}) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,40 @@ TEST(DecodersInPieces, LongSoftBrokenGroupFedALineAtATime) {
   lines.push_back("end");
   expected += "end";
   EXPECT_EQ(BySlices(lines, 1, false, true, false), TextLines{expected});
+}
+
+// The decoded line still growing, taken after every slice and put before the line the
+// decoder gives next, must give the whole text's lines: no byte lost, doubled or moved.
+TEST(DecodersInPieces, ABase64LineTakenAsItGrowsGivesTheWholeLine) {
+  for (const Text& text : Texts()) {
+    TextLines whole = text.lines;
+    DecodeBase64(whole);
+    for (std::size_t slice = 1; slice <= text.lines.size(); ++slice) {
+      Base64Decoder decoder;
+      TextLines out;
+      std::string taken;  // of the line still growing
+      const auto put = [&](TextLines&& lines) {
+        for (std::string& line : lines) {
+          out.push_back(taken + line);
+          taken.clear();
+        }
+      };
+      for (std::size_t at = 0; at < text.lines.size(); at += slice) {
+        TextLines part(text.lines.begin() + static_cast<std::ptrdiff_t>(at),
+                       text.lines.begin() +
+                           static_cast<std::ptrdiff_t>(std::min(at + slice, text.lines.size())));
+        TextLines decoded;
+        decoder.Feed(std::move(part), decoded);
+        put(std::move(decoded));
+        decoder.TakeOpenLine(taken);
+      }
+      TextLines rest;
+      decoder.Finish(rest);
+      put(std::move(rest));
+      EXPECT_TRUE(taken.empty()) << text.name << ", slices of " << slice;
+      EXPECT_EQ(out, whole) << text.name << ", slices of " << slice;
+    }
+  }
 }
 
 }  // namespace
