@@ -210,6 +210,11 @@ InputOutcome ConvertInput(const std::string& path, const RunContext& context,
   InputStage input(sizes != nullptr ? *sizes : chosen);
   std::string error;
   if (!input.Open(path, error)) return Failed(error);
+  // Written to standard output, the file itself (`lumar-cli f >> f`) would go on reading
+  // back what was just written to it, and grow without end.
+  const CliOptions& options = context.options;
+  if (!options.in_place && options.output.empty() && input.SameFileAs(STDOUT_FILENO))
+    return Failed(DisplayName(path) + ": is standard output too; nothing is written");
   return ConvertFromStart(input, path, context, sizes, OutputCanBeTakenBack(context.options));
 }
 

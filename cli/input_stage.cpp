@@ -116,6 +116,14 @@ bool InputStage::Open(const std::string& path, std::string& error) {
   return true;
 }
 
+bool InputStage::SameFileAs(int fd) const {
+  struct stat in {};
+  struct stat other {};
+  // With standard output closed the input itself may have been given its number.
+  if (fd_ < 0 || fd_ == fd || ::fstat(fd_, &in) != 0 || ::fstat(fd, &other) != 0) return false;
+  return S_ISREG(in.st_mode) && in.st_dev == other.st_dev && in.st_ino == other.st_ino;
+}
+
 bool InputStage::Fill(std::size_t wanted, std::string& error) {
   while (held_ < wanted && !at_end_) {
     const std::size_t used = held_;

@@ -60,6 +60,9 @@ class InputStage {
   enum class SendOutcome { kSent, kUnsupported, kWriteFailed, kFailed };
   SendOutcome SendRest(int out_fd, std::string& error);
 
+  // Whether the input is the very file `fd` is open on (the same inode).
+  bool SameFileAs(int fd) const;
+
   // Whether the input can be read again from its beginning (a file, not a pipe).
   bool rereadable() const { return seekable_; }
   // Whether the sample is parts of the text rather than the whole of it: a file larger

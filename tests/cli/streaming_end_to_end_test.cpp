@@ -268,6 +268,41 @@ TEST_F(StreamingCli, ADecodedTextThatReadsOtherwiseIsLookedAtWhole) {
   }
 }
 
+// Standard output appended to an input file itself would have that input read back what was
+// just written to it, without end: the input is refused and left as it was, the others are
+// converted. (`timeout` turns such a run into a failure instead of a full disk.)
+TEST_F(StreamingCli, AnInputThatIsStandardOutputTooIsRefused) {
+  const std::string right = Windows1251ToUtf8(Prose(kWindows, 3 << 20));
+  const std::string koi8 = Prose(kKoi8, 3 << 20);
+  const std::string other = folder_.Write("other.txt", Prose(kKoi8, 2000));
+  const std::string cli = "timeout 120 " + Quoted(LUMAR_CLI_PATH) + " ";
+  const struct {
+    const char* name;
+    std::string text;
+    std::string args;  // before the file's name; "<" reads it from standard input
+  } cases[] = {
+      {"right UTF-8, detected", right, ""},
+      {"KOI-8, detected", koi8, ""},
+      {"KOI-8 to UTF-8", koi8, "-f koi8 "},
+      {"right UTF-8 from standard input", right, "<"},
+      {"a small KOI-8 file", Prose(kKoi8, 3000), "-f koi8 "},
+  };
+  for (const auto& c : cases) {
+    const std::string file = folder_.Write("in.txt", c.text);
+    const std::string command = c.args == "<" ? cli + "<" + Quoted(file)
+                                              : cli + c.args + Quoted(file) + " " + Quoted(other);
+    const int raw =
+        std::system((command + " >>" + Quoted(file) + " 2>" + Quoted(folder_ / "err.txt")).c_str());
+    ASSERT_TRUE(WIFEXITED(raw)) << c.name;
+    EXPECT_EQ(WEXITSTATUS(raw), 2) << c.name;
+    const std::string err = ReadBytes(folder_ / "err.txt");
+    EXPECT_NE(err.find("is standard output too"), std::string::npos) << c.name << ": " << err;
+    // The other input's result is appended; the refused one wrote nothing.
+    const std::string appended = c.args == "<" ? std::string() : Run(c.args + Quoted(other)).out;
+    EXPECT_TRUE(ReadBytes(file) == c.text + appended) << c.name;
+  }
+}
+
 // Standard output that takes nothing, closed or full, is an error said once, whichever way
 // the bytes were on their way: as they came (the kernel's copy), or converted.
 TEST_F(StreamingCli, StandardOutputThatTakesNothingIsAnError) {
