@@ -5,8 +5,8 @@
 // Russian). The material is held-out catalogue text in bench/data/corpus (built by
 // scripts/train_russian_model.py; never trained on).
 //
-//   bench_detection_accuracy                 the benchmark part of the corpus
-//   bench_detection_accuracy --tune          the tuning part, with the model's figures
+//   bench_detection_accuracy                 the held-out lines of the corpus
+//   bench_detection_accuracy --tune          the tuning lines, with the model's figures
 //   bench_detection_accuracy --classic       the original search alone, for comparison
 //   bench_detection_accuracy --cases N       cases per row (default 200)
 //   bench_detection_accuracy --verdicts FILE every case's verdict and figures, one a line,
