@@ -131,15 +131,15 @@ bool ShowUnchanged() {
   return show;
 }
 
-void PrintCase(const char* what, const std::string& name, const std::string& right,
-               const std::string& input, const UnicodeReading& r) {
+void PrintCase(const char* what, const std::string& name, const char* length,
+               const std::string& right, const std::string& input, const UnicodeReading& r) {
   std::string steps;
   for (const UnicodeStep& step : r.steps) steps += (steps.empty() ? "" : ", ") + DescribeStep(step);
   std::fprintf(stderr,
-               "--- %s: %s [%s] confidence %.3f confirmed %.1f%%\nright: %s\nin:    %s\n"
+               "--- %s: %s, %s [%s] confidence %.3f confirmed %.1f%%\nright: %s\nin:    %s\n"
                "out:   %s\n",
-               what, name.c_str(), steps.empty() ? "as it stands" : steps.c_str(), r.confidence,
-               r.confirmed_percent, right.c_str(), input.c_str(),
+               what, name.c_str(), length, steps.empty() ? "as it stands" : steps.c_str(),
+               r.confidence, r.confirmed_percent, right.c_str(), input.c_str(),
                std::string(r.Result(input)).c_str());
 }
 
@@ -164,8 +164,8 @@ void WriteVerdict(const std::string& name, std::size_t index, const std::string&
 
 // `claimed`: right only when the reading is also claimed (right Russian is read as it stands,
 // exit 0); otherwise coming back unchanged is right enough (right text of another language).
-Tally Measure(const std::string& name, const std::vector<std::string>& texts, const Form& form,
-              const Judge& judge, bool claimed) {
+Tally Measure(const std::string& name, const char* length, const std::vector<std::string>& texts,
+              const Form& form, const Judge& judge, bool claimed) {
   Tally t;
   for (const auto& right : texts) {
     std::string input;
@@ -181,10 +181,10 @@ Tally Measure(const std::string& name, const std::vector<std::string>& texts, co
       ++t.right;
     } else if (r.recognised) {
       ++t.wrong_claimed;
-      if (ShowWrong()) PrintCase("wrong", name, right, input, r);
+      if (ShowWrong()) PrintCase("wrong", name, length, right, input, r);
     } else {
       ++t.unchanged;
-      if (ShowUnchanged()) PrintCase("unchanged", name, right, input, r);
+      if (ShowUnchanged()) PrintCase("unchanged", name, length, right, input, r);
     }
   }
   return t;
@@ -203,9 +203,14 @@ void PrintRow(const std::string& name, const Lengths& lengths, const Form& form,
   static const char* const only = std::getenv("LUMAR_BENCH_FORM");
   if (only != nullptr && name.find(only) == std::string::npos) return;
   std::printf("| %-34s", name.c_str());
-  for (const auto* texts :
-       {&lengths.word, &lengths.line, &lengths.sentence, &lengths.paragraph, &lengths.page}) {
-    const Tally t = Measure(name, *texts, form, judge, claimed);
+  const std::pair<const char*, const std::vector<std::string>*> columns[] = {
+      {"word", &lengths.word},
+      {"line", &lengths.line},
+      {"sentence", &lengths.sentence},
+      {"paragraph", &lengths.paragraph},
+      {"page", &lengths.page}};
+  for (const auto& [length, texts] : columns) {
+    const Tally t = Measure(name, length, *texts, form, judge, claimed);
     std::printf("| %s %s %s (%4zu) ", Percent(t.right, t.total).c_str(),
                 Percent(t.unchanged, t.total).c_str(), Percent(t.wrong_claimed, t.total).c_str(),
                 t.total);
