@@ -290,8 +290,7 @@ UnicodeReading ReadUnicodeText(std::string_view utf8) {
   const Alphabets as_is_alphabets = WellFormedAlphabets(readings.front().words, lone_signs);
   const std::size_t winner = PreferFewerWordsRefused(
       readings,
-      PreferMoreWordsUndone(readings, choice,
-                            PreferLetters(readings, choice, *choice.winner, as_is_alphabets != 0)));
+      PreferMoreWordsUndone(readings, choice, PreferLetters(readings, choice, *choice.winner)));
   if (HasTiedRival(readings, candidates, choice, winner, as_is_first)) return reading;
   if (TwinGivesLoneLetters(readings[winner].steps, words, lone_signs)) return reading;
   // Any character is some letter in some code page: a code page reading that gives a

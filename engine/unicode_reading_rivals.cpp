@@ -183,8 +183,7 @@ bool MayTakeTwinsPlace(const std::vector<SampleReading>& readings, const Reading
 }  // namespace
 
 std::size_t PreferLetters(const std::vector<SampleReading>& readings, const ReadingChoice& choice,
-                          std::size_t winner, bool as_is_written_right) {
-  if (readings[winner].steps.empty() && as_is_written_right) return winner;
+                          std::size_t winner) {
   std::size_t best = winner;
   std::size_t best_letters = PlacesAsProse(readings[winner]);
   for (std::size_t k = 0; k < readings.size(); ++k) {

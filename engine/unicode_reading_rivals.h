@@ -33,11 +33,10 @@ constexpr double kTwinMarginBits = 24.0;
 // sign little more than an unlikely letter; the one with letters where its twin has signs
 // out of place ("Идентификаторы", not "»дентификаторы") is the right one, not one whose
 // letters stand where the other has signs placed as prose places them ("%s»не", not
-// "%sИне"), nor one whose letters join no Russian letter. Not so against the text as it
-// stands when that is written as right text is (`as_is_written_right`, see
-// WellFormedAlphabets): "«%s»" is no misread "З%sИ", nor Serbian "је" a misread "Ае".
+// "%sИне"), nor one whose letters join no Russian letter: those places weigh the text as it
+// stands as well ("«%s»" is no misread "З%sИ", nor Serbian "је" a misread "Ае").
 std::size_t PreferLetters(const std::vector<SampleReading>& readings, const ReadingChoice& choice,
-                          std::size_t winner, bool as_is_written_right);
+                          std::size_t winner);
 
 // The readings whose twin has letters where they have signs and may take their place as
 // PreferLetters would: when no reading won, they leave the weighing (the twin pair
