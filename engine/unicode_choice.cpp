@@ -183,7 +183,10 @@ bool UndoesRightText(const std::vector<SampleReading>& readings, std::size_t win
   if (readings.front().words.size() <= kFewWords &&
       KeepsCase(readings.front().words, readings[winner].words))
     return true;
-  return std::all_of(steps.begin(), steps.end(), KeepsSmallLetters);
+  // Unless the way back holds more of what prose holds than the text as it stands: a lone
+  // "¬" and "Ч" are Windows-1251 "В" and "—" read as Mac Cyrillic.
+  return std::all_of(steps.begin(), steps.end(), KeepsSmallLetters) &&
+         !HoldsMoreProse(readings[winner], readings.front());
 }
 
 // Over a few words the letter model says little: a line of the nearest languages in Russian
@@ -266,8 +269,10 @@ UnicodeReading ReadUnicodeText(std::string_view utf8) {
   std::vector<SampleReading> finalists = FirstLook(words);
   std::vector<UnicodeSteps> each(1);  // the text as it stands first
   for (const SampleReading& f : finalists) each.push_back(f.steps);
+  for (UnicodeSteps& twin : TwinsForLoneSigns(each, lone_signs)) each.push_back(std::move(twin));
   std::vector<SampleReading> readings = WholeSamples(each, words);
   DropPunctuationPositions(readings);
+  ReadLoneSigns(readings, lone_signs);
   std::vector<ReadingCandidate> candidates = ToCandidates(readings);
   // Every reading is scored once, for the prose check as for the choice and a choice again.
   std::vector<ReadingScore> scores = ScoreReadings(candidates);

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/cyrillic_alphabets.h"
+#include "engine/known_word_forms.h"
+#include "engine/unicode_scoring_words.h"
 #include "engine/unicode_words.h"
 
 namespace lumar {
@@ -115,6 +117,7 @@ WordChanges ChangesFromAsIs(const SampleReading& reading, const SampleReading& a
   WordChanges changes;
   CountChanges(reading.words, as_is.words, changes);
   CountChanges(reading.dropped, as_is.dropped, changes);
+  CountChanges(reading.lone, as_is.lone, changes);
   return changes;
 }
 
@@ -136,14 +139,22 @@ bool OnlySignsForLetters(const SampleReading& reading, const SampleReading& as_i
 
 namespace {
 
+// A word that stands between words as prose writes one there: a dash, a quote, "№", or a
+// Russian word of one letter.
+bool LoneAsProse(const std::u32string& word) {
+  return word.size() == 1 && (StandsAloneInProse(word[0]) || IsOneLetterWord(word[0]));
+}
+
 // What the places of a reading's words hold that prose holds there: Russian letters joined
-// to another Russian letter, and signs where prose puts them (an opening quote before a
-// word's letters, a closing one after something). Twins between Windows-1251 and Mac
-// Cyrillic trade capitals for signs place for place: a twin gains by its letter only where
-// the other has a sign out of place ("”кажите" against "Укажите"), not where that sign
-// closes what stands before it ("%s»не" against "%sИне") or where the letter joins no
-// Russian letter ("P“" against "PУ"). A quote opened and never closed is no sign of prose
-// ("«имой" against "Зимой").
+// to another Russian letter, signs where prose puts them (an opening quote before a word's
+// letters, a closing one after something), and words of one character that prose writes
+// alone (the text's lone signs and the words a reading reads as signs, which the weighing
+// leaves out). Twins between Windows-1251 and Mac Cyrillic trade capitals for signs place
+// for place: a twin gains by its letter only where the other has a sign out of place
+// ("”кажите" against "Укажите", "‚ данный" against "В данный"), not where that sign closes
+// what stands before it ("%s»не" against "%sИне") or where the letter joins no Russian
+// letter ("P“" against "PУ"). A quote opened and never closed is no sign of prose ("«имой"
+// against "Зимой").
 std::size_t PlacesAsProse(const SampleReading& reading) {
   std::size_t places = 0;
   std::size_t opening = 0;
@@ -162,7 +173,21 @@ std::size_t PlacesAsProse(const SampleReading& reading) {
       }
     }
   }
+  for (const auto* alone : {&reading.dropped, &reading.lone})
+    places += static_cast<std::size_t>(std::count_if(alone->begin(), alone->end(), LoneAsProse));
   return places + closing + std::min(opening, closing);
+}
+
+// Russian word forms among the words `reading` reads otherwise than `other`.
+std::size_t KnownFormsWhereOther(const SampleReading& reading, const SampleReading& other) {
+  if (reading.words.size() != other.words.size()) return 0;
+  std::size_t known = 0;
+  for (std::size_t k = 0; k < reading.words.size(); ++k) {
+    if (reading.words[k] == other.words[k]) continue;
+    const std::string word = ScoringWord(reading.words[k]);
+    known += word.size() >= kKnownWordMinLetters && IsKnownWordForm(word) ? 1 : 0;
+  }
+  return known;
 }
 
 // Whether the twin `k` of `other` may take its place for its letters: it scores near
@@ -182,17 +207,57 @@ bool MayTakeTwinsPlace(const std::vector<SampleReading>& readings, const Reading
 
 }  // namespace
 
+bool HoldsMoreProse(const SampleReading& reading, const SampleReading& other) {
+  const std::size_t places = PlacesAsProse(reading);
+  const std::size_t other_places = PlacesAsProse(other);
+  if (places != other_places) return places > other_places;
+  return KnownFormsWhereOther(reading, other) > KnownFormsWhereOther(other, reading);
+}
+
+std::vector<UnicodeSteps> TwinsForLoneSigns(const std::vector<UnicodeSteps>& each,
+                                            const std::vector<std::u32string>& lone_signs) {
+  std::vector<UnicodeSteps> twins;
+  const auto prose_read = [&](const UnicodeSteps& steps, const std::u32string& sign) {
+    const char32_t read = sign.size() == 1 ? LoneSignRead(steps, sign) : 0;
+    return read != 0 && LoneAsProse(std::u32string(1, read));
+  };
+  for (const UnicodeSteps& steps : each) {
+    for (const UnicodeStep& twin_step : TwinSteps(steps)) {
+      const UnicodeSteps twin{twin_step};
+      if (std::find(each.begin(), each.end(), twin) != each.end() ||
+          std::find(twins.begin(), twins.end(), twin) != twins.end())
+        continue;
+      if (std::any_of(lone_signs.begin(), lone_signs.end(), [&](const std::u32string& sign) {
+            return prose_read(twin, sign) && !prose_read(steps, sign);
+          }))
+        twins.push_back(twin);
+    }
+  }
+  return twins;
+}
+
+void ReadLoneSigns(std::vector<SampleReading>& readings,
+                   const std::vector<std::u32string>& lone_signs) {
+  for (SampleReading& r : readings) {
+    r.lone.clear();
+    for (const std::u32string& sign : lone_signs) {
+      if (sign.size() != 1) {
+        r.lone.push_back(sign);
+        continue;
+      }
+      const char32_t read = LoneSignRead(r.steps, sign);
+      r.lone.push_back(read != 0 ? std::u32string(1, read) : sign);
+    }
+  }
+}
+
 std::size_t PreferLetters(const std::vector<SampleReading>& readings, const ReadingChoice& choice,
                           std::size_t winner) {
   std::size_t best = winner;
-  std::size_t best_letters = PlacesAsProse(readings[winner]);
   for (std::size_t k = 0; k < readings.size(); ++k) {
-    if (!MayTakeTwinsPlace(readings, choice, k, winner)) continue;
-    const std::size_t letters = PlacesAsProse(readings[k]);
-    if (letters > best_letters) {
+    if (MayTakeTwinsPlace(readings, choice, k, winner) &&
+        HoldsMoreProse(readings[k], readings[best]))
       best = k;
-      best_letters = letters;
-    }
   }
   return best;
 }
@@ -201,11 +266,11 @@ std::vector<bool> TwinsOfFewerLetters(const std::vector<SampleReading>& readings
                                       const ReadingChoice& choice) {
   std::vector<bool> out(readings.size(), false);
   for (std::size_t r = 0; r < readings.size(); ++r) {
-    const std::size_t letters = PlacesAsProse(readings[r]);
     // The text as it stands takes no twin's place here: over a line or two the nearest
     // languages read as Russian too (DropReadingsOfSignsForLetters weighs it on prose).
     for (std::size_t k = 1; k < readings.size() && !out[r]; ++k) {
-      out[r] = MayTakeTwinsPlace(readings, choice, k, r) && PlacesAsProse(readings[k]) > letters;
+      out[r] =
+          MayTakeTwinsPlace(readings, choice, k, r) && HoldsMoreProse(readings[k], readings[r]);
     }
   }
   return out;
@@ -298,6 +363,11 @@ bool HasTiedRival(const std::vector<SampleReading>& readings,
       if (changes.others == 0 && changes.letters_to_signs == 0 && changes.smalls_made == 0)
         continue;
     }
+    // A twin the winner may take the place of, for its letters where the twin has signs,
+    // lost to the winner on that ground.
+    if (MayTakeTwinsPlace(readings, choice, winner, k) &&
+        HoldsMoreProse(readings[winner], readings[k]))
+      continue;
     const ReadingScore& rival = choice.scores[k];
     if (rival.bits < best.bits - kTiedRivalBits || rival.flawed_words > best.flawed_words) continue;
     if (RussianLetters(candidates[k]) < letters) continue;

@@ -23,6 +23,25 @@ bool OnlySignsForLetters(const SampleReading& reading, const SampleReading& as_i
 // the text as it stands comes first against where it reads as Russian prose.
 bool OnlySignsOrCapitalsForLetters(const SampleReading& reading, const SampleReading& as_is);
 
+// The twins between Windows-1251 and Mac Cyrillic of the readings `each` (the text as it
+// stands among them) that read a lone sign of the text as prose writes one alone where that
+// reading does not ("‚ данный" read back as "В данный"), and are not among `each`. The
+// sample leaves lone signs out, so the first look cannot find such a twin: it reads the
+// sample's words alike.
+std::vector<UnicodeSteps> TwinsForLoneSigns(const std::vector<UnicodeSteps>& each,
+                                            const std::vector<std::u32string>& lone_signs);
+
+// Each reading's `lone`: the text's lone signs read by its steps.
+void ReadLoneSigns(std::vector<SampleReading>& readings,
+                   const std::vector<std::u32string>& lone_signs);
+
+// Whether `reading` holds more of what prose holds than its twin `other`: more places as
+// prose, or as many and more Russian word forms where the two differ. A letter model that
+// sees no case and charges a sign little more than an unlikely letter scores the twins of a
+// word alike ("Фраза" and "Сраза" of "‘раза", "языка" and "Изыка" of "€зыка"), which the
+// word list tells apart.
+bool HoldsMoreProse(const SampleReading& reading, const SampleReading& other);
+
 // How near (in bits) a twin must score to be weighed against the winner.
 constexpr double kTwinMarginBits = 24.0;
 
@@ -31,10 +50,11 @@ constexpr double kTwinMarginBits = 24.0;
 // (the text as it stands against a reading between the two, or one code page read as
 // another against the same from the twin) score alike under a letter model that charges a
 // sign little more than an unlikely letter; the one with letters where its twin has signs
-// out of place ("Идентификаторы", not "»дентификаторы") is the right one, not one whose
-// letters stand where the other has signs placed as prose places them ("%s»не", not
-// "%sИне"), nor one whose letters join no Russian letter: those places weigh the text as it
-// stands as well ("«%s»" is no misread "З%sИ", nor Serbian "је" a misread "Ае").
+// out of place ("Идентификаторы", not "»дентификаторы"; "В данный", not "‚ данный") is the
+// right one, not one whose letters stand where the other has signs placed as prose places
+// them ("%s»не", not "%sИне"), nor one whose letters join no Russian letter. Where the two
+// hold as many such places, the one whose words are Russian word forms where the other's
+// are not ("Фраза", not "Сраза").
 std::size_t PreferLetters(const std::vector<SampleReading>& readings, const ReadingChoice& choice,
                           std::size_t winner);
 

@@ -22,6 +22,9 @@ struct SampleReading {
   std::vector<bool> kept;     // too many bytes lost to read the word back: it stands as it came
   std::vector<bool> guessed;  // a lost letter of the word is the scorer's likeliest guess
   std::vector<std::u32string> dropped;  // words left out of the weighing (see below)
+  // The text's lone signs (words of punctuation alone as it stands, never weighed) as this
+  // reading reads them: "‚" is Mac Cyrillic "В" read as Windows-1251.
+  std::vector<std::u32string> lone;
   double first_look = 0;
 };
 

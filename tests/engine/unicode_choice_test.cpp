@@ -371,25 +371,53 @@ const ReadingCase kCases[] = {
     {"UkrainianCapitalNotASign", "У директиві з номером %u, некоректний визначник точності.",
      "У директиві з номером %u, некоректний визначник точності.", Claim::kEither, 0},
     // Mac Cyrillic and Windows-1251 share the small letters. Where the only other letter is
-    // a word's first "я" (Windows-1251 "Я") or a lone "В" (Windows-1251 "‚"), the misread
-    // text reads as well as the right one: neither is claimed.
+    // a word's first "я" (Windows-1251 "Я"), the misread text reads as well as the right
+    // one: neither is claimed.
     {"MacCyrillicAsWindows1251OnlyCaseTells",
      InPage("файл следует указывать явно", Charset::kMacCyrillic, Charset::kWindows1251),
      InPage("файл следует указывать явно", Charset::kMacCyrillic, Charset::kWindows1251), kNo, 0},
+    // Where the twins differ in lone signs only, the one that makes them what prose writes
+    // alone (a word of one letter, a dash, quotes) is the way back: "‚ таблице" and "З И" are
+    // no prose, "В таблице" and "« »" are.
     {"MacCyrillicAsWindows1251LoneSign",
      InPage("В таблице нет ни одной строки.", Charset::kMacCyrillic, Charset::kWindows1251),
-     InPage("В таблице нет ни одной строки.", Charset::kMacCyrillic, Charset::kWindows1251), kNo,
-     0},
+     "В таблице нет ни одной строки.", kYes, 1},
     {"MacCyrillicAsWindows1252LoneSign",
      InPage("В таблице нет ни одной строки.", Charset::kMacCyrillic, Charset::kWindows1252),
-     InPage("В таблице нет ни одной строки.", Charset::kMacCyrillic, Charset::kWindows1252), kNo,
-     0},
+     "В таблице нет ни одной строки.", kYes, 1},
     {"MacCyrillicAsWindows1251QuotesAlone",
      InPage("Не найдена программа с именем « » в папке.", Charset::kMacCyrillic,
             Charset::kWindows1251),
-     InPage("Не найдена программа с именем « » в папке.", Charset::kMacCyrillic,
+     "Не найдена программа с именем « » в папке.", kYes, 1},
+    {"Windows1251AsMacLoneSignAndDash",
+     InPage("В субботу обещают солнце, а в воскресенье — снова дождь.", Charset::kWindows1251,
+            Charset::kMacCyrillic),
+     "В субботу обещают солнце, а в воскресенье — снова дождь.", kYes, 1},
+    {"MacCyrillicAsWindows1251LoneSignAndDash",
+     InPage("В субботу обещают солнце, а в воскресенье — снова дождь.", Charset::kMacCyrillic,
             Charset::kWindows1251),
-     kNo, 0},
+     "В субботу обещают солнце, а в воскресенье — снова дождь.", kYes, 1},
+    {"MacCyrillicAsKoi8LoneSignAndDash",
+     InPage("В субботу обещают солнце, а в воскресенье — снова дождь.", Charset::kMacCyrillic,
+            Charset::kKoi8R),
+     "В субботу обещают солнце, а в воскресенье — снова дождь.", kYes, 1},
+    // Twins that hold as many places as prose are told apart by the word list where they
+    // read a word otherwise: "Фраза", not "Сраза"; "языка", not "Изыка".
+    {"Windows1251AsMacWordListTellsTwins",
+     InPage("Фраза подстановки в тезаурусе не определена (правило )", Charset::kWindows1251,
+            Charset::kMacCyrillic),
+     "Фраза подстановки в тезаурусе не определена (правило )", kYes, 1},
+    {"MacCyrillicAsWindows1251WordListTellsTwins",
+     InPage("Фраза подстановки в тезаурусе не определена (правило )", Charset::kMacCyrillic,
+            Charset::kWindows1251),
+     "Фраза подстановки в тезаурусе не определена (правило )", kYes, 1},
+    {"Windows1251AsMacWordListTellsSmallYa",
+     InPage("название языка в произвольном формате этого потока в", Charset::kWindows1251,
+            Charset::kMacCyrillic),
+     "название языка в произвольном формате этого потока в", kYes, 1},
+    // Right text whose lone capital the twin reads as a dash stays as it is.
+    {"LoneCapitalBesideADashStays", "Приём граждан — С 9 утра, выдача документов — после обеда.",
+     "Приём граждан — С 9 утра, выдача документов — после обеда.", kYes, 0},
     // On a page the other lines show the misreading: the line with the lone "В" takes the
     // step back too, not left half repaired.
     {"Windows1251AsMacLoneCapitalOnAPage",
