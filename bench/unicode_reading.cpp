@@ -29,12 +29,36 @@ const std::string& RussianText() {
   return text;
 }
 
+constexpr int kTypicalLines = 40;
+
 // A typical file: forty lines, some 3 KB.
 std::string TypicalFile() {
   const std::string& text = RussianText();
   std::size_t end = 0;
-  for (int line = 0; line < 40 && end != std::string::npos; ++line) end = text.find('\n', end + 1);
+  for (int line = 0; line < kTypicalLines && end != std::string::npos; ++line)
+    end = text.find('\n', end + 1);
   return text.substr(0, end + 1);
+}
+
+// A typical file written in `written_in` and read as `read_as`, saved as UTF-8: forty lines
+// that the code page can hold. A line with a sign it lacks ("«", "—" in KOI8-R) cannot have
+// been written in it, and a file that kept such lines would be measured as right text.
+std::string TypicalFileMisread(Charset written_in, Charset read_as) {
+  const std::string& text = RussianText();
+  std::string file;
+  std::string line;
+  int lines = 0;
+  for (std::size_t at = 0; at < text.size() && lines < kTypicalLines;) {
+    std::size_t end = text.find('\n', at);
+    end = end == std::string::npos ? text.size() : end + 1;
+    if (forms::CodePageReadAs(std::string_view(text).substr(at, end - at), written_in, read_as,
+                              line)) {
+      file += line;
+      ++lines;
+    }
+    at = end;
+  }
+  return file;
 }
 
 // The whole way of a right UTF-8 input: the check that it is UTF-8, then its reading,
@@ -61,12 +85,13 @@ void BM_ChooseReadingTypicalFile(benchmark::State& bench) {
   const std::string right = TypicalFile();
   std::string input = right;
   if (bench.range(0) == 1) input = forms::Utf8ReadAs(right, Charset::kWindows1251);
-  if (bench.range(0) == 2)
-    forms::CodePageReadAs(right, Charset::kKoi8R, Charset::kWindows1251, input);
+  if (bench.range(0) == 2) input = TypicalFileMisread(Charset::kKoi8R, Charset::kWindows1251);
   if (bench.range(0) == 3) input = forms::Utf8ReadAs(right, Charset::kKoi8R, 2);
   for (auto _ : bench) {
     const UnicodeReading r = ReadUnicodeText(input);
     benchmark::DoNotOptimize(r.text.data());
+    if ((bench.range(0) == 0) == r.changed)
+      bench.SkipWithError("the reading is not the one measured");
   }
   bench.counters["bytes"] = static_cast<double>(input.size());
   bench.SetLabel(bench.range(0) == 0   ? "right"
