@@ -16,6 +16,9 @@ constexpr bool IsContinuation(Byte b) {
 // test per word.
 constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
 
+// Above this many bytes DecodeUtf8 counts the characters before it makes room for them.
+constexpr std::size_t kCountedDecodingBytes = 4096;
+
 std::size_t SkipAscii(const Byte* s, std::size_t i, std::size_t n) {
   while (i + 8 <= n) {
     std::uint64_t word;
@@ -116,14 +119,19 @@ std::string EncodeUtf8(std::u32string_view text) {
 bool DecodeUtf8(std::string_view text, std::u32string& out) {
   const auto* s = reinterpret_cast<const Byte*>(text.data());
   const std::size_t n = text.size();
-  // Every character begins at a byte that is no continuation byte: as many characters as
-  // those at most, written in place, then cut to length where the text is not UTF-8.
-  std::size_t starts = 0;
-  for (std::size_t i = 0; i < n; ++i) starts += IsContinuation(s[i]) ? 0 : 1;
-  out.resize(starts);
+  // At most one character a byte: written in place, then cut to length. A large text is
+  // first counted (a character begins at every byte that is no continuation byte), so as
+  // not to hold four bytes a byte; a word or a line is not worth the pass.
+  std::size_t room = n;
+  if (n > kCountedDecodingBytes) {
+    room = 0;
+    for (std::size_t i = 0; i < n; ++i) room += IsContinuation(s[i]) ? 0 : 1;
+  }
+  out.resize(room);
   char32_t* to = out.data();
   for (std::size_t i = 0; i < n;) {
-    // ASCII and the two-byte forms (Cyrillic among them) make up nearly every text: they
+    // ASCII, the two-byte forms (Cyrillic among them) and the three-byte ones (the signs
+    // of print, and what a misreading makes of Cyrillic) make up nearly every text: they
     // are read here, the rest by ReadUtf8Char.
     const Byte b0 = s[i];
     if (b0 < 0x80) {
@@ -134,6 +142,13 @@ bool DecodeUtf8(std::string_view text, std::u32string& out) {
     if (b0 >= 0xC2 && b0 <= 0xDF && i + 1 < n && IsContinuation(s[i + 1])) {
       *to++ = static_cast<char32_t>(((b0 & 0x1F) << 6) | (s[i + 1] & 0x3F));
       i += 2;
+      continue;
+    }
+    if (b0 >= 0xE1 && b0 <= 0xEF && b0 != 0xED && i + 2 < n && IsContinuation(s[i + 1]) &&
+        IsContinuation(s[i + 2])) {
+      *to++ =
+          static_cast<char32_t>(((b0 & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F));
+      i += 3;
       continue;
     }
     const Utf8Char c = ReadUtf8Char(text, i);
