@@ -162,12 +162,12 @@ std::size_t LettersHash(const std::vector<std::string>& sample) {
 // What the score takes from one word: its letters' bits with the price of its case, its
 // trigrams, and whether it is flawed or broken.
 struct WordFacts {
-  double bits = 0;
-  int trigrams = 0;
-  bool flawed = false;
-  bool broken = false;
-  WordCase letter_case = WordCase::kLower;
-  bool russian = false;
+  double bits;
+  int trigrams;
+  bool flawed;
+  bool broken;
+  WordCase letter_case;
+  bool russian;
 };
 
 // The word's case, whether it holds a Russian letter, and whether it is broken, in one pass
@@ -213,57 +213,87 @@ WordFacts FactsOf(std::string_view word, bool latin_is_written) {
 
 // A sample repeats its common words ("и", "не", "в") many times, and the readings of one
 // text share most of theirs: each distinct word is weighed once. Open addressing over the
-// samples' own strings, which outlive the memo; a lone sample of fewer words than
+// words' own copies, one after another in one string; a lone sample of fewer words than
 // kMemoWords is weighed word by word.
 constexpr std::size_t kMemoWords = 64;
-class WordFactsMemo {
+
+}  // namespace
+
+class WordFactsMemo::Table {
  public:
-  explicit WordFactsMemo(std::size_t words) {
+  explicit Table(std::size_t words = 0) {
     std::size_t size = 16;
     while (size < 2 * words) size *= 2;
     slots_.resize(size);
+    chars_.reserve(8 * words);
   }
 
+  // Valid until the next call.
   const WordFacts& Of(std::string_view word, bool latin_is_written) {
     if (2 * (used_ + 1) > slots_.size()) Grow();
-    Slot& slot = Find(word, latin_is_written);
-    if (!slot.used) {
-      slot = {true, latin_is_written, word, FactsOf(word, latin_is_written)};
-      ++used_;
+    // Whether Latin letters were written as such tells nothing of a word that has none: its
+    // facts are the same either way.
+    std::uint64_t hash = 14695981039346656037ull;
+    bool latin = false;
+    for (const char c : word) {
+      const auto b = static_cast<Byte>(c);
+      hash = (hash ^ b) * 1099511628211ull;
+      latin = latin || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
     }
+    latin_is_written = latin_is_written && latin;
+    hash ^= latin_is_written ? 1 : 0;
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t at = static_cast<std::size_t>(hash) & mask;
+    for (; slots_[at].used; at = (at + 1) & mask) {
+      const Slot& slot = slots_[at];
+      if (slot.hash == hash && slot.latin_is_written == latin_is_written &&
+          std::string_view(chars_).substr(slot.word_at, slot.word_size) == word)
+        return slot.facts;
+    }
+    Slot& slot = slots_[at];
+    slot = {hash,
+            static_cast<std::uint32_t>(chars_.size()),
+            static_cast<std::uint32_t>(word.size()),
+            FactsOf(word, latin_is_written),
+            true,
+            latin_is_written};
+    chars_ += word;
+    ++used_;
     return slot.facts;
   }
 
  private:
+  // Plain data, so that room for thousands is cleared at once.
   struct Slot {
-    bool used = false;
-    bool latin_is_written = false;
-    std::string_view word;
+    std::uint64_t hash;
+    std::uint32_t word_at;
+    std::uint32_t word_size;
     WordFacts facts;
+    bool used;
+    bool latin_is_written;
   };
-
-  Slot& Find(std::string_view word, bool latin_is_written) {
-    std::uint64_t h = latin_is_written ? 1 : 14695981039346656037ull;
-    for (const char c : word) h = (h ^ static_cast<Byte>(c)) * 1099511628211ull;
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = static_cast<std::size_t>(h) & mask;; i = (i + 1) & mask) {
-      Slot& slot = slots_[i];
-      if (!slot.used || (slot.word == word && slot.latin_is_written == latin_is_written))
-        return slot;
-    }
-  }
 
   void Grow() {
     std::vector<Slot> old(2 * slots_.size());
     old.swap(slots_);
+    const std::size_t mask = slots_.size() - 1;
     for (const Slot& slot : old) {
-      if (slot.used) Find(slot.word, slot.latin_is_written) = slot;
+      if (!slot.used) continue;
+      std::size_t at = static_cast<std::size_t>(slot.hash) & mask;
+      while (slots_[at].used) at = (at + 1) & mask;
+      slots_[at] = slot;
     }
   }
 
   std::vector<Slot> slots_;
   std::size_t used_ = 0;
+  std::string chars_;  // the words, one after another
 };
+
+WordFactsMemo::WordFactsMemo(std::size_t words) : table_(std::make_unique<Table>(words)) {}
+WordFactsMemo::~WordFactsMemo() = default;
+
+namespace {
 
 // Within readings of the same letters: the one with fewer flawed words (prose case rather
 // than capitals), then the one that scores better.
@@ -288,7 +318,7 @@ namespace {
 // below `floor` the reading ends below it (nullopt). -infinity weighs every word. `shared`,
 // when given, holds the facts of the words other readings of the same text had.
 std::optional<ReadingScore> ScoreWords(const ReadingCandidate& candidate, double floor,
-                                       WordFactsMemo* shared = nullptr) {
+                                       WordFactsMemo::Table* shared = nullptr) {
   ReadingScore score;
   const auto add = [&score, floor](const WordFacts& facts) {
     score.bits += facts.bits;
@@ -309,7 +339,7 @@ std::optional<ReadingScore> ScoreWords(const ReadingCandidate& candidate, double
       if (!add(FactsOf(word, candidate.unicode))) return std::nullopt;
     }
   } else {
-    WordFactsMemo memo(candidate.sample.size());
+    WordFactsMemo::Table memo(candidate.sample.size());
     for (const std::string& word : candidate.sample) {
       if (!add(memo.Of(word, candidate.unicode))) return std::nullopt;
     }
@@ -325,17 +355,19 @@ double ChoiceBitsAlone(const ReadingScore& score, std::size_t steps) {
   return score.bits - kStepBits * static_cast<double>(steps);
 }
 
-ReadingScore ScoreReading(const ReadingCandidate& candidate) {
-  return *ScoreWords(candidate, -std::numeric_limits<double>::infinity());
+ReadingScore ScoreReading(const ReadingCandidate& candidate, WordFactsMemo* memo) {
+  return *ScoreWords(candidate, -std::numeric_limits<double>::infinity(),
+                     memo != nullptr ? &memo->table() : nullptr);
 }
 
 std::optional<ReadingScore> ScoreReadingAbove(const ReadingCandidate& candidate,
-                                              double floor_choice_bits) {
+                                              double floor_choice_bits, WordFactsMemo* memo) {
   // A bit of slack below the floor: a reading cut off here is certainly below it after
   // the price of its steps, whatever the rounding.
   constexpr double kSlackBits = 1.0;
   return ScoreWords(
-      candidate, floor_choice_bits + kStepBits * static_cast<double>(candidate.steps) - kSlackBits);
+      candidate, floor_choice_bits + kStepBits * static_cast<double>(candidate.steps) - kSlackBits,
+      memo != nullptr ? &memo->table() : nullptr);
 }
 
 namespace {
@@ -460,15 +492,17 @@ double ConfirmedPercent(const ReadingCandidate& candidate) {
   return PercentAccepted(Confirm(candidate));
 }
 
-std::vector<ReadingScore> ScoreReadings(std::span<const ReadingCandidate> candidates) {
+std::vector<ReadingScore> ScoreReadings(std::span<const ReadingCandidate> candidates,
+                                        WordFactsMemo* memo) {
   std::vector<ReadingScore> scores;
   scores.reserve(candidates.size());
   std::size_t longest = 0;
   for (const ReadingCandidate& candidate : candidates)
     longest = std::max(longest, candidate.sample.size());
-  WordFactsMemo memo(longest);
+  WordFactsMemo::Table own(memo != nullptr ? 0 : longest);
+  WordFactsMemo::Table& table = memo != nullptr ? memo->table() : own;
   for (const ReadingCandidate& candidate : candidates)
-    scores.push_back(*ScoreWords(candidate, -std::numeric_limits<double>::infinity(), &memo));
+    scores.push_back(*ScoreWords(candidate, -std::numeric_limits<double>::infinity(), &table));
   return scores;
 }
 

@@ -6,6 +6,7 @@
 // reading wins unless it is confirmed as Russian.
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -60,9 +61,29 @@ struct ReadingChoice {
 
 ReadingChoice ChooseReading(std::span<const ReadingCandidate> candidates);
 
+// What the letter model tells of each word weighed (its bits, trigrams and case), told once
+// for all the weighing of one text: its readings share most of their words, the first look
+// at them weighs some before, and the repair of its lines weighs them again. A score taken
+// with a memo is the score taken without it.
+class WordFactsMemo {
+ public:
+  // Room for this many distinct words before it grows.
+  explicit WordFactsMemo(std::size_t words);
+  ~WordFactsMemo();
+  WordFactsMemo(const WordFactsMemo&) = delete;
+  WordFactsMemo& operator=(const WordFactsMemo&) = delete;
+
+  class Table;
+  Table& table() { return *table_; }
+
+ private:
+  std::unique_ptr<Table> table_;
+};
+
 // Each candidate's score as ScoreReading gives it, the words the candidates share weighed
-// once: what ChooseReading starts from.
-std::vector<ReadingScore> ScoreReadings(std::span<const ReadingCandidate> candidates);
+// once (through `memo` when given): what ChooseReading starts from.
+std::vector<ReadingScore> ScoreReadings(std::span<const ReadingCandidate> candidates,
+                                        WordFactsMemo* memo = nullptr);
 
 // The choice on the scores ScoreReadings gave the candidates. Those marked in `left_out`
 // neither win nor stand as rivals, as if they were not there, and keep their scores as given:
@@ -72,13 +93,14 @@ ReadingChoice ChooseReading(std::span<const ReadingCandidate> candidates,
                             const std::vector<bool>& left_out = {});
 
 // The score of one reading alone (what ChooseReading computes for each candidate).
-ReadingScore ScoreReading(const ReadingCandidate& candidate);
+ReadingScore ScoreReading(const ReadingCandidate& candidate, WordFactsMemo* memo = nullptr);
 
 // The same score, or nullopt as soon as the reading is certain to end with fewer choice
 // bits than `floor_choice_bits` (a word never adds bits): readings far behind the best are
 // told so after a few words. A reading that gets a score gets ScoreReading's exactly.
 std::optional<ReadingScore> ScoreReadingAbove(const ReadingCandidate& candidate,
-                                              double floor_choice_bits);
+                                              double floor_choice_bits,
+                                              WordFactsMemo* memo = nullptr);
 
 // The choice bits ScoreReading gives a reading of `steps` steps that scored `score.bits`:
 // what ChooseReading's scores held before it charged each reading for the trigrams it lacks

@@ -36,6 +36,9 @@ constexpr std::size_t kChanceUtf8Bytes = 256;
 // spelled as no Russian word is (SpelledAsAnotherLanguage): a quoted word or a name in a
 // Russian text does not make it foreign, Bulgarian and Belarusian prose reach one in ten.
 constexpr std::size_t kWordsPerForeignSpelling = 20;
+// The distinct words the weighing of a text meets, a few for each word of its sample: the
+// text as it stands, the best few readings, and its lines repaired.
+constexpr std::size_t kDistinctWordsPerSampleWord = 4;
 
 bool IsCyrillicLetter(char32_t c) {
   return c >= 0x0400 && c <= 0x04FF;
@@ -266,7 +269,9 @@ UnicodeReading ReadUnicodeText(std::string_view utf8) {
   reading.sample_size = words.size();
   if (words.empty()) return reading;
 
-  std::vector<SampleReading> finalists = FirstLook(words);
+  // The first look, the choice and the line repair weigh many words alike: each once.
+  WordFactsMemo facts(kDistinctWordsPerSampleWord * words.size());
+  std::vector<SampleReading> finalists = FirstLook(words, &facts);
   std::vector<UnicodeSteps> each(1);  // the text as it stands first
   for (const SampleReading& f : finalists) each.push_back(f.steps);
   for (UnicodeSteps& twin : TwinsForLoneSigns(each, lone_signs)) each.push_back(std::move(twin));
@@ -275,7 +280,7 @@ UnicodeReading ReadUnicodeText(std::string_view utf8) {
   ReadLoneSigns(readings, lone_signs);
   std::vector<ReadingCandidate> candidates = ToCandidates(readings);
   // Every reading is scored once, for the prose check as for the choice and a choice again.
-  std::vector<ReadingScore> scores = ScoreReadings(candidates);
+  std::vector<ReadingScore> scores = ScoreReadings(candidates, &facts);
   const bool as_is_first = std::any_of(readings.begin() + 1, readings.end(),
                                        [&](const SampleReading& r) {
                                          return OnlySignsOrCapitalsForLetters(r, readings.front());
@@ -321,7 +326,7 @@ UnicodeReading ReadUnicodeText(std::string_view utf8) {
   reading.recognised = true;
   reading.steps = readings[winner].steps;
   if (reading.steps.empty()) return reading;
-  std::optional<RepairedLines> repaired = RepairLines(utf8, reading.steps);
+  std::optional<RepairedLines> repaired = RepairLines(utf8, reading.steps, &facts);
   // Steps that no line took, or a text they would leave half repaired, are no reading of it;
   // nor are steps whose lines mar words the sample did not show.
   if (!repaired) {

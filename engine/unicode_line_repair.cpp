@@ -16,21 +16,29 @@ namespace {
 
 // The model's bits for a line's words, case included, each cut as in `reference` (the line
 // before the steps) where the two align; none when it has no word.
-std::optional<double> LineScore(std::u32string_view line, std::u32string_view reference) {
-  const std::vector<std::u32string_view> words = LineWords(line);
-  const std::vector<std::u32string_view> others = LineWords(reference);
+std::optional<double> LineScore(std::u32string_view line, std::u32string_view reference,
+                                WordFactsMemo* memo) {
+  // Kept from line to line: every line repaired is weighed before and after.
+  thread_local std::vector<std::u32string_view> words;
+  thread_local std::vector<std::u32string_view> others;
+  thread_local ReadingCandidate candidate;
+  LineWords(line, words);
+  LineWords(reference, others);
   const bool aligned = words.size() == others.size();
-  ReadingCandidate candidate;
+  std::size_t kept = 0;
   for (std::size_t k = 0; k < words.size(); ++k) {
     // Signs in one reading and letters in the other weigh in neither (as in the sample).
     if (aligned && words[k].size() == others[k].size() &&
         IsOnlyPunctuation(words[k]) != IsOnlyPunctuation(others[k]))
       continue;
     std::string word = ScoringWord(words[k], aligned ? others[k] : std::u32string_view{});
-    if (!word.empty()) candidate.sample.push_back(std::move(word));
+    if (word.empty()) continue;
+    if (kept == candidate.sample.size()) candidate.sample.emplace_back();
+    candidate.sample[kept++].swap(word);
   }
+  candidate.sample.resize(kept);
   if (candidate.sample.empty()) return std::nullopt;
-  return ScoreReading(candidate).bits;
+  return ScoreReading(candidate, memo).bits;
 }
 
 // Letters the repair put where the line had a sign beside a letter ("”ильтровать"); a
@@ -108,7 +116,7 @@ std::u32string Likeliest(std::u32string_view line, const UnicodeSteps& steps, st
 // counted in `left_misread`: the text is then no repair to claim.
 // `original` is the line decoded; `current` gets it after the steps when it is taken.
 LineRepair RepairLine(std::u32string_view original, const UnicodeSteps& steps,
-                      std::u32string& current, std::size_t& left_misread) {
+                      std::u32string& current, std::size_t& left_misread, WordFactsMemo* memo) {
   current.assign(original);
   thread_local std::u32string next;  // kept from line to line
   std::size_t applied = 0;
@@ -131,8 +139,8 @@ LineRepair RepairLine(std::u32string_view original, const UnicodeSteps& steps,
       if (!UndoCodePageExactly(step, current, whole)) {
         // Only the words it can read took the step: if they read better so, the line is
         // misread and cannot be put right.
-        const std::optional<double> as_is = LineScore(current, next);
-        const std::optional<double> partly = LineScore(next, current);
+        const std::optional<double> as_is = LineScore(current, next, memo);
+        const std::optional<double> partly = LineScore(next, current, memo);
         if (as_is && partly && *partly > *as_is) ++left_misread;
         break;
       }
@@ -159,8 +167,8 @@ LineRepair RepairLine(std::u32string_view original, const UnicodeSteps& steps,
   const std::u32string weighed =
       unsure_kept && !code_page_step ? Likeliest(original, steps, applied) : std::u32string();
   const std::u32string& read = weighed.empty() ? current : weighed;
-  const std::optional<double> before = LineScore(original, read);
-  const std::optional<double> after = LineScore(read, original);
+  const std::optional<double> before = LineScore(original, read, memo);
+  const std::optional<double> after = LineScore(read, original, memo);
   if (after && before) {
     // A sign that became a capital ("”ильтровать" to "Фильтровать") is charged much as an
     // unlikely letter: a line of the chosen reading that gains letters may be a little
@@ -222,7 +230,8 @@ bool MarsRightWords(std::u32string_view before, std::u32string_view after) {
 
 }  // namespace
 
-std::optional<RepairedLines> RepairLines(std::string_view text, const UnicodeSteps& steps) {
+std::optional<RepairedLines> RepairLines(std::string_view text, const UnicodeSteps& steps,
+                                         WordFactsMemo* memo) {
   RepairedLines repaired_text;
   std::string& result = repaired_text.text;
   result.reserve(text.size());
@@ -241,7 +250,7 @@ std::optional<RepairedLines> RepairLines(std::string_view text, const UnicodeSte
     LineRepair repair = LineRepair::kNone;
     if (HasNonAsciiByte(line)) {
       DecodeUtf8(line, original);  // the text is well-formed UTF-8
-      repair = RepairLine(original, steps, repaired, left_misread);
+      repair = RepairLine(original, steps, repaired, left_misread, memo);
     }
     worse += repair == LineRepair::kWorse ? 1 : 0;
     if (repair == LineRepair::kRepaired || repair == LineRepair::kTied) {

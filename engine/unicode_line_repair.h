@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/reading_choice.h"
 #include "engine/unicode_readings.h"
 
 namespace lumar {
@@ -20,6 +21,8 @@ struct RepairedLines {
 // `text` (well-formed UTF-8, lines ending at LF) after `steps`; nullopt when no line took
 // them, when some line would stay misread, or when a line's repair makes a word written
 // right as it stands malformed (IsMalformedWord): the text is then no repair to claim.
-std::optional<RepairedLines> RepairLines(std::string_view text, const UnicodeSteps& steps);
+// `memo`, when given, holds the facts of the words the choice weighed already.
+std::optional<RepairedLines> RepairLines(std::string_view text, const UnicodeSteps& steps,
+                                         WordFactsMemo* memo = nullptr);
 
 }  // namespace lumar

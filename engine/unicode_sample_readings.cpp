@@ -34,7 +34,8 @@ std::string SampleWord(std::u32string_view word, std::u32string_view as_is = {})
 // The mean bits a word of the first `count` words; -infinity once it is certain to end
 // below `floor` (the default weighs every word).
 double MeanScore(const std::vector<std::u32string>& words, const std::vector<std::u32string>& as_is,
-                 std::size_t count, double floor = -std::numeric_limits<double>::infinity()) {
+                 std::size_t count, WordFactsMemo* memo,
+                 double floor = -std::numeric_limits<double>::infinity()) {
   count = std::min(count, words.size());
   if (count == 0) return -std::numeric_limits<double>::infinity();
   ReadingCandidate candidate;
@@ -42,7 +43,7 @@ double MeanScore(const std::vector<std::u32string>& words, const std::vector<std
   for (std::size_t k = 0; k < count; ++k)
     candidate.sample.push_back(SampleWord(words[k], as_is[k]));
   const double n = static_cast<double>(count);
-  const std::optional<ReadingScore> score = ScoreReadingAbove(candidate, floor * n);
+  const std::optional<ReadingScore> score = ScoreReadingAbove(candidate, floor * n, memo);
   return score ? score->bits / n : -std::numeric_limits<double>::infinity();
 }
 
@@ -152,12 +153,13 @@ void ExtendUtf8(const SampleReading& from, int depth, std::size_t count,
 // the pairs that share the small letters are weighed then.
 constexpr double kRussianProseBitsPerTrigram = -4.0;
 
-bool ReadsAsRussian(const std::vector<std::u32string>& words, std::size_t count) {
+bool ReadsAsRussian(const std::vector<std::u32string>& words, std::size_t count,
+                    WordFactsMemo* memo) {
   ReadingCandidate candidate;
   for (std::size_t k = 0; k < std::min(count, words.size()); ++k)
     candidate.sample.push_back(SampleWord(words[k]));
   return !candidate.sample.empty() &&
-         ScoreReading(candidate).bits_per_trigram >= kRussianProseBitsPerTrigram;
+         ScoreReading(candidate, memo).bits_per_trigram >= kRussianProseBitsPerTrigram;
 }
 
 // Russian letters beside another Russian letter: a sign standing alone (« between
@@ -186,7 +188,8 @@ bool KeepsSmallLetters(const UnicodeStep& step) {
   return shares(step.read_as) && shares(step.written_in);
 }
 
-std::vector<SampleReading> FirstLook(const std::vector<std::u32string>& words) {
+std::vector<SampleReading> FirstLook(const std::vector<std::u32string>& words,
+                                     WordFactsMemo* memo) {
   // Spread over the whole sample: a text that mixes right and misread lines may begin
   // with a long right one.
   SampleReading as_is;
@@ -197,9 +200,9 @@ std::vector<SampleReading> FirstLook(const std::vector<std::u32string>& words) {
   const std::size_t count = as_is.words.size();
   std::vector<SampleReading> found;
   ExtendUtf8(as_is, 0, count, found);
-  const bool reads_as_russian = ReadsAsRussian(as_is.words, count);
+  const bool reads_as_russian = ReadsAsRussian(as_is.words, count, memo);
   const std::size_t letters_as_is = LettersInWords(as_is.words);
-  const double as_is_look = MeanScore(as_is.words, as_is.words, count);
+  const double as_is_look = MeanScore(as_is.words, as_is.words, count, memo);
   for (const UnicodeStep& step : CodePageSteps()) {
     if (reads_as_russian && !KeepsSmallLetters(step)) continue;
     std::optional<SampleReading> next = Step(as_is, step, count);
@@ -208,14 +211,14 @@ std::vector<SampleReading> FirstLook(const std::vector<std::u32string>& words) {
     // one has signs inside words: one with fewer than the text as it stands, that also
     // reads worse, is not right.
     if (KeepsSmallLetters(step) && LettersInWords(next->words) < letters_as_is &&
-        MeanScore(next->words, as_is.words, count) < as_is_look)
+        MeanScore(next->words, as_is.words, count, memo) < as_is_look)
       continue;
     found.push_back(std::move(*next));
   }
   double best = as_is_look;
   for (SampleReading& r : found) {
     // One far behind the best so far is left as soon as that is certain: it is dropped below.
-    r.first_look = MeanScore(r.words, as_is.words, count, best - kFirstLookMarginBits);
+    r.first_look = MeanScore(r.words, as_is.words, count, memo, best - kFirstLookMarginBits);
     best = std::max(best, r.first_look);
   }
   std::erase_if(found,

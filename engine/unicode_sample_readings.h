@@ -32,7 +32,9 @@ struct SampleReading {
 bool KeepsSmallLetters(const UnicodeStep& step);
 
 // Every reading worth weighing, tried on the first words of the sample: the best few.
-std::vector<SampleReading> FirstLook(const std::vector<std::u32string>& words);
+// `memo`, when given, keeps the facts of the words weighed for the choice after it.
+std::vector<SampleReading> FirstLook(const std::vector<std::u32string>& words,
+                                     WordFactsMemo* memo = nullptr);
 
 // The finalist's steps over the whole sample.
 SampleReading WholeSample(const UnicodeSteps& steps, const std::vector<std::u32string>& words);
