@@ -1,5 +1,6 @@
 #include "engine/unicode_readings.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -56,9 +57,9 @@ constexpr bool IsAsciiSpace(char32_t c) {
 
 WordUndo UndoStepOnWord(const UnicodeStep& step, std::u32string_view word, WordScorer score,
                         LostLetters lost_letters, std::u32string& out, std::size_t* left_misread) {
-  bool ascii = true;
-  for (const char32_t c : word) ascii = ascii && c < 0x80;
-  if (ascii) return WordUndo::kUnchanged;
+  // Nearly every word weighed holds a character above ASCII, most often its first.
+  if (std::none_of(word.begin(), word.end(), [](char32_t c) { return c >= 0x80; }))
+    return WordUndo::kUnchanged;
   if (step.kind == UnicodeStepKind::kCodePageReadAs) return UndoCodePageMisreading(step, word, out);
   std::size_t left = 0;
   const WordUndo undo = UndoUtf8Misreading(step.read_as, word, score, lost_letters, out, left);
