@@ -224,13 +224,14 @@ class WordFactsMemo::Table {
   explicit Table(std::size_t words = 0) {
     std::size_t size = 16;
     while (size < 2 * words) size *= 2;
-    slots_.resize(size);
+    index_.assign(size, kEmpty);
+    entries_.reserve(words);
     chars_.reserve(8 * words);
   }
 
   // Valid until the next call.
   const WordFacts& Of(std::string_view word, bool latin_is_written) {
-    if (2 * (used_ + 1) > slots_.size()) Grow();
+    if (2 * (entries_.size() + 1) > index_.size()) Grow();
     // Whether Latin letters were written as such tells nothing of a word that has none: its
     // facts are the same either way.
     std::uint64_t hash = 14695981039346656037ull;
@@ -242,51 +243,46 @@ class WordFactsMemo::Table {
     }
     latin_is_written = latin_is_written && latin;
     hash ^= latin_is_written ? 1 : 0;
-    const std::size_t mask = slots_.size() - 1;
+    const std::size_t mask = index_.size() - 1;
     std::size_t at = static_cast<std::size_t>(hash) & mask;
-    for (; slots_[at].used; at = (at + 1) & mask) {
-      const Slot& slot = slots_[at];
-      if (slot.hash == hash && slot.latin_is_written == latin_is_written &&
-          std::string_view(chars_).substr(slot.word_at, slot.word_size) == word)
-        return slot.facts;
+    for (; index_[at] != kEmpty; at = (at + 1) & mask) {
+      const Entry& entry = entries_[index_[at]];
+      if (entry.hash == hash && entry.latin_is_written == latin_is_written &&
+          std::string_view(chars_).substr(entry.word_at, entry.word_size) == word)
+        return entry.facts;
     }
-    Slot& slot = slots_[at];
-    slot = {hash,
-            static_cast<std::uint32_t>(chars_.size()),
-            static_cast<std::uint32_t>(word.size()),
-            FactsOf(word, latin_is_written),
-            true,
-            latin_is_written};
+    index_[at] = static_cast<std::uint32_t>(entries_.size());
+    entries_.push_back({hash, static_cast<std::uint32_t>(chars_.size()),
+                        static_cast<std::uint32_t>(word.size()), FactsOf(word, latin_is_written),
+                        latin_is_written});
     chars_ += word;
-    ++used_;
-    return slot.facts;
+    return entries_.back().facts;
   }
 
  private:
-  // Plain data, so that room for thousands is cleared at once.
-  struct Slot {
+  static constexpr std::uint32_t kEmpty = ~std::uint32_t{0};
+
+  struct Entry {
     std::uint64_t hash;
     std::uint32_t word_at;
     std::uint32_t word_size;
     WordFacts facts;
-    bool used;
     bool latin_is_written;
   };
 
   void Grow() {
-    std::vector<Slot> old(2 * slots_.size());
-    old.swap(slots_);
-    const std::size_t mask = slots_.size() - 1;
-    for (const Slot& slot : old) {
-      if (!slot.used) continue;
-      std::size_t at = static_cast<std::size_t>(slot.hash) & mask;
-      while (slots_[at].used) at = (at + 1) & mask;
-      slots_[at] = slot;
+    index_.assign(2 * index_.size(), kEmpty);
+    const std::size_t mask = index_.size() - 1;
+    for (std::size_t e = 0; e < entries_.size(); ++e) {
+      std::size_t at = static_cast<std::size_t>(entries_[e].hash) & mask;
+      while (index_[at] != kEmpty) at = (at + 1) & mask;
+      index_[at] = static_cast<std::uint32_t>(e);
     }
   }
 
-  std::vector<Slot> slots_;
-  std::size_t used_ = 0;
+  // Open addressing over the entries, in the order the words came.
+  std::vector<std::uint32_t> index_;
+  std::vector<Entry> entries_;
   std::string chars_;  // the words, one after another
 };
 
