@@ -130,13 +130,36 @@ bool JoinsAsciiAndRussianLetters(const std::string& word1251) {
   return ascii && russian;
 }
 
+// Over a few words the letter model says little: a line of the nearest languages in Russian
+// letters alone reads as Russian to it ("Затваряне на прозореца"), and a KOI8-R/Windows-1251
+// misreading of one small word swaps it for capitals of other letters that may score better
+// ("велювс" read back as "ЧЕМАЧУ"). There the word list speaks: of the words it covers (three
+// letters or more, Russian letters alone), at least half must be Russian word forms.
+constexpr std::size_t kFewWordsForList = kProseWords - 1;
+
+bool MostlyKnownWords(const ReadingCandidate& reading) {
+  std::size_t covered = 0;
+  std::size_t known = 0;
+  for (const std::string& word : reading.sample) {
+    const bool letters = std::all_of(word.begin(), word.end(), [](char ch) {
+      const auto b = static_cast<unsigned char>(ch);
+      return b >= 0xC0 || b == 0xA8 || b == 0xB8;
+    });
+    if (!letters || word.size() < 3 || !IsWordFormCovered(word.size())) continue;
+    ++covered;
+    known += IsKnownWordForm(word) ? 1 : 0;
+  }
+  return 2 * known >= covered;
+}
+
 // A text written as right text of some alphabet is written so: the letter model, which knows
 // Russian alone, cannot tell a right word of another language from a misread Russian one
 // ("Џерси" read back as "Перси"). Such a text is not taken for Russian when its letters
 // are not all Russian ones. A way back from it is not claimed
 // - when it holds letters of another alphabet inside words (Serbian "својство"), or so
 //   few at the start of words that they are all the way back rests on (the one capital of
-//   "Џерси", or Serbian "је" in a line);
+//   "Џерси", or Serbian "је" in a line), unless over a sentence they read back as Russian
+//   word forms (OtherCapitalsReadBackAsWords);
 // - when the way back only trades capitals and signs for one another between Windows-1251
 //   and Mac Cyrillic, which share the small letters, in a text of Russian letters.
 constexpr std::size_t kFewOtherLetters = 2;
@@ -173,14 +196,37 @@ bool KeepsCase(const std::vector<std::u32string>& before,
   return true;
 }
 
+// Over a sentence, a letter of another alphabet that begins a word or two is a misread
+// Russian capital where the way back between Windows-1251 and Mac Cyrillic makes each such
+// word a Russian word form and most words of the text are ones ("Ѕилет стоит", "ѓде-то":
+// Windows-1251 "Билет" read as Mac Cyrillic, Mac Cyrillic "Где" read as Windows-1251); the
+// words of a Macedonian or Serbian sentence are not.
+bool OtherCapitalsReadBackAsWords(const std::vector<SampleReading>& readings, std::size_t winner,
+                                  const ReadingCandidate& candidate) {
+  const std::vector<std::u32string>& as_is = readings.front().words;
+  const std::vector<std::u32string>& read = readings[winner].words;
+  const UnicodeSteps& steps = readings[winner].steps;
+  if (as_is.size() < kProseWords || as_is.size() != read.size() ||
+      !std::all_of(steps.begin(), steps.end(), KeepsSmallLetters))
+    return false;
+  for (std::size_t k = 0; k < as_is.size(); ++k) {
+    const OtherLetters other = CountOtherLetters({as_is[k]});
+    if (other.first == 0) continue;
+    const std::string word = ScoringWord(read[k]);
+    if (word.size() < kKnownWordMinLetters || !IsKnownWordForm(word)) return false;
+  }
+  return MostlyKnownWords(candidate);
+}
+
 bool UndoesRightText(const std::vector<SampleReading>& readings, std::size_t winner,
-                     Alphabets as_is) {
+                     const ReadingCandidate& candidate, Alphabets as_is) {
   const bool other_letters = as_is != 0 && (as_is & kRussianAlphabet) == 0;
   const UnicodeSteps& steps = readings[winner].steps;
   if (steps.empty() || other_letters) {
     if (!other_letters || steps.empty()) return other_letters;
     const OtherLetters count = CountOtherLetters(readings.front().words);
-    return count.inside > 0 || count.first <= kFewOtherLetters;
+    return count.inside > 0 || (count.first <= kFewOtherLetters &&
+                                !OtherCapitalsReadBackAsWords(readings, winner, candidate));
   }
   if (as_is == 0) return false;
   if (readings.front().words.size() <= kFewWords &&
@@ -190,28 +236,6 @@ bool UndoesRightText(const std::vector<SampleReading>& readings, std::size_t win
   // "¬" and "Ч" are Windows-1251 "В" and "—" read as Mac Cyrillic.
   return std::all_of(steps.begin(), steps.end(), KeepsSmallLetters) &&
          !HoldsMoreProse(readings[winner], readings.front());
-}
-
-// Over a few words the letter model says little: a line of the nearest languages in Russian
-// letters alone reads as Russian to it ("Затваряне на прозореца"), and a KOI8-R/Windows-1251
-// misreading of one small word swaps it for capitals of other letters that may score better
-// ("велювс" read back as "ЧЕМАЧУ"). There the word list speaks: of the words it covers (three
-// letters or more, Russian letters alone), at least half must be Russian word forms.
-constexpr std::size_t kFewWordsForList = kProseWords - 1;
-
-bool MostlyKnownWords(const ReadingCandidate& reading) {
-  std::size_t covered = 0;
-  std::size_t known = 0;
-  for (const std::string& word : reading.sample) {
-    const bool letters = std::all_of(word.begin(), word.end(), [](char ch) {
-      const auto b = static_cast<unsigned char>(ch);
-      return b >= 0xC0 || b == 0xA8 || b == 0xB8;
-    });
-    if (!letters || word.size() < 3 || !IsWordFormCovered(word.size())) continue;
-    ++covered;
-    known += IsKnownWordForm(word) ? 1 : 0;
-  }
-  return 2 * known >= covered;
 }
 
 // Every word of letters that stands small is made capitals throughout.
@@ -320,7 +344,7 @@ UnicodeReading ReadUnicodeText(std::string_view utf8) {
        MakesCapitalsOfSmallWords(readings.front().words, readings[winner].words)) &&
       !MostlyKnownWords(candidates[winner]))
     return reading;
-  if (UndoesRightText(readings, winner, as_is_alphabets) ||
+  if (UndoesRightText(readings, winner, candidates[winner], as_is_alphabets) ||
       MarsRightWords(readings.front().words, readings[winner].words))
     return reading;
   reading.recognised = true;

@@ -200,6 +200,18 @@ const ReadingCase kCases[] = {
     // is an opening quote that never closes ("‘" for "С").
     {"MacCyrillicCapitalThatReadsAsSerbian", "Џриведите пример", "Џриведите пример", kNo, 0},
     {"MacCyrillicCapitalBesideRussianLetters", "Џерейти к файлу", "Перейти к файлу", kYes, 1},
+    // Over a sentence, such a capital that reads back as a Russian word form among Russian
+    // word forms is the misreading; a Macedonian sentence's words are no Russian forms.
+    {"Windows1251AsMacCapitalThatReadsAsMacedonian",
+     InPage("Билет стоит 15 € — дешевле, чем в прошлом году.", Charset::kWindows1251,
+            Charset::kMacCyrillic),
+     "Билет стоит 15 € — дешевле, чем в прошлом году.", kYes, 1},
+    {"MacCyrillicAsWindows1251CapitalThatReadsAsMacedonian",
+     InPage("Где-то в глубине души он понимал, что она права.", Charset::kMacCyrillic,
+            Charset::kWindows1251),
+     "Где-то в глубине души он понимал, что она права.", kYes, 1},
+    {"MacedonianSentenceWithAnInitialCapitalStays", "Ќе биде подобро утре во градот и на селото.",
+     "Ќе биде подобро утре во градот и на селото.", kNo, 0},
     {"MacCyrillicCapitalAsAnUnclosedQuote", "‘писок баз данных", "Список баз данных", kYes, 1},
     // UTF-8 read as an 8-bit set, once and more.
     {"Utf8AsWindows1251", "РџСЂРёРІРµС‚, РјРёСЂ! Р­С‚Рѕ РїСЂРѕРІРµСЂРєР° СЃРІСЏР·Рё.",
