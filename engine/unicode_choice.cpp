@@ -298,7 +298,7 @@ UnicodeReading ReadUnicodeText(std::string_view utf8) {
   std::vector<SampleReading> finalists = FirstLook(words, &facts);
   std::vector<UnicodeSteps> each(1);  // the text as it stands first
   for (const SampleReading& f : finalists) each.push_back(f.steps);
-  for (UnicodeSteps& twin : TwinsForLoneSigns(each, lone_signs)) each.push_back(std::move(twin));
+  for (UnicodeSteps& twin : TwinsToWeigh(each, lone_signs, words)) each.push_back(std::move(twin));
   std::vector<SampleReading> readings = WholeSamples(each, words);
   DropPunctuationPositions(readings);
   ReadLoneSigns(readings, lone_signs);

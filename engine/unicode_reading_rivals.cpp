@@ -10,6 +10,12 @@
 namespace lumar {
 namespace {
 
+// Up to this many words the twins of every reading are weighed, and a twin takes another's
+// place only where its words are Russian word forms: over a few words the first look drops
+// a twin that pays for a capital where the other has a sign ("Фраза" against "‘раза"), and
+// the letter model alone cannot tell the two.
+constexpr std::size_t kFewTwinWords = 5;
+
 // A reading of other characters this near the winner (model bits over the whole sample) is
 // not told apart from it.
 constexpr double kTiedRivalBits = 2.0;
@@ -202,7 +208,21 @@ bool MayTakeTwinsPlace(const std::vector<SampleReading>& readings, const Reading
   const auto misshapen = [&](std::size_t r) {
     return choice.scores[r].mixed_words + choice.scores[r].broken_words;
   };
-  return misshapen(k) <= misshapen(other);
+  if (misshapen(k) > misshapen(other)) return false;
+  // Over a few words a letter for a sign proves little ("…если" is no misread "Еесли"):
+  // every word the twin reads otherwise that the word list covers must be a Russian word
+  // form.
+  if (readings[k].words.size() > kFewTwinWords ||
+      readings[k].words.size() != readings[other].words.size())
+    return true;
+  for (std::size_t w = 0; w < readings[k].words.size(); ++w) {
+    if (readings[k].words[w] == readings[other].words[w]) continue;
+    const std::string word = ScoringWord(readings[k].words[w]);
+    if (word.size() >= kKnownWordMinLetters && IsWordFormCovered(word.size()) &&
+        !IsKnownWordForm(word))
+      return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -210,12 +230,40 @@ bool MayTakeTwinsPlace(const std::vector<SampleReading>& readings, const Reading
 bool HoldsMoreProse(const SampleReading& reading, const SampleReading& other) {
   const std::size_t places = PlacesAsProse(reading);
   const std::size_t other_places = PlacesAsProse(other);
+  const std::size_t known = KnownFormsWhereOther(reading, other);
+  const std::size_t other_known = KnownFormsWhereOther(other, reading);
+  // Over a few words the word list comes first: a sign at a word's edge is one place of a
+  // few ("…если" against "Еесли").
+  if (reading.words.size() <= kFewTwinWords && known != other_known) return known > other_known;
   if (places != other_places) return places > other_places;
-  return KnownFormsWhereOther(reading, other) > KnownFormsWhereOther(other, reading);
+  return known > other_known;
 }
 
-std::vector<UnicodeSteps> TwinsForLoneSigns(const std::vector<UnicodeSteps>& each,
-                                            const std::vector<std::u32string>& lone_signs) {
+namespace {
+
+// A word of `sample` read by `steps` holds a sign that is no ASCII: what a twin may read as
+// a letter.
+bool HoldsSign(const UnicodeSteps& steps, const std::vector<std::u32string>& sample) {
+  std::u32string out;
+  for (const std::u32string& word : sample) {
+    std::u32string read = word;
+    for (const UnicodeStep& step : steps) {
+      if (UndoStepOnWord(step, read, nullptr, LostLetters::kLikeliest, out) == WordUndo::kUndone)
+        read = out;
+    }
+    if (std::any_of(read.begin(), read.end(),
+                    [](char32_t c) { return c >= 0x80 && !IsLetterOfSomeScript(c); }))
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::vector<UnicodeSteps> TwinsToWeigh(const std::vector<UnicodeSteps>& each,
+                                       const std::vector<std::u32string>& lone_signs,
+                                       const std::vector<std::u32string>& sample) {
+  const std::size_t words = sample.size();
   std::vector<UnicodeSteps> twins;
   const auto prose_read = [&](const UnicodeSteps& steps, const std::u32string& sign) {
     const char32_t read = sign.size() == 1 ? LoneSignRead(steps, sign) : 0;
@@ -227,7 +275,8 @@ std::vector<UnicodeSteps> TwinsForLoneSigns(const std::vector<UnicodeSteps>& eac
       if (std::find(each.begin(), each.end(), twin) != each.end() ||
           std::find(twins.begin(), twins.end(), twin) != twins.end())
         continue;
-      if (std::any_of(lone_signs.begin(), lone_signs.end(), [&](const std::u32string& sign) {
+      if ((words <= kFewTwinWords && HoldsSign(steps, sample)) ||
+          std::any_of(lone_signs.begin(), lone_signs.end(), [&](const std::u32string& sign) {
             return prose_read(twin, sign) && !prose_read(steps, sign);
           }))
         twins.push_back(twin);

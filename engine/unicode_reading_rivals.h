@@ -24,12 +24,14 @@ bool OnlySignsForLetters(const SampleReading& reading, const SampleReading& as_i
 bool OnlySignsOrCapitalsForLetters(const SampleReading& reading, const SampleReading& as_is);
 
 // The twins between Windows-1251 and Mac Cyrillic of the readings `each` (the text as it
-// stands among them) that read a lone sign of the text as prose writes one alone where that
-// reading does not ("‚ данный" read back as "В данный"), and are not among `each`. The
-// sample leaves lone signs out, so the first look cannot find such a twin: it reads the
-// sample's words alike.
-std::vector<UnicodeSteps> TwinsForLoneSigns(const std::vector<UnicodeSteps>& each,
-                                            const std::vector<std::u32string>& lone_signs);
+// stands among them) that are not among `each`: for a sample of a few words, those of a
+// reading whose words hold a sign ("‘раза" read back as "Фраза"); for any sample, those that read a
+// lone sign of the text as prose writes one alone where that reading does not ("‚ данный" read back
+// as "В данный"). The sample leaves lone signs out, so the first look cannot find such a twin: it
+// reads the sample's words alike.
+std::vector<UnicodeSteps> TwinsToWeigh(const std::vector<UnicodeSteps>& each,
+                                       const std::vector<std::u32string>& lone_signs,
+                                       const std::vector<std::u32string>& sample);
 
 // Each reading's `lone`: the text's lone signs read by its steps.
 void ReadLoneSigns(std::vector<SampleReading>& readings,

@@ -427,6 +427,19 @@ const ReadingCase kCases[] = {
      InPage("название языка в произвольном формате этого потока в", Charset::kWindows1251,
             Charset::kMacCyrillic),
      "название языка в произвольном формате этого потока в", kYes, 1},
+    // One word: the twin that reads a sign at the word's edge as the capital of a Russian
+    // word form is weighed too, and the word list tells the two ("—равнение" is
+    // "Сравнение"); where both twins make word forms ("”раза": "Фраза", "Ураза"), the text
+    // as it stands is not claimed either. A right word after an ellipsis stays.
+    {"Windows1251AsMacOneWordTwin",
+     InPage("Сравнение", Charset::kWindows1251, Charset::kMacCyrillic), "Сравнение", kYes, 1},
+    {"MacCyrillicAsWindows1252OneWordTwin",
+     InPage("Сопоставление", Charset::kMacCyrillic, Charset::kWindows1252), "Сопоставление", kYes,
+     1},
+    {"MacCyrillicAsWindows1251OneWordTwinsBothWordForms",
+     InPage("Фраза", Charset::kMacCyrillic, Charset::kWindows1251),
+     InPage("Фраза", Charset::kMacCyrillic, Charset::kWindows1251), kNo, 0},
+    {"RightWordAfterAnEllipsisStays", "…если", "…если", kYes, 0},
     // Right text whose lone capital the twin reads as a dash stays as it is.
     {"LoneCapitalBesideADashStays", "Приём граждан — С 9 утра, выдача документов — после обеда.",
      "Приём граждан — С 9 утра, выдача документов — после обеда.", kYes, 0},
