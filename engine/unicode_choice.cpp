@@ -196,17 +196,31 @@ bool KeepsCase(const std::vector<std::u32string>& before,
   return true;
 }
 
-// Over a sentence, a letter of another alphabet that begins a word or two is a misread
-// Russian capital where the way back between Windows-1251 and Mac Cyrillic makes each such
-// word a Russian word form and most words of the text are ones ("Ѕилет стоит", "ѓде-то":
-// Windows-1251 "Билет" read as Mac Cyrillic, Mac Cyrillic "Где" read as Windows-1251); the
-// words of a Macedonian or Serbian sentence are not.
+// A letter of another alphabet that begins a word or two is a misread Russian capital where
+// the way back between Windows-1251 and Mac Cyrillic makes each such word a Russian word
+// form, and over a sentence most words of the text are ones, over a line of three words or
+// more all of them ("Ѕилет стоит", "ѓде-то", "ѕолучение типов фрагментов": Windows-1251
+// "Билет", "Получение" read as Mac Cyrillic, Mac Cyrillic "Где" read as Windows-1251). The
+// words of a Macedonian or Serbian sentence are not; one or two words may well be
+// ("Џерси", "Џриведите пример").
+constexpr std::size_t kFewestWordsForOtherCapitals = 3;
+
+bool AllKnownWords(const ReadingCandidate& reading) {
+  return std::all_of(reading.sample.begin(), reading.sample.end(), [](const std::string& word) {
+    const bool letters = std::all_of(word.begin(), word.end(), [](char ch) {
+      const auto b = static_cast<unsigned char>(ch);
+      return b >= 0xC0 || b == 0xA8 || b == 0xB8;
+    });
+    return !letters || word.size() < 3 || !IsWordFormCovered(word.size()) || IsKnownWordForm(word);
+  });
+}
+
 bool OtherCapitalsReadBackAsWords(const std::vector<SampleReading>& readings, std::size_t winner,
                                   const ReadingCandidate& candidate) {
   const std::vector<std::u32string>& as_is = readings.front().words;
   const std::vector<std::u32string>& read = readings[winner].words;
   const UnicodeSteps& steps = readings[winner].steps;
-  if (as_is.size() < kProseWords || as_is.size() != read.size() ||
+  if (as_is.size() < kFewestWordsForOtherCapitals || as_is.size() != read.size() ||
       !std::all_of(steps.begin(), steps.end(), KeepsSmallLetters))
     return false;
   for (std::size_t k = 0; k < as_is.size(); ++k) {
@@ -215,7 +229,7 @@ bool OtherCapitalsReadBackAsWords(const std::vector<SampleReading>& readings, st
     const std::string word = ScoringWord(read[k]);
     if (word.size() < kKnownWordMinLetters || !IsKnownWordForm(word)) return false;
   }
-  return MostlyKnownWords(candidate);
+  return as_is.size() >= kProseWords ? MostlyKnownWords(candidate) : AllKnownWords(candidate);
 }
 
 bool UndoesRightText(const std::vector<SampleReading>& readings, std::size_t winner,
