@@ -14,11 +14,14 @@
 
 namespace {
 
-// Russian prose with its punctuation, in Windows-1251, to the size asked.
-std::string Windows1251Text(std::size_t megabytes) {
+// Russian prose with its punctuation, in Windows-1251, to the size asked; without the
+// signs of print (« » — № …), whose UTF-8 forms take three bytes, when `letters_only`.
+std::string Windows1251Text(std::size_t megabytes, bool letters_only = false) {
   const std::string phrase = lumar::Utf8ToWindows1251(
-      "Съешь же ещё этих мягких французских булок, да выпей чаю. "
-      "В чащах юга жил бы цитрус? Да, но фальшивый экземпляр! «Ёлки» — №5…\n");
+      letters_only ? "Съешь же ещё этих мягких французских булок, да выпей чаю. "
+                     "В чащах юга жил бы цитрус? Да, но фальшивый экземпляр! \"Ёлки\" - N5...\n"
+                   : "Съешь же ещё этих мягких французских булок, да выпей чаю. "
+                     "В чащах юга жил бы цитрус? Да, но фальшивый экземпляр! «Ёлки» — №5…\n");
   std::string t;
   const std::size_t size = megabytes << 20;
   t.reserve(size + phrase.size());
@@ -52,9 +55,11 @@ void BM_TranslateBytes(benchmark::State& state) {
 BENCHMARK(BM_TranslateBytes)->Arg(64)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // KOI-8 in, UTF-8 out: the conversion and the encoding in one pass. Bytes counted are input.
+// Args: megabytes, letters and ASCII signs only (as KOI-8 text is: it has no « » — №).
 void BM_EncodeUtf8(benchmark::State& state) {
-  const std::string text = lumar::ConvertText(
-      Windows1251Text(static_cast<std::size_t>(state.range(0))), lumar::kWindows, lumar::kKoi8);
+  const std::string text =
+      lumar::ConvertText(Windows1251Text(static_cast<std::size_t>(state.range(0)), state.range(1)),
+                         lumar::kWindows, lumar::kKoi8);
   const lumar::Utf8Encoder encoder(Koi8ToWindows());
   std::string out(lumar::Utf8Encoder::MaxOutput(text.size()), '\0');
   std::size_t written = 0;
@@ -65,7 +70,7 @@ void BM_EncodeUtf8(benchmark::State& state) {
   benchmark::DoNotOptimize(written);
   SetBytes(state, text.size());
 }
-BENCHMARK(BM_EncodeUtf8)->Arg(64)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncodeUtf8)->ArgsProduct({{64, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 void BM_ValidateUtf8(benchmark::State& state) {
   const std::string text =

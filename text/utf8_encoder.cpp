@@ -113,6 +113,8 @@ LUMAR_VBMI2 std::size_t EncodeVbmi2(const unsigned char (&planes)[4][256], bool 
   for (int k = 0; k < 64; ++k) spread[k] = static_cast<unsigned char>((k % 16) / 4 * 4 + 3);
   const __m512i to_length = _mm512_load_si512(spread);
   const __m512i two = _mm512_set1_epi8(2);
+  const __m512i two_lead = _mm512_set1_epi8(static_cast<char>(0xC0));
+  const __m512i three_lead = _mm512_set1_epi8(static_cast<char>(0xE0));
 
   char* put = out;
   std::size_t i = 0;
@@ -123,6 +125,21 @@ LUMAR_VBMI2 std::size_t EncodeVbmi2(const unsigned char (&planes)[4][256], bool 
       _mm512_storeu_si512(put, x);
       put += 64;
       continue;
+    }
+    if (keeps_ascii) {
+      // ASCII is its own first byte and has no second one: only the high bytes are looked
+      // up, and the first byte tells the form's length (below 0xC0 one byte, below 0xE0 two).
+      const __m512i b0 =
+          _mm512_mask2_permutex2var_epi8(plane[0].quarter[2], x, high, plane[0].quarter[3]);
+      if (_mm512_cmpge_epu8_mask(b0, three_lead) == 0) {
+        const __m512i b1 = _mm512_permutex2var_epi8(plane[1].quarter[2], x, plane[1].quarter[3]);
+        const __mmask64 pairs = _mm512_cmpge_epu8_mask(b0, two_lead);
+        put = EmitPairs(_mm512_permutex2var_epi8(b0, pairs_low, b1),
+                        static_cast<std::uint32_t>(pairs), put);
+        put = EmitPairs(_mm512_permutex2var_epi8(b0, pairs_high, b1),
+                        static_cast<std::uint32_t>(pairs >> 32), put);
+        continue;
+      }
     }
     const __m512i b0 = LookUp(plane[0], x, high);
     const __m512i b1 = LookUp(plane[1], x, high);
