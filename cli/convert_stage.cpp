@@ -215,10 +215,11 @@ void ConvertPiece(const Reading& reading, std::string_view piece, bool last, boo
     ConvertByTable(reading, piece, !last || ends, out);
     return;
   }
-  out.buffer.clear();
-  AppendLines(reading.Convert(SplitIntoLines(piece)), reading.line_end, as_utf8, out.buffer,
+  out.lines.clear();
+  AppendLines(reading.Convert(SplitIntoLines(piece)), reading.line_end, as_utf8, out.lines,
               !last || ends);
-  out.size = out.buffer.size();
+  out.data = out.lines.data();
+  out.size = out.lines.size();
 }
 
 std::size_t PieceSizeFor(int threads) {

@@ -4,6 +4,7 @@
 // bytes is in flight whatever their number.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -12,16 +13,28 @@
 
 namespace lumar::cli {
 
-// A piece's converted bytes: the first `size` bytes of a buffer that is kept from piece to
-// piece, so that it is neither cleared nor allocated again.
+// A piece's converted bytes: the first `size` bytes at `data`, in a buffer that is kept
+// from piece to piece, so that it is neither cleared nor allocated again. A table writes
+// into `room`, the lines' way appends to `lines`.
 struct ConvertedPiece {
-  std::string buffer;
+  std::unique_ptr<char[]> room;
+  std::size_t room_size = 0;
+  std::string lines;
+  const char* data = nullptr;
   std::size_t size = 0;
-  std::string_view view() const { return std::string_view(buffer).substr(0, size); }
-  // Room for at least `bytes` bytes at the buffer's start; what was there may be lost.
+  std::string_view view() const { return std::string_view(data, size); }
+  // Room for at least `bytes` bytes at the room's start; what was there may be lost. The
+  // room is not cleared, so its pages are touched only where bytes are written (a UTF-8
+  // room is three times the piece, the text about twice); and it grows by more than is
+  // asked, as pieces end at line ends and their sizes differ by a few bytes.
   char* Room(std::size_t bytes) {
-    if (buffer.size() < bytes) buffer.resize(bytes);
-    return buffer.data();
+    if (room_size < bytes) {
+      room.reset();
+      room_size = bytes + bytes / 16;
+      room.reset(new char[room_size]);
+    }
+    data = room.get();
+    return room.get();
   }
 };
 
