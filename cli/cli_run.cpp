@@ -176,6 +176,9 @@ InputOutcome ConvertFromStart(InputStage& input, const std::string& path, const 
     return Failed(error);
   switch (reading.way) {
     case ReadingWay::kWholeText:
+      // A file that holds a NUL is not read whole only to be refused.
+      if (reading.facts.nul && input.rereadable() && RefuseNulWithoutRun(path, context, outcome))
+        return outcome;
       return ConvertWholeText(path, context, &input);
     case ReadingWay::kAsItCame:
       if (reading.unicode)

@@ -37,14 +37,24 @@ class WholeInput {
 // A converted text's lines end at its first NUL byte, as the desktop program reads them, so
 // a result of a text holding one would silently lose every byte after it: the input is
 // refused instead and nothing is written. A text not recognised still goes out as it came.
-bool RefuseNulInResult(const std::string& path, std::string_view text, InputOutcome& outcome) {
-  if (!HasNulByte(text)) return false;
+void RefuseResultForNul(const std::string& path, InputOutcome& outcome) {
   outcome.lines = {};
   outcome.status = ExitStatus::kError;
   outcome.messages.push_back("lumar-cli: " + DisplayName(path) +
                              ": holds a NUL byte, which a converted text cannot carry; nothing "
                              "is written");
+}
+
+bool RefuseNulInResult(const std::string& path, std::string_view text, InputOutcome& outcome) {
+  if (!HasNulByte(text)) return false;
+  RefuseResultForNul(path, outcome);
   return true;
+}
+
+bool RefuseWritingBackNul(const std::string& path, InputOutcome& outcome) {
+  return outcome.Fail(path +
+                      ": holds a NUL byte; the text ends there, so writing it back would "
+                      "lose what follows. The file is left untouched");
 }
 
 // Reads the input; a file that -i would cut at a NUL byte is refused.
@@ -53,11 +63,7 @@ bool LoadInput(const std::string& path, const RunContext& context, InputOutcome&
   std::string error;
   if (!input.Load(path, stage, error)) return outcome.Fail(error);
   const std::string_view bytes = input.view();
-  if (context.options.in_place && HasNulByte(bytes)) {
-    return outcome.Fail(path +
-                        ": holds a NUL byte; the text ends there, so writing it back would "
-                        "lose what follows. The file is left untouched");
-  }
+  if (context.options.in_place && HasNulByte(bytes)) return RefuseWritingBackNul(path, outcome);
   outcome.line_end = ChooseLineEnd(context.options.eol, bytes);
   return true;
 }
@@ -145,6 +151,20 @@ bool ConvertUnicode(const std::string& path, const RunContext& context, std::str
 }
 
 }  // namespace
+
+bool RefuseNulWithoutRun(const std::string& path, const RunContext& context,
+                         InputOutcome& outcome) {
+  const CliOptions& options = context.options;
+  if (options.in_place) {
+    RefuseWritingBackNul(path, outcome);
+    return true;
+  }
+  // The Unicode reading, which could leave the text as it came, is tried only when the
+  // source is to be detected; the run's report would need the run.
+  if (options.source == kAuto || options.report != ReportKind::kNone) return false;
+  RefuseResultForNul(path, outcome);
+  return true;
+}
 
 InputOutcome ConvertWholeText(const std::string& path, const RunContext& context,
                               InputStage* stage) {

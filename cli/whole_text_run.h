@@ -17,4 +17,10 @@ namespace lumar::cli {
 InputOutcome ConvertWholeText(const std::string& path, const RunContext& context,
                               InputStage* stage = nullptr);
 
+// The run's outcome for an input that holds a NUL byte, where it is known without reading
+// the text: -i refuses such a file, and with the source given the converted text, which
+// would end at the NUL, is refused (unless a report of the run is asked for). False: only
+// the run can tell.
+bool RefuseNulWithoutRun(const std::string& path, const RunContext& context, InputOutcome& outcome);
+
 }  // namespace lumar::cli

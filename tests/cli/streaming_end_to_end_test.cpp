@@ -338,7 +338,10 @@ long PeakMegabytes(const std::string& args, const std::string& file, bool piped,
   const std::string command =
       piped ? "cat " + Quoted(file) + " | " + measured : measured + " <" + Quoted(file);
   if (std::system(command.c_str()) == -1) return -1;
-  const std::string peak = ReadBytes(folder / "peak.txt");
+  // A run that fails (a refused input) has its status on a line before the figure.
+  std::string peak = ReadBytes(folder / "peak.txt");
+  while (!peak.empty() && peak.back() == '\n') peak.pop_back();
+  peak = peak.substr(peak.find_last_of('\n') + 1);
   return peak.empty() ? -1 : std::stol(peak) / 1024;
 }
 
@@ -360,10 +363,15 @@ TEST_F(StreamingCli, MemoryStaysBoundedWhateverTheInputAndTheThreads) {
   // Base64 of text whose lines end in LF alone decodes into one line, converted in parts.
   const std::string one_line_file =
       folder_.Write("one_line.txt", test::Base64Lines(Prose(kKoi8, 36 << 20), "\n"));
+  // A file that holds a NUL is refused, with the source given or for -i, without being read
+  // whole (a pipe still is).
+  const std::string nul_file =
+      folder_.Write("nul.txt", Prose(kKoi8, 40 << 20) + std::string(1, '\0') + "\n");
   struct Case {
     const char* name;
     const char* args;
     const std::string& file;
+    bool through_a_pipe_too = true;
   };
   const Case cases[] = {
       {"KOI-8 detected", "--threads 8", koi8_file},
@@ -377,9 +385,11 @@ TEST_F(StreamingCli, MemoryStaysBoundedWhateverTheInputAndTheThreads) {
       {"Base64 of LF lines, KOI-8 detected", "--threads 8 --base64", one_line_file},
       {"Base64 of LF lines, KOI-8 to Windows", "--threads 8 --base64 -f koi8 -t cp1251",
        one_line_file},
+      {"a NUL, KOI-8 to UTF-8", "--threads 8 -f koi8 -t utf-8", nul_file, false},
   };
   for (const Case& c : cases) {
     for (const bool piped : {false, true}) {
+      if (piped && !c.through_a_pipe_too) continue;
       const long peak = PeakMegabytes(c.args, c.file, piped, folder_);
       EXPECT_GT(peak, 0) << c.name;
       EXPECT_LT(peak, 40) << c.name << (piped ? ", through a pipe" : ", from a file");
