@@ -9,10 +9,10 @@
 namespace lumar {
 namespace {
 
-// The blocks of depths 2 to max_depth in search order.
-std::vector<ChainBlock> ListBlocks(int max_depth) {
+// The blocks of depths min_depth (at least 2) to max_depth in search order.
+std::vector<ChainBlock> ListBlocks(int min_depth, int max_depth) {
   std::vector<ChainBlock> blocks;
-  for (int depth = 2; depth <= max_depth; ++depth) {
+  for (int depth = std::max(2, min_depth); depth <= max_depth; ++depth) {
     if (depth <= 3) {
       blocks.push_back({depth, Chain{}});
       continue;
@@ -82,13 +82,18 @@ int ResolveThreads(int threads) {
 SearchEnd RunChainSearch(const ChainScorer& scorer, const ChainSearchOptions& options,
                          ChainSearchEvents& events) {
   BlockMerger merger(events);
-  SearchEnd end = SearchDepthOne(scorer, events, merger.best);
+  merger.best = options.known_best;
+  SearchEnd end = SearchEnd::kExhausted;
+  if (options.min_depth <= 1) end = SearchDepthOne(scorer, events, merger.best);
   if (end != SearchEnd::kExhausted || options.max_depth < 2) return end;
 
-  const std::vector<ChainBlock> blocks = ListBlocks(options.max_depth);
+  const std::vector<ChainBlock> blocks = ListBlocks(options.min_depth, options.max_depth);
+  if (blocks.empty()) return end;
   const int threads = ResolveThreads(options.threads);
   // Depths 2 and 3 are one small block each: not worth waking the workers for.
-  const std::size_t here = threads == 1 ? blocks.size() : std::min<std::size_t>(2, blocks.size());
+  const auto small = static_cast<std::size_t>(std::count_if(
+      blocks.begin(), blocks.end(), [](const ChainBlock& b) { return b.depth <= 3; }));
+  const std::size_t here = threads == 1 ? blocks.size() : small;
   bool ended = false;
   end = SearchBlocksHere(scorer, blocks, 0, here, merger, ended);
   if (ended || here == blocks.size()) return end;

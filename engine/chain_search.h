@@ -13,6 +13,10 @@ namespace lumar {
 struct ChainSearchOptions {
   int max_depth = kChainSteps;
   int threads = 1;  // 0: every core
+  // Above 1: the search goes on from this depth, the shallower chains done, whose best
+  // count was `known_best`.
+  int min_depth = 1;
+  int known_best = 0;
 };
 
 // Runs the search in search order; the result equals scoring every chain one after the

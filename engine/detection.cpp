@@ -151,7 +151,23 @@ bool AutoDetect(EngineState& state, WindowElements& window) {
   DetectionEvents events(state, window);
   ChainSearchOptions options;
   options.threads = state.detection_threads;
-  const SearchEnd end = RunChainSearch(scorer, options, events);
+  bool past_signs = false;
+  if (state.cfg.ThoroughDetection) options.max_depth = kDepthBeforeSignsWalk;
+  SearchEnd end = RunChainSearch(scorer, options, events);
+  // The chain whose text the pane shows, and whether through UTF-8.
+  Chain shown = detection.best_chain;
+  bool shown_utf8 = state.utf8_source;
+  if (state.cfg.ThoroughDetection && end == SearchEnd::kExhausted) {
+    past_signs = TakeChainPastSigns(state, window);
+    if (!past_signs) {
+      options.min_depth = kDepthBeforeSignsWalk + 1;
+      options.max_depth = kChainSteps;
+      options.known_best = detection.best_count;
+      end = RunChainSearch(scorer, options, events);
+      shown = detection.best_chain;
+      shown_utf8 = state.utf8_source;
+    }
+  }
   if (end == SearchEnd::kStopped) {
     window.SetStatus(UserBreakText(state.cfg.English));
     FinishDetection(state, window);
@@ -159,14 +175,13 @@ bool AutoDetect(EngineState& state, WindowElements& window) {
     events.ShowPendingText();
   }
   if (state.cfg.ThoroughDetection) {
-    const Chain searched = detection.best_chain;
     // Stop keeps what the search found, but that too is claimed only once confirmed.
-    const bool walk = end == SearchEnd::kImproved;
+    const bool walk = end == SearchEnd::kImproved || past_signs;
     if (!WeighReadings(state, window, walk)) {
       detection.best_chain = Chain{};
       state.utf8_source = false;
       FinishDetection(state, window);
-    } else if (detection.best_chain != searched) {
+    } else if (detection.best_chain != shown || state.utf8_source != shown_utf8) {
       FinishDetection(state, window);
     }
   }

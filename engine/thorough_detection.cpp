@@ -246,7 +246,7 @@ std::vector<ThoroughCandidate> ChainCandidates(EngineState& state, WindowElement
   DetectionState& detection = state.detection;
   const int min_count = CountAtLimit(state.cfg.DetectionLimit, detection.sample.size());
   std::vector<ThoroughCandidate> chains;
-  if (detection.best_count < min_count) {
+  if (!walk && detection.best_count < min_count) {
     // Lone signs ("—", "№", "«в»") are sample words no chain makes Russian, so a short
     // text of right Russian may stay below the limit under its own reading: once the whole
     // search found nothing better, the short readings are still weighed, and claimed only
@@ -601,6 +601,21 @@ bool WeighReadingsAsSearched(EngineState& state, WindowElements& window, bool wa
 }
 
 }  // namespace
+
+bool TakeChainPastSigns(EngineState& state, WindowElements& window) {
+  DetectionState& detection = state.detection;
+  const int min_count = CountAtLimit(state.cfg.DetectionLimit, detection.sample.size());
+  if (min_count > static_cast<int>(detection.sample.size()) || state.stop.load()) return false;
+  const std::function<bool()> keep_going = [&] {
+    window.ProcessPendingEvents();
+    return !state.stop.load();
+  };
+  const std::vector<ThoroughCandidate> chains =
+      CollectCandidates(detection.sample, kDepthBeforeSignsWalk, min_count, keep_going);
+  if (chains.empty()) return false;
+  TakeAsBest(state, chains.front(), false);
+  return true;
+}
 
 bool WeighReadings(EngineState& state, WindowElements& window, bool walk) {
   if (state.utf8_source && state.cfg.ThoroughDetection) {

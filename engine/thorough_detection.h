@@ -37,4 +37,18 @@ int CountAtLimit(int limit, std::size_t sample_size);
 // the text as it was. Sets the verdict fields of the detection state.
 bool WeighReadings(EngineState& state, WindowElements& window, bool walk);
 
+// In the thorough mode the search first runs up to this depth. A typeset text's signs
+// ("—", "№", "«в»") are sample words that the right chain gives back and the word test
+// refuses, so the search's count may keep its chain below the limit while only the deepest
+// chains, that make the signs letters, pass it: a search of all eight depths, seconds long,
+// that ends with nothing. Chains of this depth that reach the limit once signs leave the
+// count are weighed instead.
+inline constexpr int kDepthBeforeSignsWalk = 4;
+
+// After the search up to kDepthBeforeSignsWalk ended below the limit: the first chain that
+// reaches the limit with signs of print left out of the count (as the walk of WeighReadings
+// counts) becomes the search's best, and true says WeighReadings is to walk from it. False,
+// with the detection untouched, when there is none or Stop was pressed.
+bool TakeChainPastSigns(EngineState& state, WindowElements& window);
+
 }  // namespace lumar

@@ -76,6 +76,28 @@ TEST(ChainSearch, MatchesTheLiteralSearchAtDepthFour) {
   }
 }
 
+// The search run to one depth, then on from the next with the best count it had, reports
+// the improvements of one whole search, in order, whatever the number of threads.
+TEST(ChainSearch, GoingOnFromADepthIsTheWholeSearch) {
+  const Chain garble{3, 10, 6, 2, 9, 0, 0, 0};
+  std::vector<std::string> sample;
+  for (int i = 0; i < 10; ++i) sample.push_back(ApplyChain(test::W(kWords[i]), garble));
+  const ChainScorer scorer(sample);
+  for (const int threads : {1, 3}) {
+    Recorder whole(sample.size(), false, 101);
+    RunChainSearch(scorer, {5, threads}, whole);
+    ASSERT_FALSE(whole.found.empty());
+    ASSERT_GE(ChainDepth(whole.found.back().chain), 4);
+    for (const int split : {1, 2, 3, 4}) {
+      Recorder parts(sample.size(), false, 101);
+      RunChainSearch(scorer, {split, threads}, parts);
+      const int best = parts.found.empty() ? 0 : parts.found.back().count;
+      RunChainSearch(scorer, {5, threads, split + 1, best}, parts);
+      EXPECT_EQ(parts.found, whole.found) << "threads " << threads << " split " << split;
+    }
+  }
+}
+
 TEST(ChainSearch, ProgressIsShownForEverySweep) {
   const std::vector<std::string> sample{test::W("дом")};
   const ChainScorer scorer(sample);

@@ -196,6 +196,58 @@ INSTANTIATE_TEST_SUITE_P(
                   Steps({1})}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
+// A page of typeset lines, each with a word in guillemets, a dash, a number sign and an
+// ellipsis. Its sample keeps only words not seen before, so the common short words leave it
+// and the signs and the words in guillemets stay: the right chain's count is far below the
+// limit, and only deep chains that make the signs letters could pass it.
+std::string TypesetLine(int line) {
+  static constexpr const char* kLines[] = {
+      "Файл «настроек» не найден — проверьте путь № 1…",
+      "Не удалось открыть «журнал» в каталоге — нет прав № 2…",
+      "Сервер «почты» не отвечает — повторите попытку позже № 3…",
+      "Введите «имя» пользователя и пароль — поле пустое № 4…",
+      "Ошибка в «строке» запроса — неизвестный оператор № 5…",
+      "Соединение с «базой» данных прервано — ждите № 6…",
+      "Программа «Редактор» закрыта — изменения сохранены № 7…",
+      "Не задан «адрес» сервера в настройках — укажите его № 8…",
+      "Документ «отчёт» уже открыт в другом окне — закройте его № 9…",
+      "Выберите «папку» для сохранения и нажмите кнопку — готово № 10…",
+      "Размер «файла» превышает предел — сожмите его № 11…",
+      "Обновление «пакетов» завершено — перезапустите систему № 12…",
+  };
+  return W(kLines[line % std::size(kLines)]);
+}
+
+TextLines TypesetPage() {
+  TextLines page;
+  for (int line = 0; line < 24; ++line) page.push_back(TypesetLine(line));
+  return page;
+}
+
+class TypesetPagesComeBack : public ThoroughDetection,
+                             public ::testing::WithParamInterface<Chain> {};
+
+// The chains of up to four steps are weighed with the signs left out of the count, so the
+// page comes back byte for byte, at once.
+TEST_P(TypesetPagesComeBack, ExactlyAfterTwoToFourWrongConversions) {
+  const TextLines original = TypesetPage();
+  TextLines wrong;
+  for (const std::string& line : original) wrong.push_back(Apply(GetParam(), line));
+  const Outcome thorough = Detect(wrong, {.thorough = true, .utf8_box = true});
+  EXPECT_TRUE(thorough.detected);
+  EXPECT_EQ(thorough.text_pane, original);
+  EXPECT_FALSE(thorough.utf8);
+  EXPECT_EQ(Apply(thorough.best, wrong[0]), original[0]);
+  // The search's own count of the right chain stays below the limit, and the search went
+  // no deeper than four steps: all eight depths take seconds.
+  EXPECT_LT(thorough.percentage, 80);
+  EXPECT_LE(state->detection.depth_shown, kDepthBeforeSignsWalk);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chains, TypesetPagesComeBack,
+                         ::testing::Values(Steps({1, 2}), Steps({10, 9}), Steps({4, 9, 11}),
+                                           Steps({12, 4, 9, 5}), Steps({4, 8, 5, 7})));
+
 TEST_F(ThoroughDetection, WinnerLeadsTheReportTheWordListsAndTheTableTowardsTheTarget) {
   const std::string original = Protocol();
   const TextLines wrong = {Apply(Steps({4, 1}), original)};
