@@ -30,6 +30,8 @@ constexpr std::size_t kMinEightBitLetters = 3;
 // average, where made-up pairs and triples of accented letters score below -3.3 bits.
 constexpr std::size_t kShortTextLetters = 6;
 constexpr double kSureBitsPerTrigram = -3.2;
+// The fewest Russian letters the text as it stands must hold to be taken for Russian.
+constexpr std::size_t kMinAsItStandsLetters = 2;
 // Above this many bytes a text that is well-formed UTF-8 is not 8-bit by chance.
 constexpr std::size_t kChanceUtf8Bytes = 256;
 // A text as it stands is not taken for Russian when one word in this many, or more, is
@@ -348,6 +350,10 @@ UnicodeReading ReadUnicodeText(std::string_view utf8) {
       [](const UnicodeStep& st) { return st.kind == UnicodeStepKind::kCodePageReadAs; });
   if (code_page && RussianLetters(candidates[winner]) < kMinEightBitLetters) return reading;
   if (code_page && !ClearlySureIfShort(candidates[winner])) return reading;
+  // Nor does a lone letter as the text stands: CP866 "Её" read as Windows-1251 is "…с",
+  // "Фраза" is "”а § ", and "с" and "а" are words.
+  if (readings[winner].steps.empty() && RussianLetters(candidates[winner]) < kMinAsItStandsLetters)
+    return reading;
   // Bulgarian and Belarusian lines without a letter of their own read as Russian to the
   // model and the word test; as they stand, they are right text in another language. A
   // way back that gives such spellings ("не ёсць" read back as "не Юсць") gives no Russian.

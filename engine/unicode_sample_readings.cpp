@@ -293,6 +293,10 @@ void DropPunctuationPositions(std::vector<SampleReading>& readings) {
     for (std::size_t r = 0; r < rivals; ++r) {
       const std::u32string& word = readings[r].words[k];
       if (word.size() == as_is[k].size() && IsOnlyPunctuation(word)) drop[k] = true;
+      // A Latin word in quotes ("«left»" in a Russian line): no misreading makes ASCII
+      // letters, so the reading kept them as the text had them, and the letter model, which
+      // knows Russian alone, would charge each of them as a misspelling in every reading.
+      if (IsLatinWordInSigns(word)) drop[k] = true;
       // A word too damaged to read back stands as it came in that reading: through a
       // Cyrillic set ("аОббббббаВббб" for "отсутствуют" as ISO 8859-5, bytes dropped) it
       // would be charged as a misspelt Russian word, which the text as it stands is too.

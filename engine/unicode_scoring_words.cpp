@@ -1,5 +1,7 @@
 #include "engine/unicode_scoring_words.h"
 
+#include <algorithm>
+
 #include "engine/misread_bytes.h"
 
 namespace lumar {
@@ -50,6 +52,13 @@ bool IsOnlyPunctuation(std::u32string_view word) {
     if (!EdgePunctuation(static_cast<Byte>(table[c]))) return false;
   }
   return true;
+}
+
+bool IsLatinWordInSigns(std::u32string_view word) {
+  const std::string bytes = ScoringWord(word);
+  if (bytes.empty() || bytes.size() == word.size()) return false;
+  return std::all_of(bytes.begin(), bytes.end(),
+                     [](char ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'); });
 }
 
 std::string WindowsBytes(std::u32string_view word) {

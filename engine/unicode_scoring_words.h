@@ -23,5 +23,8 @@ std::string WindowsBytes(std::u32string_view word);
 bool IsEdgePunctuation(unsigned char b);
 // ScoringWord(word) would be empty: the word is punctuation only.
 bool IsOnlyPunctuation(std::u32string_view word);
+// ASCII letters alone once the punctuation at either end is cut off, with some of that
+// punctuation not ASCII: a Latin word in quotes or dashes ("«left»").
+bool IsLatinWordInSigns(std::u32string_view word);
 
 }  // namespace lumar

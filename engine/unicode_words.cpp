@@ -20,6 +20,14 @@ constexpr bool SeparatesWords(char32_t c) {
   return !((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'));
 }
 
+// Russian text declines a Latin word by an ending after an apostrophe ("postmaster'е",
+// "Windows'а"): the ending is no word of its own, and as one ("е") the word test refuses it.
+bool EndsLatinWord(std::string_view text, std::size_t start) {
+  if (start < 2 || text[start - 1] != '\'') return false;
+  const char before = text[start - 2];
+  return (before >= 'A' && before <= 'Z') || (before >= 'a' && before <= 'z');
+}
+
 void CollectWords(std::string_view text, std::size_t from, std::size_t to, std::size_t limit,
                   std::vector<std::u32string>& words) {
   std::size_t taken = 0;
@@ -29,7 +37,7 @@ void CollectWords(std::string_view text, std::size_t from, std::size_t to, std::
     std::size_t end = i;
     while (end < to && !SeparatesWords(static_cast<unsigned char>(text[end]))) ++end;
     const std::string_view word = text.substr(i, end - i);
-    if (HasNonAsciiByte(word)) {
+    if (HasNonAsciiByte(word) && !EndsLatinWord(text, i)) {
       DecodeUtf8(word, words.emplace_back());  // the text is well-formed UTF-8
       ++taken;
     }

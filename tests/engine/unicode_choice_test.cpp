@@ -25,6 +25,10 @@ constexpr const char* kPlain =
 constexpr const char* kLatinJoined =
     "-l, --next-wal-file=ФАЙЛWAL задать минимальное начальное положение для нового WAL";
 
+constexpr const char* kLatinQuoted =
+    "Направление для выполнения вторичного нажатия мышью («left» — влево; «right» — вправо; "
+    "«up» — вверх; «down» — вниз).";
+
 constexpr const char* kCamelCaseName =
     "Документ открыт в МойОфис\n"
     "Программа сохраняет файл во временную папку и затем переименовывает его.\n";
@@ -157,6 +161,18 @@ const ReadingCase kCases[] = {
     {"OneLatin1Sign", "¢", "¢", Claim::kEither, 0},
     {"CjkAndEmoji", "日本語のテキスト 🙂 €", "日本語のテキスト 🙂 €",
      Claim::kEither, 0},
+    // Latin words in quotes, and a Russian ending on a Latin word, are no misspelt Russian
+    // words: the model, which knows Russian alone, would hold back the right line for them.
+    {"RussianWithLatinWordsInGuillemets", kLatinQuoted, kLatinQuoted, kYes, 0},
+    {"RussianEndingOnALatinWord",
+     "сбой select() в postmaster'е:", "сбой select() в postmaster'е:", kYes, 0},
+    // A lone letter among signs is no Russian text: CP866 "Её" and "Фраза" read as
+    // Windows-1251 are "…с" and "”а § ", and "с" and "а" are words.
+    {"Cp866AsWindows1251LoneLetterAfterDots", InPage("Её", Charset::kCp866, Charset::kWindows1251),
+     InPage("Её", Charset::kCp866, Charset::kWindows1251), kNo, 0},
+    {"Cp866AsWindows1251LoneLetterAmongSigns",
+     InPage("Фраза", Charset::kCp866, Charset::kWindows1251),
+     InPage("Фраза", Charset::kCp866, Charset::kWindows1251), kNo, 0},
     {"CrLfAndNoFinalLineEnd", std::string(kPlain) + "\r\n" + kTypography,
      std::string(kPlain) + "\r\n" + kTypography, kYes, 0},
     // Right text of another alphabet, or Russian whose signs a code page would make letters,
@@ -226,6 +242,8 @@ const ReadingCase kCases[] = {
     {"Utf8AsWindows1252", forms::Utf8ReadAs(kTypography, Charset::kWindows1252), kTypography, kYes,
      1},
     {"Utf8AsLatin1", forms::Utf8ReadAs(kTypography, Charset::kLatin1), kTypography, kYes, 1},
+    {"Utf8AsWindows1251LatinWordsInGuillemets",
+     forms::Utf8ReadAs(kLatinQuoted, Charset::kWindows1251), kLatinQuoted, kYes, 1},
     {"Utf8AsWindows1251Twice", forms::Utf8ReadAs(kTypography, Charset::kWindows1251, 2),
      kTypography, kYes, 2},
     // Three times over on a line of three words: each step shows in the characters, so a
