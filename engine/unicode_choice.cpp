@@ -58,15 +58,13 @@ bool ReadsAsRussianProse(const ReadingCandidate& as_is, const ReadingScore& scor
   return score.bits_per_trigram >= kProseBitsPerTrigram;
 }
 
-// Readings that only turn letters of the text as it stands into signs leave the weighing:
-// a sign charged little more than an unlikely letter made them rivals of the text as it
-// stands ("…сли" against "Если"), and a repair that does nothing else is never claimed.
-void DropReadingsOfSignsForLetters(std::vector<SampleReading>& readings,
-                                   std::vector<ReadingCandidate>& candidates,
-                                   std::vector<ReadingScore>& scores) {
+// The readings after the first for which `leaves` holds leave the weighing.
+template <typename Leaves>
+bool DropReadings(std::vector<SampleReading>& readings, std::vector<ReadingCandidate>& candidates,
+                  std::vector<ReadingScore>& scores, Leaves leaves) {
   std::size_t kept = 1;
   for (std::size_t r = 1; r < readings.size(); ++r) {
-    if (OnlySignsForLetters(readings[r], readings.front())) continue;
+    if (leaves(readings[r])) continue;
     if (kept != r) {
       readings[kept] = std::move(readings[r]);
       candidates[kept] = std::move(candidates[r]);
@@ -74,9 +72,59 @@ void DropReadingsOfSignsForLetters(std::vector<SampleReading>& readings,
     }
     ++kept;
   }
+  const bool dropped = kept != readings.size();
   readings.resize(kept);
   candidates.resize(kept);
   scores.resize(kept);
+  return dropped;
+}
+
+// Readings that only turn letters of the text as it stands into signs leave the weighing:
+// a sign charged little more than an unlikely letter made them rivals of the text as it
+// stands ("…сли" against "Если"), and a repair that does nothing else is never claimed.
+void DropReadingsOfSignsForLetters(std::vector<SampleReading>& readings,
+                                   std::vector<ReadingCandidate>& candidates,
+                                   std::vector<ReadingScore>& scores) {
+  DropReadings(readings, candidates, scores,
+               [&](const SampleReading& r) { return OnlySignsForLetters(r, readings.front()); });
+}
+
+// The reading changes no word of letters of the text as it stands, only words of signs
+// ("€" into "И" or "я", Mac Cyrillic and Windows-1251 read as each other).
+bool OnlyLettersForSigns(const SampleReading& reading, const SampleReading& as_is) {
+  const auto changes_only_signs = [](const std::vector<std::u32string>& before,
+                                     const std::vector<std::u32string>& after) {
+    if (before.size() != after.size()) return false;
+    for (std::size_t k = 0; k < before.size(); ++k) {
+      if (before[k] != after[k] &&
+          std::any_of(before[k].begin(), before[k].end(), IsLetterOfSomeScript))
+        return false;
+    }
+    return true;
+  };
+  return changes_only_signs(as_is.words, reading.words) &&
+         changes_only_signs(as_is.dropped, reading.dropped);
+}
+
+// Such a reading by a code page read as another is weighed against the letters of the
+// words it refuses: the page misreads whole lines, and a line that holds a word the step
+// cannot have come from ("Билет", whose "Б" would have been Mac Cyrillic "Ѕ") was not
+// misread so. Where no line of the text takes the step (RepairLines refuses it as the
+// winner) and it split the choice with the text as it stands, it leaves the weighing.
+// Asked only of a text whose sample is all of it, and only when the choice is split.
+constexpr std::size_t kWholeSampleBytes = 64 * 1024;
+
+bool DropSignReadingsNoLineTakes(std::string_view utf8, std::vector<SampleReading>& readings,
+                                 std::vector<ReadingCandidate>& candidates,
+                                 std::vector<ReadingScore>& scores) {
+  if (utf8.size() >= kWholeSampleBytes) return false;
+  return DropReadings(readings, candidates, scores, [&](const SampleReading& r) {
+    const bool code_page = std::all_of(r.steps.begin(), r.steps.end(), [](const UnicodeStep& st) {
+      return st.kind == UnicodeStepKind::kCodePageReadAs;
+    });
+    return code_page && OnlyLettersForSigns(r, readings.front()) &&
+           !RepairLines(utf8, r.steps).has_value();
+  });
 }
 
 bool ClearlySureIfShort(const ReadingCandidate& candidate) {
@@ -328,6 +376,8 @@ UnicodeReading ReadUnicodeText(std::string_view utf8) {
                            ReadsAsRussianProse(candidates.front(), scores.front());
   if (as_is_first) DropReadingsOfSignsForLetters(readings, candidates, scores);
   ReadingChoice choice = ChooseReading(candidates, scores);
+  if (!choice.winner && DropSignReadingsNoLineTakes(utf8, readings, candidates, scores))
+    choice = ChooseReading(candidates, scores);
   if (!choice.winner) {
     std::vector<bool> left_out = TwinsOfFewerLetters(readings, choice);
     const std::vector<bool> parts = PartsOfOtherReadings(readings, choice);

@@ -55,10 +55,18 @@ bool IsOnlyPunctuation(std::u32string_view word) {
 }
 
 bool IsLatinWordInSigns(std::u32string_view word) {
-  const std::string bytes = ScoringWord(word);
-  if (bytes.empty() || bytes.size() == word.size()) return false;
-  return std::all_of(bytes.begin(), bytes.end(),
-                     [](char ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'); });
+  const auto ascii_letter = [](char32_t c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+  };
+  // Asked of every word of the sample: most hold no ASCII letter at all.
+  const auto first = std::find_if(word.begin(), word.end(), ascii_letter);
+  if (first == word.end()) return false;
+  const auto last = std::find_if(word.rbegin(), word.rend(), ascii_letter).base();
+  if (first == word.begin() && last == word.end()) return false;
+  if (!std::all_of(first, last, ascii_letter)) return false;
+  const auto punctuation = [](char32_t c) { return IsOnlyPunctuation(std::u32string_view(&c, 1)); };
+  return std::all_of(word.begin(), first, punctuation) &&
+         std::all_of(last, word.end(), punctuation);
 }
 
 std::string WindowsBytes(std::u32string_view word) {

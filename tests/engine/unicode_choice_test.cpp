@@ -166,6 +166,13 @@ const ReadingCase kCases[] = {
     {"RussianWithLatinWordsInGuillemets", kLatinQuoted, kLatinQuoted, kYes, 0},
     {"RussianEndingOnALatinWord",
      "сбой select() в postmaster'е:", "сбой select() в postmaster'е:", kYes, 0},
+    // Mac Cyrillic and Windows-1251 read as each other turn a lone "€" into "И" or "я", but
+    // cannot take "Билет" or "Счёт" (their capital would have been "Ѕ" or a sign): no line
+    // takes such a step, and right text stands as it is.
+    {"RussianEuroBesideACapital", "Билет стоит 15 € — дешевле, чем в прошлом году.",
+     "Билет стоит 15 € — дешевле, чем в прошлом году.", kYes, 0},
+    {"RussianEuroAfterDigits", "Счёт на 3 450 € оплачен полностью — спасибо за терпение.",
+     "Счёт на 3 450 € оплачен полностью — спасибо за терпение.", kYes, 0},
     // A lone letter among signs is no Russian text: CP866 "Её" and "Фраза" read as
     // Windows-1251 are "…с" and "”а § ", and "с" and "а" are words.
     {"Cp866AsWindows1251LoneLetterAfterDots", InPage("Её", Charset::kCp866, Charset::kWindows1251),
