@@ -58,13 +58,13 @@ bool ReadsAsRussianProse(const ReadingCandidate& as_is, const ReadingScore& scor
   return score.bits_per_trigram >= kProseBitsPerTrigram;
 }
 
-// The readings after the first for which `leaves` holds leave the weighing.
+// The readings after the first whose index `leaves` holds for leave the weighing.
 template <typename Leaves>
 bool DropReadings(std::vector<SampleReading>& readings, std::vector<ReadingCandidate>& candidates,
                   std::vector<ReadingScore>& scores, Leaves leaves) {
   std::size_t kept = 1;
   for (std::size_t r = 1; r < readings.size(); ++r) {
-    if (leaves(readings[r])) continue;
+    if (leaves(r)) continue;
     if (kept != r) {
       readings[kept] = std::move(readings[r]);
       candidates[kept] = std::move(candidates[r]);
@@ -86,7 +86,36 @@ void DropReadingsOfSignsForLetters(std::vector<SampleReading>& readings,
                                    std::vector<ReadingCandidate>& candidates,
                                    std::vector<ReadingScore>& scores) {
   DropReadings(readings, candidates, scores,
-               [&](const SampleReading& r) { return OnlySignsForLetters(r, readings.front()); });
+               [&](std::size_t r) { return OnlySignsForLetters(readings[r], readings.front()); });
+}
+
+// Below this many bytes the sample is all of the text.
+constexpr std::size_t kWholeSampleBytes = 64 * 1024;
+
+// Readings that put the text right alike are one reading: the careless forms of UTF-8 read
+// as Latin-1 and as Windows-1252 guess other letters for the bytes both lost ("трение" and
+// "ссение" for "ÑÑение"), but where the guess is unsure the repair keeps what the misreading
+// left, and both give the same text. Of such readings only the likeliest stays in the
+// weighing, where they split the choice and nothing else settled it. Asked only of a text
+// whose sample is all of it.
+bool DropReadingsRepairingAlike(std::string_view utf8, std::vector<SampleReading>& readings,
+                                std::vector<ReadingCandidate>& candidates,
+                                std::vector<ReadingScore>& scores) {
+  if (utf8.size() >= kWholeSampleBytes) return false;
+  std::vector<std::optional<std::string>> repairs(readings.size());
+  for (std::size_t r = 1; r < readings.size(); ++r) {
+    if (std::optional<RepairedLines> repaired = RepairLines(utf8, readings[r].steps))
+      repairs[r] = std::move(repaired->text);
+  }
+  std::vector<bool> alike(readings.size(), false);
+  for (std::size_t r = 1; r < readings.size(); ++r) {
+    for (std::size_t k = 1; k < readings.size() && repairs[r] && !alike[r]; ++k) {
+      alike[r] = k != r && repairs[k] == repairs[r] &&
+                 (scores[k].choice_bits > scores[r].choice_bits ||
+                  (scores[k].choice_bits == scores[r].choice_bits && k < r));
+    }
+  }
+  return DropReadings(readings, candidates, scores, [&](std::size_t r) { return alike[r]; });
 }
 
 // The reading changes no word of letters of the text as it stands, only words of signs
@@ -112,13 +141,12 @@ bool OnlyLettersForSigns(const SampleReading& reading, const SampleReading& as_i
 // misread so. Where no line of the text takes the step (RepairLines refuses it as the
 // winner) and it split the choice with the text as it stands, it leaves the weighing.
 // Asked only of a text whose sample is all of it, and only when the choice is split.
-constexpr std::size_t kWholeSampleBytes = 64 * 1024;
-
 bool DropSignReadingsNoLineTakes(std::string_view utf8, std::vector<SampleReading>& readings,
                                  std::vector<ReadingCandidate>& candidates,
                                  std::vector<ReadingScore>& scores) {
   if (utf8.size() >= kWholeSampleBytes) return false;
-  return DropReadings(readings, candidates, scores, [&](const SampleReading& r) {
+  return DropReadings(readings, candidates, scores, [&](std::size_t k) {
+    const SampleReading& r = readings[k];
     const bool code_page = std::all_of(r.steps.begin(), r.steps.end(), [](const UnicodeStep& st) {
       return st.kind == UnicodeStepKind::kCodePageReadAs;
     });
@@ -343,6 +371,18 @@ void ChooseAgainWithout(const std::vector<bool>& left_out,
   choice = std::move(again);
 }
 
+// The choice made again without the twins of fewer letters and the parts of other readings,
+// which split it.
+void ChooseAgainWithoutTwinsOrParts(const std::vector<SampleReading>& readings,
+                                    const std::vector<ReadingCandidate>& candidates,
+                                    const std::vector<ReadingScore>& scores,
+                                    ReadingChoice& choice) {
+  std::vector<bool> left_out = TwinsOfFewerLetters(readings, choice);
+  const std::vector<bool> parts = PartsOfOtherReadings(readings, choice);
+  for (std::size_t r = 0; r < left_out.size(); ++r) left_out[r] = left_out[r] || parts[r];
+  ChooseAgainWithout(left_out, candidates, scores, choice);
+}
+
 }  // namespace
 
 UnicodeReading ReadUnicodeText(std::string_view utf8) {
@@ -378,11 +418,10 @@ UnicodeReading ReadUnicodeText(std::string_view utf8) {
   ReadingChoice choice = ChooseReading(candidates, scores);
   if (!choice.winner && DropSignReadingsNoLineTakes(utf8, readings, candidates, scores))
     choice = ChooseReading(candidates, scores);
-  if (!choice.winner) {
-    std::vector<bool> left_out = TwinsOfFewerLetters(readings, choice);
-    const std::vector<bool> parts = PartsOfOtherReadings(readings, choice);
-    for (std::size_t r = 0; r < left_out.size(); ++r) left_out[r] = left_out[r] || parts[r];
-    ChooseAgainWithout(left_out, candidates, scores, choice);
+  if (!choice.winner) ChooseAgainWithoutTwinsOrParts(readings, candidates, scores, choice);
+  if (!choice.winner && DropReadingsRepairingAlike(utf8, readings, candidates, scores)) {
+    choice = ChooseReading(candidates, scores);
+    if (!choice.winner) ChooseAgainWithoutTwinsOrParts(readings, candidates, scores, choice);
   }
   reading.confidence = choice.confidence;
   reading.confirmed_percent = choice.confirmed_percent;

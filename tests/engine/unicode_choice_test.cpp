@@ -545,6 +545,11 @@ constexpr const char* kHeavilyLost[] = {
     "Сравнение методов синхронизации файлов при однократной записи КБ:\n",
 };
 
+// A word alone: Latin-1 and Windows-1252 guess other letters for the bytes both lost
+// ("трение" and "ссение" for "чтение"), but where the guess is unsure both keep what the
+// misreading left, and the text they give is the same.
+constexpr const char* kLoneWords[] = {"чтение", "Последний", "столбец", "параметры"};
+
 std::vector<CarelessCase> CarelessCases() {
   std::vector<CarelessCase> cases;
   for (const Lost lost : {Lost::kDropped, Lost::kQuestionMark, Lost::kReplacementChar}) {
@@ -553,6 +558,7 @@ std::vector<CarelessCase> CarelessCases() {
       cases.push_back({kPlain, c, lost});
     for (const Charset c : {Charset::kWindows1251, Charset::kWindows1252})
       cases.push_back({kTypography, c, lost});
+    for (const char* text : kLoneWords) cases.push_back({text, Charset::kLatin1, lost});
     for (const char* text : kHeavilyLost) {
       cases.push_back({text, Charset::kLatin1, lost});
       cases.push_back({text, Charset::kIso88595, lost});
