@@ -263,6 +263,25 @@ WordCase CaseOf(const std::u32string& word) {
   return WordCase::kOther;
 }
 
+// A short reading by a code page is also sure where it puts the case of every word right:
+// each word stands in a case no text is written in (a small letter before capitals,
+// "оПЮБЮ", what Windows-1251 "Права" read as KOI8-R shows), and reads back as a Russian word
+// form of three letters or more in the case of prose ("Права").
+bool PutsCaseRight(const std::vector<std::u32string>& as_is,
+                   const std::vector<std::u32string>& reading, const ReadingCandidate& candidate) {
+  if (as_is.empty() || as_is.size() != reading.size() || candidate.sample.size() != reading.size())
+    return false;
+  for (std::size_t k = 0; k < as_is.size(); ++k) {
+    if (as_is[k].empty() || !(as_is[k][0] >= 0x0430 && as_is[k][0] <= 0x045F)) return false;
+    if (CaseOf(as_is[k]) != WordCase::kOther) return false;
+    const WordCase after = CaseOf(reading[k]);
+    if (after != WordCase::kSmall && after != WordCase::kCapital) return false;
+    const std::string& word = candidate.sample[k];
+    if (word.size() < 3 || !IsKnownWordForm(word)) return false;
+  }
+  return true;
+}
+
 // Every word keeps its case: a code page read as another that moves letters within one
 // case gives no sign a right text lacks, only other letters.
 bool KeepsCase(const std::vector<std::u32string>& before,
@@ -438,7 +457,9 @@ UnicodeReading ReadUnicodeText(std::string_view utf8) {
       readings[winner].steps.begin(), readings[winner].steps.end(),
       [](const UnicodeStep& st) { return st.kind == UnicodeStepKind::kCodePageReadAs; });
   if (code_page && RussianLetters(candidates[winner]) < kMinEightBitLetters) return reading;
-  if (code_page && !ClearlySureIfShort(candidates[winner])) return reading;
+  if (code_page && !ClearlySureIfShort(candidates[winner]) &&
+      !PutsCaseRight(readings.front().words, readings[winner].words, candidates[winner]))
+    return reading;
   // Nor does a lone letter as the text stands: CP866 "Её" read as Windows-1251 is "…с",
   // "Фраза" is "”а § ", and "с" and "а" are words.
   if (readings[winner].steps.empty() && RussianLetters(candidates[winner]) < kMinAsItStandsLetters)

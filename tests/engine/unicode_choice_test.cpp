@@ -210,6 +210,15 @@ const ReadingCase kCases[] = {
     {"OneSmallWordKoi8CaseSwap", "велювс", "велювс", kNo, 0},
     {"OneCapitalsWordKoi8CaseSwap", InPage("ОШИБКА", Charset::kWindows1251, Charset::kKoi8R),
      "ОШИБКА", kYes, 1},
+    // One word read as KOI8-R, its capital small and its small letters capitals: the way
+    // back puts the case right and gives a Russian word form, which a word of a few letters
+    // needs, as the model alone is not sure of it. One in capitals alone may be right as it
+    // stands ("МЕР").
+    {"OneCapitalisedWordKoi8CaseSwap", InPage("Права", Charset::kWindows1251, Charset::kKoi8R),
+     "Права", kYes, 1},
+    {"OneCapitalisedWordKoi8AsWindows1251", InPage("Если", Charset::kKoi8R, Charset::kWindows1251),
+     "Если", kYes, 1},
+    {"OneCapitalsWordMayBeRight", "МЕР", "МЕР", Claim::kEither, 0},
     // A capital that Mac Cyrillic would show as a closing quote: "»ерусалим" is no reading.
     {"Windows1251AsKoi8CapitalisedName",
      InPage("Иерусалим", Charset::kWindows1251, Charset::kKoi8R), "Иерусалим", kYes, 1},
