@@ -223,6 +223,8 @@ bool QuotesPair(const std::vector<std::u32string>& words,
   for (const auto* list : {&words, &signs}) {
     for (const std::u32string& word : *list) {
       for (const char32_t c : word) {
+        // Every quote but the guillemets lies in U+2018..U+201E: a letter passes at once.
+        if ((c < U'‘' || c > U'„') && c != U'«' && c != U'»') continue;
         guillemets += c == U'«' ? 1 : c == U'»' ? -1 : 0;
         low += c == U'„' ? 1 : 0;
         single_low += c == U'‚' ? 1 : 0;
