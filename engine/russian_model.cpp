@@ -57,6 +57,15 @@ constexpr std::string_view kClosingBytes = "\x85\x94\xBB";
 constexpr std::string_view kOpeningBytes = "\x84\xAB";
 constexpr double kLoneSignBits = -6.0;
 constexpr double kSignInWordBits = -12.0;
+// The signs of print that stand between spaces as words do: the dashes, the ellipsis, the
+// bullet, the number, section and copyright signs. A quote stands beside the word it opens
+// or closes, and other signs alone ("¬", "¤", the byte of a character Windows-1251 cannot
+// hold) are what a wrong step leaves of a letter.
+constexpr std::string_view kStandingBytes = "\x85\x95\x96\x97\xA7\xA9\xB9";
+
+bool IsStandingSign(std::string_view word) {
+  return word.size() == 1 && kStandingBytes.find(word[0]) != std::string_view::npos;
+}
 
 bool AtLettersEdge(std::string_view word, std::size_t i) {
   return i == 0 || i + 1 == word.size() ||
@@ -128,6 +137,10 @@ WordModelScore ScoreWordLetters(std::string_view word1251) {
     b = c;
   }
   close_piece();
+  // A sign standing alone ("—", "№") ends as a word of one letter does, and its end is
+  // predicted too: were it a trigram short, a reading that makes the sign a letter would
+  // save the price of the missing trigram on it ("—" read as a lone "С").
+  if (IsStandingSign(word1251)) ++score.trigrams;
   if (score.trigrams == 0) {
     score.bits = kForeignCharacterBits;
     score.trigrams = 1;

@@ -34,8 +34,10 @@ std::string_view WithoutNeutralEnds(std::string_view word);
 bool ClingsToLetters(std::string_view word1251, std::size_t i);
 
 struct WordModelScore {
-  double bits = 0;   // sum of log2 chances, never positive
-  int trigrams = 0;  // letters + 1: the closing boundary is predicted too
+  double bits = 0;  // sum of log2 chances, never positive
+  // Letters + 1: the closing boundary is predicted too. A sign of print standing alone
+  // ("—", "№") counts as a letter there, as a word of one letter would.
+  int trigrams = 0;
 };
 
 // Case does not matter; a Windows-1251 word.

@@ -99,6 +99,10 @@ const std::string kAntiperspirant = "Антипреспирант \"Фу.Тух�
 const std::string kTypography = "Съешь же ещё этих мягких французских булок — да выпей чаю.";
 const std::string kTypesetSentence =
     "Программа «Редактор» открывает файлы — по одному, как и прежде, и закрывает их № 7…";
+// Four dashes standing as words: a chain that reads each one as a lone "С" is no likelier.
+const std::string kDashesAsWords =
+    "Направление для выполнения вторичного нажатия мышью («left» — влево; «right» — вправо; "
+    "«up» — вверх; «down» — вниз).";
 const std::string kFirTree =
     "В лесу родилась елочка, в лесу она росла; зимой и летом стройная, зеленая была.\n";
 const std::string kFirTreeSmall =
@@ -200,6 +204,8 @@ std::vector<DetectionCase> Cases() {
       // A euro sign beside KOI-8 mojibake: the sign stays, the word is repaired.
       {"EuroBesideKoi8", "\x88 " + InPage(kPrivet, kKoi8), {}, "€ " + kPrivet, kSuccess},
       {"TypographyWindows", InPage(kTypography, kWindows), {}, kTypography, kSuccess},
+      {"DashesAsWordsKoi8", InPage(kDashesAsWords, kKoi8), {}, kDashesAsWords, kSuccess},
+      {"DashesAsWordsDos", InPage(kDashesAsWords, kDos), {}, kDashesAsWords, kSuccess},
       // Typeset text converted wrongly twice: the guillemets, the dash, the number sign and
       // the ellipsis come back too, and a chain that makes them letters glued to the words
       // ("Уникаких…") or words of their own ("С") is no repair.

@@ -53,6 +53,20 @@ TEST(ReadingChoice, AmongEqualReadingsFewerStepsWin) {
   EXPECT_DOUBLE_EQ(choice.rival_share, 1.0);
 }
 
+// A reading that makes each dash of a text a lone letter ("—" as "С") is no likelier than
+// the dashes themselves: it has no more characters, so it pays for its step.
+TEST(ReadingChoice, DashesReadAsLoneLettersDoNotWin) {
+  const auto typeset = Words("Направление — влево, вправо — вверх, вниз — назад");
+  auto lettered = typeset;
+  for (std::string& w : lettered) {
+    if (w == W("—")) w = W("С");
+  }
+  const ReadingChoice choice =
+      ChooseReading(std::vector<ReadingCandidate>{{0, typeset}, {1, lettered}});
+  EXPECT_EQ(choice.best, 0U);
+  EXPECT_GT(choice.scores[0].choice_bits, choice.scores[1].choice_bits);
+}
+
 TEST(ReadingChoice, ChanceLettersAreNotConfirmed) {
   std::mt19937 random(7);
   std::vector<std::string> noise;

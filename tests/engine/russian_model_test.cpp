@@ -43,6 +43,19 @@ TEST(RussianModel, CountsOneTrigramPerLetterAndTheClosingBoundary) {
   EXPECT_LE(ScoreWordLetters(W("мама")).bits, 0.0);
 }
 
+// A sign of print standing alone between spaces closes as a word of one letter does; a
+// character Windows-1251 cannot hold (0x98), a sign a wrong step leaves ("¤", "¬"), a quote
+// alone or a sign glued to letters gains no trigram.
+TEST(RussianModel, ASignStandingAloneCountsAsManyTrigramsAsALetterAlone) {
+  for (const char* sign : {"—", "–", "№", "…", "•", "§"})
+    EXPECT_EQ(ScoreWordLetters(W(sign)).trigrams, ScoreWordLetters(W("с")).trigrams) << sign;
+  EXPECT_EQ(ScoreWordLetters("\x98").trigrams, 1);
+  EXPECT_EQ(ScoreWordLetters(W("¤")).trigrams, 1);
+  EXPECT_EQ(ScoreWordLetters(W("«")).trigrams, 1);
+  EXPECT_EQ(ScoreWordLetters(W("¬")).trigrams, 1);
+  EXPECT_EQ(ScoreWordLetters(W("да—")).trigrams, ScoreWordLetters(W("да")).trigrams + 1);
+}
+
 TEST(RussianModel, LettersOfOtherLanguagesAndOtherBytesScoreAsForeign) {
   EXPECT_LE(RussianWordScore(W("і")), kForeignCharacterBits / 2);
   EXPECT_LT(RussianWordScore(W("її")), RussianWordScore(W("ии")) - 5.0);
