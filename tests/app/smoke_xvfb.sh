@@ -36,7 +36,7 @@ chmod 0700 "$work/run"
 start_server() {
   rm -f "$work/display"
   mkfifo "$work/display"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" \
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" \
     >>"$work/server.log" 2>&1 &
   server=$!
   display=""

@@ -72,10 +72,13 @@ has_size() { [ "$(size_of "$1")" = "$2" ]; }
 minimized() { window_away || { xdotool windowminimize "$window"; false; }; }
 
 # The server picks a free display and writes its number once it accepts connections.
+# Without -noreset it starts itself over whenever its last client leaves (the look that
+# it answers is such a client), and a window manager that connects during that reset
+# fails to open the display.
 start_server() {
   rm -f "$work/display"
   mkfifo "$work/display"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" \
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" \
     >>"$work/server.log" 2>&1 &
   desktop+=($!)
   display=""
@@ -90,6 +93,15 @@ start_tray() {
   desktop+=("$tray")
 }
 tray_shown() { tray_up || { kill -0 "$tray" 2>/dev/null || start_tray; false; }; }
+# The window manager has taken the display once it answers for its desktops; one that
+# ended before that is started again.
+start_window_manager() {
+  openbox >>"$work/wm.log" 2>&1 &
+  wm=$!
+  desktop+=("$wm")
+}
+wm_up() { xdotool get_num_desktops; }
+wm_managing() { wm_up || { kill -0 "$wm" 2>/dev/null || start_window_manager; false; }; }
 stop_desktop() {
   local pid
   for pid in "${desktop[@]}"; do kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; done
@@ -102,8 +114,8 @@ stop_desktop() {
 start_desktop() {
   start_server || return 1
   looked_for 60 server_answers || return 1
-  openbox >>"$work/wm.log" 2>&1 &
-  desktop+=($!)
+  start_window_manager
+  looked_for 60 wm_managing || return 1
   start_tray
   looked_for 60 tray_shown
 }
