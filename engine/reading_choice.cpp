@@ -66,6 +66,14 @@ constexpr std::size_t kMinConfirmationWords = 8;
 // bits at most, and 3 % of the right ones led by less than 6.
 constexpr int kShortTextWords = 2;
 constexpr double kShortTextMarginBits = 6.0;
+// A rival of more steps than the best reading comes nearer that margin by chance the more
+// steps it takes: there are hundreds of chains of four steps for every single conversion,
+// and some of them make a word of one or two ("Без" for "них", "файлы" for "файлу"). Each
+// step a rival takes beyond the best reading's counts this much against it in the margin,
+// unless the best reading is the text as it stands, or the text as it stands may be a word
+// of another language, whose readings are all in doubt (a Macedonian "помош" made
+// "помор"). Over the held-out words, 1 to 3 bits gave the same verdicts.
+constexpr double kShortTextDeeperStepBits = 1.0;
 // What being a known Russian word form is worth to a word of such a text, against a string
 // of chance letters the model scores alike. Over the tuning words 6 and 8 bits gave the
 // same verdicts and 4 fewer right ones; none claimed a wrong one. More makes a false hit
@@ -425,6 +433,22 @@ bool SharesMostLetters(std::string_view a, std::string_view b) {
   return 2 * same > a.size();
 }
 
+// Whether a word of the text as it stands may be one of another Cyrillic language. Signs
+// at its ends are kept: in a misreading they are letters ("¬Ґв®¤ " is "метода"). Capitals
+// throughout are what KOI-8 text read as Windows-1251 mostly shows.
+template <typename Weighed>
+bool StandsAsWordOfAnotherLanguage(std::span<const ReadingCandidate> candidates,
+                                   const Weighed& weighed) {
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    if (!weighed(i) || candidates[i].steps != 0) continue;
+    for (const std::string& word : candidates[i].sample) {
+      const std::string_view w = WithoutQuotes(word);
+      if (MayBeWordOfAnotherLanguage(w) && CaseOf(w) != WordCase::kCapitals) return true;
+    }
+  }
+  return false;
+}
+
 // What a known word form of a text of one or two words is worth: more for one the message
 // catalogues use often.
 double KnownWordFormBits(std::string_view word) {
@@ -439,6 +463,7 @@ double KnownWordFormBits(std::string_view word) {
 template <typename Weighed>
 void AddKnownWordBits(std::span<const ReadingCandidate> candidates,
                       std::vector<ReadingScore>& scores, const Weighed& weighed) {
+  if (StandsAsWordOfAnotherLanguage(candidates, weighed)) return;
   struct Foreign {
     std::string_view word;
     std::size_t steps;
@@ -448,12 +473,8 @@ void AddKnownWordBits(std::span<const ReadingCandidate> candidates,
     const ReadingCandidate& c = candidates[i];
     if (!weighed(i) || c.steps > 1) continue;
     for (const std::string& word : c.sample) {
-      // Signs at the ends are kept: in a misreading they are letters ("¬Ґв®¤ " is "метода").
       const std::string_view w = WithoutQuotes(word);
-      if (!MayBeWordOfAnotherLanguage(w)) continue;
-      // Capitals throughout are what KOI-8 text read as Windows-1251 mostly shows.
-      if (c.steps == 0 && CaseOf(w) != WordCase::kCapitals) return;
-      foreign.push_back({w, c.steps});
+      if (MayBeWordOfAnotherLanguage(w)) foreign.push_back({w, c.steps});
     }
   }
   for (std::size_t i = 0; i < candidates.size(); ++i) {
@@ -532,6 +553,7 @@ ReadingChoice ChooseReading(std::span<const ReadingCandidate> candidates,
   struct Group {
     double choice_bits;
     std::size_t reading;
+    std::size_t steps;  // of the reading that gives choice_bits
   };
   std::vector<Group> groups;
   std::unordered_map<std::size_t, std::size_t> group_of_letters;
@@ -542,10 +564,13 @@ ReadingChoice ChooseReading(std::span<const ReadingCandidate> candidates,
     const std::size_t g = at->second;
     const ReadingScore& score = choice.scores[i];
     if (fresh) {
-      groups.push_back({score.choice_bits, i});
+      groups.push_back({score.choice_bits, i, candidates[i].steps});
       continue;
     }
-    groups[g].choice_bits = std::max(groups[g].choice_bits, score.choice_bits);
+    if (score.choice_bits > groups[g].choice_bits) {
+      groups[g].choice_bits = score.choice_bits;
+      groups[g].steps = candidates[i].steps;
+    }
     if (BetterCased(score, choice.scores[groups[g].reading])) groups[g].reading = i;
   }
   std::size_t best_group = 0;
@@ -558,11 +583,21 @@ ReadingChoice ChooseReading(std::span<const ReadingCandidate> candidates,
   // Readings of other letters are the rivals, however many chains lead to each.
   double rivals = 1.0;
   double nearest_rival = -std::numeric_limits<double>::infinity();
+  // Only a text of a word or two needs a margin (its word test is asked below), and the
+  // text as it stands takes no chain whose rivals could be deeper by chance.
+  const double deeper_step_bits =
+      candidates[best].sample.size() > static_cast<std::size_t>(kShortTextWords) ||
+              candidates[best].steps == 0 || StandsAsWordOfAnotherLanguage(candidates, weighed)
+          ? 0
+          : kShortTextDeeperStepBits;
   for (std::size_t g = 0; g < groups.size(); ++g) {
     if (g == best_group) continue;
     rivals +=
         std::exp2((groups[g].choice_bits - groups[best_group].choice_bits) / kRivalTemperatureBits);
-    nearest_rival = std::max(nearest_rival, groups[g].choice_bits);
+    const std::size_t best_steps = groups[best_group].steps;
+    const double deeper =
+        groups[g].steps > best_steps ? static_cast<double>(groups[g].steps - best_steps) : 0;
+    nearest_rival = std::max(nearest_rival, groups[g].choice_bits - deeper_step_bits * deeper);
   }
   const double margin = groups[best_group].choice_bits - nearest_rival;
   const Confirmation confirmation = Confirm(candidates[best]);

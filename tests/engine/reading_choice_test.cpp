@@ -191,3 +191,50 @@ TEST(ReadingChoice, NoCandidatesNoWinner) {
 
 }  // namespace
 }  // namespace lumar
+
+namespace lumar {
+namespace {
+
+// One word read through chains of different lengths. A rival of other letters that takes
+// more steps than the best reading counts for less the more steps it takes; one of as many
+// steps keeps its whole weight, and so does every rival when the text as it stands may be a
+// word of another language.
+struct OneWordCase {
+  const char* name;
+  const char* as_it_stands;
+  const char* right;  // one step away
+  const char* rival;
+  std::size_t rival_steps;
+  bool claimed;
+};
+
+class OneWordAgainstRival : public ::testing::TestWithParam<OneWordCase> {};
+
+TEST_P(OneWordAgainstRival, IsClaimedOnlyWhenClearlyAhead) {
+  const OneWordCase& c = GetParam();
+  const std::vector<ReadingCandidate> candidates = {
+      {0, {W(c.as_it_stands)}}, {1, {W(c.right)}}, {c.rival_steps, {W(c.rival)}}};
+  const ReadingChoice choice = ChooseReading(candidates);
+  EXPECT_EQ(choice.best, 1U);
+  ASSERT_EQ(choice.winner.has_value(), c.claimed);
+  if (c.claimed) {
+    EXPECT_EQ(*choice.winner, 1U);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ShortTexts, OneWordAgainstRival,
+                         ::testing::Values(
+                             // A single conversion of a word in signs and capitals of other letters
+                             // against a word four steps away.
+                             OneWordCase{"Faylu", "ТЮИКС", "файлу", "файлы", 4, true},
+                             OneWordCase{"Nikh", "Њ•“", "них", "Без", 4, true},
+                             // Two steps deeper and nearly as good: still too near.
+                             OneWordCase{"FayluRivalThreeSteps", "ТЮИКС", "файлу", "файлы", 3,
+                                         false},
+                             // A Macedonian word as it stands ("помош") whose one conversion makes
+                             // a Russian form: every rival counts in full.
+                             OneWordCase{"ForeignAsItStands", "помош", "помор", "потом", 4, false}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+}  // namespace
+}  // namespace lumar
