@@ -50,25 +50,19 @@ bool IsClinging(char c) {
   return kClinging[static_cast<Byte>(c)];
 }
 
-// Letters of the other Cyrillic alphabets in Windows-1251.
-constexpr std::string_view kOtherCyrillicLetters =
-    "\x80\x81\x83\x8A\x8C\x8D\x8E\x8F\x90\x9A\x9C\x9D\x9E\x9F\xA1\xA2\xA3\xA5\xAA\xAF"
-    "\xB2\xB3\xB4\xBA\xBC\xBD\xBE\xBF";
-// Those, the single guillemets, the currency sign, the broken bar and the one byte
-// Windows-1251 leaves empty: what a wrong step leaves in Russian text where a letter or a
-// quote stood.
+// The letters of the other Cyrillic alphabets, the single guillemets, the currency sign,
+// the broken bar and the one byte Windows-1251 leaves empty: what a wrong step leaves in
+// Russian text where a letter or a quote stood.
 constexpr std::string_view kOtherSigns = "\x8B\x9B\xA4\xA6\x98";
 
 bool IsForeignByte(Byte b) {
-  const char c = static_cast<char>(b);
-  return kOtherCyrillicLetters.find(c) != std::string_view::npos ||
-         kOtherSigns.find(c) != std::string_view::npos;
+  return IsOtherCyrillicLetter(b) ||
+         kOtherSigns.find(static_cast<char>(b)) != std::string_view::npos;
 }
 
 // Cyrillic letters, Russian or of another alphabet.
 bool IsCyrillicLetter(Byte b) {
-  return IsRussianLetter(b) ||
-         kOtherCyrillicLetters.find(static_cast<char>(b)) != std::string_view::npos;
+  return IsRussianLetter(b) || IsOtherCyrillicLetter(b);
 }
 
 enum class PieceKind { kNoRussian, kWord, kBroken };
@@ -167,8 +161,7 @@ bool MakesWordFormsOfNoWords(const std::vector<std::string>& clean,
     const std::string_view before = WithoutNeutralEnds(clean[w]);
     const std::string_view after = WithoutNeutralEnds(reading[w]);
     if (before == after) continue;
-    if (after.size() < kKnownWordMinLetters || !IsWordFormCovered(before.size()) ||
-        IsKnownWordForm(before) || !IsKnownWordForm(after))
+    if (!IsWordFormCovered(before.size()) || IsKnownWordForm(before) || !IsListedWordForm(after))
       return false;
     changed = true;
   }

@@ -1,5 +1,6 @@
 #include "engine/known_word_forms.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -42,7 +43,7 @@ constexpr int kHashes = 6;
 // with the same kLongTailLetters letters. Over ten letters the two overlap or nearly meet,
 // so a reading one letter off a word mostly fails one of them, in an eighth of the space a
 // list of whole forms takes.
-constexpr std::size_t kMaxLongLetters = 15;
+constexpr std::size_t kMaxLongLetters = kKnownWordMaxLetters;
 constexpr std::size_t kLongHeadLetters = 8;
 constexpr std::size_t kLongTailLetters = 6;
 constexpr int kLongTableBits = 20;
@@ -151,6 +152,16 @@ bool IsCommonWordForm(std::string_view word1251) {
 
 bool IsWordFormCovered(std::size_t letters) {
   return letters <= kMaxLongLetters;
+}
+
+bool IsListedWordForm(std::string_view word1251) {
+  return word1251.size() >= kKnownWordMinLetters && IsKnownWordForm(word1251);
+}
+
+bool IsCoveredWord(std::string_view word1251) {
+  return word1251.size() >= kKnownWordMinLetters && IsWordFormCovered(word1251.size()) &&
+         std::all_of(word1251.begin(), word1251.end(),
+                     [](char c) { return IsRussianLetter(static_cast<Byte>(c)); });
 }
 
 }  // namespace lumar

@@ -13,6 +13,13 @@ namespace lumar {
 // A letter or two make a Russian word by chance too often ("€" read as "В", one string of
 // two letters in six is a word): shorter words count as no word form either way.
 inline constexpr std::size_t kKnownWordMinLetters = 3;
+// And the longest the list holds: the longest word a sample holds whole.
+inline constexpr std::size_t kKnownWordMaxLetters = 15;
+
+// A text of this many words or fewer gives the letter model too little to tell a word from
+// another word its bytes also spell; the word list speaks there: a known form counts for a
+// reading, and is accepted where the word test refuses it.
+inline constexpr std::size_t kShortTextWords = 2;
 
 // A Windows-1251 word of Russian letters (look-alike Latin letters repaired, either case,
 // "ё" as "е") that is a known word form; false for anything else, and for every word longer
@@ -28,6 +35,14 @@ bool IsCommonWordForm(std::string_view word1251);
 // Whether the list holds words of this many letters at all: longer ones are not known
 // and not unknown either.
 bool IsWordFormCovered(std::size_t letters);
+
+// A known word form of kKnownWordMinLetters letters or more: what the word list says for a
+// word of a short text.
+bool IsListedWordForm(std::string_view word1251);
+
+// A word of Russian letters alone (no look-alike repaired) of a length the list speaks for:
+// kKnownWordMinLetters letters or more, and covered.
+bool IsCoveredWord(std::string_view word1251);
 
 // A Windows-1251 word that may well be a word of another Cyrillic language as it stands:
 // Cyrillic letters alone, in the case of a word (small, capitalised or capitals), and no

@@ -59,12 +59,11 @@ constexpr double kMinClearBitsAboveFloor = 23.0;
 constexpr double kMinClearRivalShare = 0.99;
 // Fewer words than this outside the ones that chose the reading: all words confirm.
 constexpr std::size_t kMinConfirmationWords = 8;
-// One or two words give the model too little to tell a word from another word its bytes
-// also spell ("снег" in ISO 8859-5 read as KOI8-R is "Вьих"): such a text is claimed only
-// when its best reading is this far ahead of every reading of other letters. Over 1200
-// single words of the tuning lines in the four code pages the wrong winners led by 4.5
-// bits at most, and 3 % of the right ones led by less than 6.
-constexpr int kShortTextWords = 2;
+// A short text (kShortTextWords) gives the model too little to tell a word from another
+// word its bytes also spell ("снег" in ISO 8859-5 read as KOI8-R is "Вьих"): such a text is claimed
+// only when its best reading is this far ahead of every reading of other letters. Over 1200 single
+// words of the tuning lines in the four code pages the wrong winners led by 4.5 bits at most, and 3
+// % of the right ones led by less than 6.
 constexpr double kShortTextMarginBits = 6.0;
 // A rival of more steps than the best reading comes nearer that margin by chance the more
 // steps it takes: there are hundreds of chains of four steps for every single conversion,
@@ -144,7 +143,7 @@ double CaseBits(WordCase c) {
 // A reading of two to four steps too short for kTrigramsPerStep that is clearly Russian.
 bool ClearDeepReading(const ReadingScore& score, std::size_t steps, double floor,
                       double rival_share, std::size_t words) {
-  return steps <= kMostClearSteps && words > static_cast<std::size_t>(kShortTextWords) &&
+  return steps <= kMostClearSteps && words > kShortTextWords &&
          score.trigrams >= kMinClearTrigrams &&
          (score.bits_per_trigram - floor) * score.trigrams >= kMinClearBitsAboveFloor &&
          rival_share >= kMinClearRivalShare;
@@ -387,7 +386,7 @@ Confirmation Confirm(const ReadingCandidate& candidate) {
   if (sample.size() - from < kMinConfirmationWords) from = 0;
   // The word test refuses some real words for their letters alone ("клиентскую" for its
   // four consonants): in a text of a word or two, a known word form is accepted as well.
-  const bool short_text = sample.size() <= static_cast<std::size_t>(kShortTextWords);
+  const bool short_text = sample.size() <= kShortTextWords;
   Confirmation c;
   for (std::size_t i = from; i < sample.size(); ++i) {
     const std::string_view word = WithoutNeutralEnds(sample[i]);
@@ -397,9 +396,7 @@ Confirmation Confirm(const ReadingCandidate& candidate) {
     if (std::none_of(word.begin(), word.end(),
                      [](char ch) { return static_cast<Byte>(ch) >= 0x80; }))
       continue;
-    const bool accepted =
-        IsRussianWord(word) ||
-        (short_text && word.size() >= kKnownWordMinLetters && IsKnownWordForm(word));
+    const bool accepted = IsRussianWord(word) || (short_text && IsListedWordForm(word));
     // A word whose letters are partly guessed and that the test refuses says nothing: other
     // letters in the guessed places may well make it a word.
     if (!accepted && i < candidate.guessed.size() && candidate.guessed[i]) continue;
@@ -481,7 +478,7 @@ void AddKnownWordBits(std::span<const ReadingCandidate> candidates,
     if (!weighed(i)) continue;
     for (const std::string& word : candidates[i].sample) {
       const std::string_view w = WithoutNeutralEnds(word);
-      if (w.size() < kKnownWordMinLetters || !IsKnownWordForm(w)) continue;
+      if (!IsListedWordForm(w)) continue;
       if (std::any_of(foreign.begin(), foreign.end(), [&](const Foreign& f) {
             return f.steps <= candidates[i].steps && SharesMostLetters(w, f.word);
           }))
@@ -496,11 +493,11 @@ void AddKnownWordBits(std::span<const ReadingCandidate> candidates,
 }  // namespace
 
 double KnownWordBits(const ReadingCandidate& candidate) {
-  if (candidate.sample.size() > static_cast<std::size_t>(kShortTextWords)) return 0;
+  if (candidate.sample.size() > kShortTextWords) return 0;
   double bits = 0;
   for (const std::string& word : candidate.sample) {
     const std::string_view w = WithoutNeutralEnds(word);
-    if (w.size() >= kKnownWordMinLetters && IsKnownWordForm(w)) bits += KnownWordFormBits(w);
+    if (IsListedWordForm(w)) bits += KnownWordFormBits(w);
   }
   return bits;
 }
@@ -544,7 +541,7 @@ ReadingChoice ChooseReading(std::span<const ReadingCandidate> candidates,
     ReadingScore& score = choice.scores[i];
     if (weighed(i)) score.choice_bits += kMissingTrigramBits * (most_trigrams - score.trigrams);
   }
-  if (candidates[first].sample.size() <= static_cast<std::size_t>(kShortTextWords))
+  if (candidates[first].sample.size() <= kShortTextWords)
     AddKnownWordBits(candidates, choice.scores, weighed);
 
   // Readings of the same letters in another case form one group; groups compete on their
@@ -585,11 +582,11 @@ ReadingChoice ChooseReading(std::span<const ReadingCandidate> candidates,
   double nearest_rival = -std::numeric_limits<double>::infinity();
   // Only a text of a word or two needs a margin (its word test is asked below), and the
   // text as it stands takes no chain whose rivals could be deeper by chance.
-  const double deeper_step_bits =
-      candidates[best].sample.size() > static_cast<std::size_t>(kShortTextWords) ||
-              candidates[best].steps == 0 || StandsAsWordOfAnotherLanguage(candidates, weighed)
-          ? 0
-          : kShortTextDeeperStepBits;
+  const double deeper_step_bits = candidates[best].sample.size() > kShortTextWords ||
+                                          candidates[best].steps == 0 ||
+                                          StandsAsWordOfAnotherLanguage(candidates, weighed)
+                                      ? 0
+                                      : kShortTextDeeperStepBits;
   for (std::size_t g = 0; g < groups.size(); ++g) {
     if (g == best_group) continue;
     rivals +=
@@ -601,7 +598,7 @@ ReadingChoice ChooseReading(std::span<const ReadingCandidate> candidates,
   }
   const double margin = groups[best_group].choice_bits - nearest_rival;
   const Confirmation confirmation = Confirm(candidates[best]);
-  const bool short_text = confirmation.words <= kShortTextWords;
+  const bool short_text = static_cast<std::size_t>(confirmation.words) <= kShortTextWords;
   const ReadingScore& winner = choice.scores[best];
   const double trigrams = std::max(1, winner.trigrams);
   const double floor = RussianScoreFloor(winner.trigrams);

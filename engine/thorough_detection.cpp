@@ -15,6 +15,7 @@
 #include "engine/detection_report.h"
 #include "engine/detection_sample.h"
 #include "engine/full_table_chains.h"
+#include "engine/known_word_forms.h"
 #include "engine/reading_choice.h"
 #include "engine/russian_model.h"
 #include "engine/russian_word.h"
@@ -29,10 +30,9 @@ namespace {
 // Weighing walks again one level deeper while its best reading is flawed, down to this
 // depth: four levels take about 2 ms, five about 20 ms.
 constexpr int kDeepestRetry = 5;
-// One or two words: almost any string of letters is some chain's reading of them, and the
-// right one may lie three or four steps away; a reading is claimed only when it leads every
-// chain of up to this many steps.
-constexpr std::size_t kShortSampleWords = 2;
+// A short text (kShortTextWords): almost any string of letters is some chain's reading of
+// it, and the right one may lie three or four steps away; a reading is claimed only when it
+// leads every chain of up to this many steps.
 constexpr int kShortSampleDepth = 4;
 // A chain's reading of fewer Russian letters than this proves nothing: some chain makes
 // nearly any two bytes a Russian word ("ЪР" read as "ка").
@@ -184,7 +184,7 @@ bool ChangesNoLetter(const std::vector<std::string>& as_is, const ReadingCandida
 // ("Ўежима", "Єого"): the reading that makes each a Russian word form ("режима", "того")
 // competes, although it turns no Russian letter into another.
 bool PutsRightShortText(const std::vector<std::string>& as_is, const ReadingCandidate& reading) {
-  return as_is.size() <= kShortSampleWords && MakesWordFormsOfNoWords(as_is, reading.sample);
+  return as_is.size() <= kShortTextWords && MakesWordFormsOfNoWords(as_is, reading.sample);
 }
 
 // Readings far behind the best on the first words are not read on the rest: a wrong code
@@ -325,7 +325,7 @@ bool ClaimHolds(const TextLines& text, const std::vector<std::string>& words,
                 const std::vector<ThoroughCandidate>& chains,
                 const std::vector<ReadingCandidate>& readings, const ReadingChoice& choice,
                 std::size_t taken, bool utf8) {
-  const bool short_text = words.size() <= kShortSampleWords;
+  const bool short_text = words.size() <= kShortTextWords;
   const ReadingCandidate& reading = readings[taken];
   const ReadingScore& score = choice.scores[taken];
   if (reading.steps > 0 && RussianLetters(reading) < kFewestLetters) return false;
@@ -530,7 +530,7 @@ bool WeighReadingsAsSearched(EngineState& state, WindowElements& window, bool wa
   // One step deeper than the search's best; deeper again while the best reading still has
   // words no Russian text holds (capitals, a sign for a letter), as long as that is cheap.
   int max_depth = std::min(ChainDepth(detection.best_chain) + 1, kChainSteps);
-  if (words.size() <= kShortSampleWords) max_depth = std::max(max_depth, kShortSampleDepth);
+  if (words.size() <= kShortTextWords) max_depth = std::max(max_depth, kShortSampleDepth);
   std::vector<ThoroughCandidate> chains;
   std::vector<ReadingCandidate> readings;
   ReadingChoice choice;

@@ -212,20 +212,18 @@ bool JoinsAsciiAndRussianLetters(const std::string& word1251) {
 // letters alone reads as Russian to it ("Затваряне на прозореца"), and a KOI8-R/Windows-1251
 // misreading of one small word swaps it for capitals of other letters that may score better
 // ("велювс" read back as "ЧЕМАЧУ"). There the word list speaks: of the words it covers (three
-// letters or more, Russian letters alone), at least half must be Russian word forms.
+// letters or more, Russian letters alone), at least half must be Russian word forms. The
+// words are the ones the 8-bit readings of a short text are judged by (IsListedWordForm),
+// here over up to five words.
 constexpr std::size_t kFewWordsForList = kProseWords - 1;
 
 bool MostlyKnownWords(const ReadingCandidate& reading) {
   std::size_t covered = 0;
   std::size_t known = 0;
   for (const std::string& word : reading.sample) {
-    const bool letters = std::all_of(word.begin(), word.end(), [](char ch) {
-      const auto b = static_cast<unsigned char>(ch);
-      return b >= 0xC0 || b == 0xA8 || b == 0xB8;
-    });
-    if (!letters || word.size() < 3 || !IsWordFormCovered(word.size())) continue;
+    if (!IsCoveredWord(word)) continue;
     ++covered;
-    known += IsKnownWordForm(word) ? 1 : 0;
+    known += IsListedWordForm(word) ? 1 : 0;
   }
   return 2 * known >= covered;
 }
@@ -304,11 +302,7 @@ constexpr std::size_t kFewestWordsForOtherCapitals = 3;
 
 bool AllKnownWords(const ReadingCandidate& reading) {
   return std::all_of(reading.sample.begin(), reading.sample.end(), [](const std::string& word) {
-    const bool letters = std::all_of(word.begin(), word.end(), [](char ch) {
-      const auto b = static_cast<unsigned char>(ch);
-      return b >= 0xC0 || b == 0xA8 || b == 0xB8;
-    });
-    return !letters || word.size() < 3 || !IsWordFormCovered(word.size()) || IsKnownWordForm(word);
+    return !IsCoveredWord(word) || IsListedWordForm(word);
   });
 }
 
@@ -324,7 +318,7 @@ bool OtherCapitalsReadBackAsWords(const std::vector<SampleReading>& readings, st
     const OtherLetters other = CountOtherLetters({as_is[k]});
     if (other.first == 0) continue;
     const std::string word = ScoringWord(read[k]);
-    if (word.size() < kKnownWordMinLetters || !IsKnownWordForm(word)) return false;
+    if (!IsListedWordForm(word)) return false;
   }
   return as_is.size() >= kProseWords ? MostlyKnownWords(candidate) : AllKnownWords(candidate);
 }
