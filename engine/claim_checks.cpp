@@ -12,8 +12,6 @@
 namespace lumar {
 namespace {
 
-// The text is looked at this far, as the binary test does.
-constexpr std::size_t kTextCheckBytes = 64 * 1024;
 // Quotes and the ellipsis cling to the ends of words; other signs stand apart.
 constexpr std::string_view kClingingBytes = "\x84\x85\x93\x94\xAB\xBB";
 // Capitals throughout in more than this share of the words, after two steps or more.
@@ -148,7 +146,7 @@ bool BreaksUnsampledWords(const TextLines& text, const std::vector<std::string>&
       }
     }
     bytes += line.size();
-    if (bytes >= kTextCheckBytes) break;
+    if (bytes >= kTextLookBytes) break;
   }
   return broken * kWordsPerBrokenWord > pieces;
 }
@@ -168,10 +166,9 @@ bool MakesWordFormsOfNoWords(const std::vector<std::string>& clean,
   return changed;
 }
 
-bool ForeignSignReading(const TextLines& text, const ByteTable& table) {
-  const std::array<bool, 256> seen = BytesHeld(text, kTextCheckBytes);
+bool ForeignSignReading(const TextByteCounts& text, const ByteTable& table) {
   for (int b = 0x80; b < 256; ++b) {
-    if (seen[static_cast<std::size_t>(b)] && IsForeignByte(table[static_cast<std::size_t>(b)]))
+    if (text.Held(static_cast<Byte>(b)) && IsForeignByte(table[static_cast<std::size_t>(b)]))
       return true;
   }
   return false;
@@ -193,35 +190,31 @@ struct QuotesRead {
   bool made_closing = false;
 };
 
-QuotesRead ReadQuotes(const TextLines& text, const ByteTable& table) {
+QuotesRead ReadQuotes(const TextByteCounts& text, const ByteTable& table) {
   QuotesRead q;
-  std::size_t bytes = 0;
-  for (const std::string& line : text) {
-    for (const char c : line) {
-      const auto b = static_cast<Byte>(c);
-      const Byte out = table[b];
-      ++q.read[out];
-      if (out == b) continue;
-      q.made_opening = q.made_opening || out == kLowQuote || out == kOpeningGuillemet;
-      q.made_closing =
-          q.made_closing || out == kClosingGuillemet || out == kLeftQuote || out == kRightQuote;
-    }
-    bytes += line.size();
-    if (bytes >= kTextCheckBytes) break;
+  for (std::size_t b = 0; b < table.size(); ++b) {
+    const std::size_t count = text.of[b];
+    if (count == 0) continue;
+    const Byte out = table[b];
+    q.read[out] += count;
+    if (out == b) continue;
+    q.made_opening = q.made_opening || out == kLowQuote || out == kOpeningGuillemet;
+    q.made_closing =
+        q.made_closing || out == kClosingGuillemet || out == kLeftQuote || out == kRightQuote;
   }
   return q;
 }
 
 }  // namespace
 
-bool OpensQuotesItNeverCloses(const TextLines& text, const ByteTable& table) {
+bool OpensQuotesItNeverCloses(const TextByteCounts& text, const ByteTable& table) {
   const QuotesRead q = ReadQuotes(text, table);
   const auto& read = q.read;
   return q.made_opening && (read[kLowQuote] > read[kLeftQuote] + read[kRightQuote] ||
                             read[kOpeningGuillemet] > read[kClosingGuillemet]);
 }
 
-bool ClosesQuotesItNeverOpens(const TextLines& text, const ByteTable& table) {
+bool ClosesQuotesItNeverOpens(const TextByteCounts& text, const ByteTable& table) {
   const QuotesRead q = ReadQuotes(text, table);
   const auto& read = q.read;
   // "“" closes a "„" or opens a "”"; "”" closes either.

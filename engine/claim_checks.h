@@ -23,18 +23,21 @@ namespace lumar {
 bool BreaksUnsampledWords(const TextLines& text, const std::vector<std::string>& sample_words,
                           const ByteTable& table);
 
+// This check and the two on quotes read the text's bytes as CountTextBytes counted them:
+// each is a walk over the 256 byte values, asked of every chain weighed.
+
 // True when the chain turns some byte of the text into a letter of another Cyrillic
 // alphabet, a single guillemet or a sign Russian text does not hold ("«/»" read as "И/›").
-bool ForeignSignReading(const TextLines& text, const ByteTable& table);
+bool ForeignSignReading(const TextByteCounts& text, const ByteTable& table);
 
 // True when the chain makes an opening quote ("„" or "«") of a byte that stood for another
 // character and the text, read through it, does not close as many: a capital read as a
 // quote by a wrong step ("Сопоставление" as "„опоставление").
-bool OpensQuotesItNeverCloses(const TextLines& text, const ByteTable& table);
+bool OpensQuotesItNeverCloses(const TextByteCounts& text, const ByteTable& table);
 
 // The same for a closing quote ("»", "“" or "”") that no quote opens: a letter read as a
 // quote at the end of a word ("мышы" as "»ИМИ", "«фиксации»" as "Хфиксации“").
-bool ClosesQuotesItNeverOpens(const TextLines& text, const ByteTable& table);
+bool ClosesQuotesItNeverOpens(const TextByteCounts& text, const ByteTable& table);
 
 // True when one word of the reading's sample in this many or more is a common Bulgarian or
 // Macedonian word no Russian text holds ("грешка", "може"): a text of those languages that

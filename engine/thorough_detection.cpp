@@ -49,9 +49,8 @@ constexpr double kFirstLookMarginBits = 150.0;
 // could be Russian.
 constexpr std::size_t kCoverageMinimumWords = 12;
 constexpr std::size_t kCoverageShare = 6;
-// A text whose first 64 KB hold a control character, and more than one byte
+// A text whose beginning (kTextLookBytes) holds a control character, and more than one byte
 // in a hundred, is binary.
-constexpr std::size_t kBinaryCheckBytes = 64 * 1024;
 constexpr std::size_t kMinControls = 1;
 constexpr std::size_t kControlShare = 100;
 
@@ -217,18 +216,12 @@ std::vector<ThoroughCandidate> Finalists(const std::vector<std::string>& words,
 // Control characters other than tab and the line ends stand in binary files and random
 // bytes (one byte in nine), never in text beyond a stray one in a long file (a DOS
 // end-of-file mark). DEL is left out: the mail decoders mark their deferred words with it.
-bool LooksBinary(const TextLines& lines) {
-  std::size_t bytes = 0;
+bool LooksBinary(const TextByteCounts& text) {
   std::size_t controls = 0;
-  for (const std::string& line : lines) {
-    for (const char c : line) {
-      const auto b = static_cast<Byte>(c);
-      if (b < 0x20 && b != '\t' && b != '\n' && b != '\r') ++controls;
-    }
-    bytes += line.size();
-    if (bytes >= kBinaryCheckBytes) break;
+  for (Byte b = 0; b < 0x20; ++b) {
+    if (b != '\t' && b != '\n' && b != '\r') controls += text.of[b];
   }
-  return controls >= kMinControls && controls * kControlShare > bytes;
+  return controls >= kMinControls && controls * kControlShare > text.bytes;
 }
 
 // A text of many words of which only a few could be Russian at all is no Russian text,
@@ -321,8 +314,8 @@ std::size_t RussianLetters(const ReadingCandidate& reading) {
 
 // The checks beyond the model's verdict: the bytes outside the sample, the letter case,
 // and a clean Cyrillic reading merely retouched.
-bool ClaimHolds(const TextLines& text, const std::vector<std::string>& words,
-                const std::vector<ThoroughCandidate>& chains,
+bool ClaimHolds(const TextLines& text, const TextByteCounts& bytes,
+                const std::vector<std::string>& words, const std::vector<ThoroughCandidate>& chains,
                 const std::vector<ReadingCandidate>& readings, const ReadingChoice& choice,
                 std::size_t taken, bool utf8) {
   const bool short_text = words.size() <= kShortTextWords;
@@ -336,8 +329,8 @@ bool ClaimHolds(const TextLines& text, const std::vector<std::string>& words,
   const ByteTable table = ChainTable(chains[taken].chain);
   if (BreaksUnsampledWords(text, words, table)) return false;
   if (reading.steps > 0 &&
-      (ForeignSignReading(text, table) || OpensQuotesItNeverCloses(text, table) ||
-       ClosesQuotesItNeverOpens(text, table)))
+      (ForeignSignReading(bytes, table) || OpensQuotesItNeverCloses(bytes, table) ||
+       ClosesQuotesItNeverOpens(bytes, table)))
     return false;
   for (std::size_t i = 0; i < readings.size(); ++i) {
     if (i == taken) continue;
@@ -430,7 +423,7 @@ bool ChainReadsBetterThroughFullTables(const std::vector<std::string>& words, st
 
 // The winner's choice that the weighing of every finalist would give, when the searched
 // chain's reading is decisive; nullopt sends the text to the full weighing.
-std::optional<ReadingChoice> DecisiveChoice(const EngineState& state,
+std::optional<ReadingChoice> DecisiveChoice(const EngineState& state, const TextByteCounts& bytes,
                                             const std::vector<std::string>& words, std::size_t used,
                                             const std::vector<ThoroughCandidate>& finalists,
                                             const ReadingCandidate& reading) {
@@ -438,7 +431,7 @@ std::optional<ReadingChoice> DecisiveChoice(const EngineState& state,
   if (best != Chain{} && ChangesNoLetter(words, reading)) return std::nullopt;
   ReadingChoice choice = ChooseReading(std::span(&reading, 1));
   if (!choice.winner || choice.scores[0].flawed_words > 0) return std::nullopt;
-  if (!ReadsTypographicSigns(state.working_text, best)) return std::nullopt;
+  if (!ReadsTypographicSigns(bytes, best)) return std::nullopt;
   const double bits = choice.scores[0].choice_bits;
   const std::array<bool, 256> present = BytesHeld(words, SIZE_MAX);
   const ByteTable table = ChainTable(best);
@@ -469,7 +462,8 @@ std::optional<ReadingChoice> DecisiveChoice(const EngineState& state,
 
 // The decisive case claimed, when its claim holds; false sends the text to the full weighing,
 // which then finds the same reading and refuses it for the same reason.
-bool SettleDecisively(EngineState& state, const std::vector<std::string>& words, std::size_t used,
+bool SettleDecisively(EngineState& state, const TextByteCounts& bytes,
+                      const std::vector<std::string>& words, std::size_t used,
                       const SampleCoverage& coverage,
                       const std::vector<ThoroughCandidate>& finalists) {
   DetectionState& detection = state.detection;
@@ -482,9 +476,10 @@ bool SettleDecisively(EngineState& state, const std::vector<std::string>& words,
   const std::vector<ReadingCandidate> readings = {
       ChainReading(words, used, detection.best_chain, false)};
   const std::optional<ReadingChoice> choice =
-      DecisiveChoice(state, words, used, finalists, readings[0]);
-  if (!choice || !ClaimHolds(state.working_text, words, chains, readings, *choice, 0, false) ||
-      ThinlyCovered(coverage) || LooksBinary(state.working_text))
+      DecisiveChoice(state, bytes, words, used, finalists, readings[0]);
+  if (!choice ||
+      !ClaimHolds(state.working_text, bytes, words, chains, readings, *choice, 0, false) ||
+      ThinlyCovered(coverage) || LooksBinary(bytes))
     return false;
   detection.confidence = choice->confidence;
   detection.confirmed_percent = choice->confirmed_percent;
@@ -527,6 +522,8 @@ bool WeighReadingsAsSearched(EngineState& state, WindowElements& window, bool wa
   std::size_t used = 0;
   SampleCoverage coverage;
   const std::vector<std::string> words = OrderedConfirmationWords(state, used, coverage);
+  // The checks on the text's bytes, asked of several chains, read these counts.
+  const TextByteCounts bytes = CountTextBytes(state.working_text);
   // One step deeper than the search's best; deeper again while the best reading still has
   // words no Russian text holds (capitals, a sign for a letter), as long as that is cheap.
   int max_depth = std::min(ChainDepth(detection.best_chain) + 1, kChainSteps);
@@ -538,7 +535,7 @@ bool WeighReadingsAsSearched(EngineState& state, WindowElements& window, bool wa
     chains = Finalists(words, ChainCandidates(state, window, walk, max_depth), utf8);
     if (chains.empty()) return false;
     if (walk && !utf8 && !detection.weigh_every_finalist &&
-        SettleDecisively(state, words, used, coverage, chains))
+        SettleDecisively(state, bytes, words, used, coverage, chains))
       return true;
     readings.clear();
     readings.reserve(chains.size());
@@ -581,14 +578,14 @@ bool WeighReadingsAsSearched(EngineState& state, WindowElements& window, bool wa
   detection.rival_share = choice.rival_share;
   std::optional<std::size_t> taken = choice.winner;
   ReadingLetters letters(readings);
-  if (taken && !utf8)
-    taken = TypographicReading(state.working_text, chains, letters, choice, *taken);
+  if (taken && !utf8) taken = TypographicReading(bytes, chains, letters, choice, *taken);
   if (taken && !utf8 &&
       ReadsBetterThroughFullTables(words, used, chains, readings, letters, choice, *taken))
     taken.reset();
-  if (taken && !ClaimHolds(state.working_text, words, chains, readings, choice, *taken, utf8))
+  if (taken &&
+      !ClaimHolds(state.working_text, bytes, words, chains, readings, choice, *taken, utf8))
     taken.reset();
-  if (!taken || ThinlyCovered(coverage) || LooksBinary(state.working_text)) {
+  if (!taken || ThinlyCovered(coverage) || LooksBinary(bytes)) {
     detection.thorough_runners_up.clear();
     return false;
   }

@@ -10,8 +10,6 @@
 namespace lumar {
 namespace {
 
-// As much of the text as the check for a binary file looks at.
-constexpr std::size_t kSignCheckBytes = 64 * 1024;
 // The signs Russian text holds beyond ASCII, in Windows-1251: dashes, quotes, the
 // ellipsis, the number sign, the bullet, the copyright sign and the no-break space.
 constexpr std::array<Byte, 12> kTypographicSigns = {0x97, 0x96, 0xAB, 0xBB, 0x84, 0x93,
@@ -23,11 +21,10 @@ constexpr std::array<Byte, 12> kTypographicSigns = {0x97, 0x96, 0xAB, 0xBB, 0x84
 constexpr std::size_t kSignStepsBeyondWinner = 1;
 
 // Each byte above ASCII the text holds, once, in the order of its value.
-std::vector<Byte> HighBytes(const TextLines& lines) {
-  const std::array<bool, 256> seen = BytesHeld(lines, kSignCheckBytes);
+std::vector<Byte> HighBytes(const TextByteCounts& text) {
   std::vector<Byte> high;
   for (int b = 0x80; b < 256; ++b) {
-    if (seen[static_cast<std::size_t>(b)]) high.push_back(static_cast<Byte>(b));
+    if (text.Held(static_cast<Byte>(b))) high.push_back(static_cast<Byte>(b));
   }
   return high;
 }
@@ -73,11 +70,11 @@ const std::string& ReadingLetters::Of(std::size_t reading) {
   return *letters;
 }
 
-bool ReadsTypographicSigns(const TextLines& text, const Chain& chain) {
+bool ReadsTypographicSigns(const TextByteCounts& text, const Chain& chain) {
   return ReadSigns(chain, HighBytes(text)).typographic;
 }
 
-std::optional<std::size_t> TypographicReading(const TextLines& text,
+std::optional<std::size_t> TypographicReading(const TextByteCounts& text,
                                               const std::vector<ThoroughCandidate>& chains,
                                               ReadingLetters& letters, const ReadingChoice& choice,
                                               std::size_t best) {

@@ -9,6 +9,7 @@
 
 #include "engine/engine_state.h"
 #include "engine/reading_choice.h"
+#include "text/text_lines.h"
 
 namespace lumar {
 
@@ -32,11 +33,11 @@ class ReadingLetters {
 // True when every byte above ASCII the text holds comes out of the chain as a Russian
 // letter or a sign Russian text uses: the reading that TypographicReading keeps whatever
 // the other readings make of the signs.
-bool ReadsTypographicSigns(const TextLines& text, const Chain& chain);
+bool ReadsTypographicSigns(const TextByteCounts& text, const Chain& chain);
 
 // The reading whose signs are those of Russian text is taken; when the readings differ in
 // signs and none has such signs, none is taken. `best` is the model's choice.
-std::optional<std::size_t> TypographicReading(const TextLines& text,
+std::optional<std::size_t> TypographicReading(const TextByteCounts& text,
                                               const std::vector<ThoroughCandidate>& chains,
                                               ReadingLetters& letters, const ReadingChoice& choice,
                                               std::size_t best);

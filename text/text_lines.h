@@ -24,4 +24,27 @@ inline std::array<bool, 256> BytesHeld(const TextLines& lines, std::size_t limit
   return held;
 }
 
+// The checks on a text's bytes (a binary file, the signs and quotes a chain makes) look at
+// its beginning, this far, so that a long text costs them no more than a page.
+inline constexpr std::size_t kTextLookBytes = 64 * 1024;
+
+// How often the text holds each byte value, counted as BytesHeld reads it: counted once per
+// text, they answer the checks asked of it for every chain, each a walk over 256 values
+// instead of over the text.
+struct TextByteCounts {
+  std::array<std::size_t, 256> of{};
+  std::size_t bytes = 0;  // the bytes counted: whole lines, up to the first past the limit
+  bool Held(unsigned char b) const { return of[b] != 0; }
+};
+
+inline TextByteCounts CountTextBytes(const TextLines& lines, std::size_t limit = kTextLookBytes) {
+  TextByteCounts counts;
+  for (const std::string& line : lines) {
+    for (const char c : line) ++counts.of[static_cast<unsigned char>(c)];
+    counts.bytes += line.size();
+    if (counts.bytes >= limit) break;
+  }
+  return counts;
+}
+
 }  // namespace lumar

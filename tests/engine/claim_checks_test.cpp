@@ -137,19 +137,22 @@ TEST(ClaimChecks, UnsampledWordsAreReadThroughTheChain) {
 }
 
 TEST(ClaimChecks, ForeignLettersAndSignsAreFound) {
-  EXPECT_TRUE(ForeignSignReading({W("разделяемых И/› без")}, IdentityTable()));
-  EXPECT_TRUE(ForeignSignReading({W("читать ї")}, IdentityTable()));
-  EXPECT_FALSE(ForeignSignReading({W("читать «сейчас» — №5, 25°С, 10 %")}, IdentityTable()));
+  EXPECT_TRUE(ForeignSignReading(CountTextBytes({W("разделяемых И/› без")}), IdentityTable()));
+  EXPECT_TRUE(ForeignSignReading(CountTextBytes({W("читать ї")}), IdentityTable()));
+  EXPECT_FALSE(
+      ForeignSignReading(CountTextBytes({W("читать «сейчас» — №5, 25°С, 10 %")}), IdentityTable()));
 }
 
 // A capital read as an opening quote by a wrong step, with no closing quote for it.
 TEST(ClaimChecks, QuotesOpenedByTheChainMustClose) {
   ByteTable capital_as_quote = IdentityTable();
   capital_as_quote[0xD1] = 0x84;  // "С" read as "„"
-  EXPECT_TRUE(OpensQuotesItNeverCloses({W("Сопоставление таблиц")}, capital_as_quote));
-  EXPECT_FALSE(OpensQuotesItNeverCloses({W("Сопоставление таблиц“")}, capital_as_quote));
+  EXPECT_TRUE(
+      OpensQuotesItNeverCloses(CountTextBytes({W("Сопоставление таблиц")}), capital_as_quote));
+  EXPECT_FALSE(
+      OpensQuotesItNeverCloses(CountTextBytes({W("Сопоставление таблиц“")}), capital_as_quote));
   // Quotes the text already held are the text's own.
-  EXPECT_FALSE(OpensQuotesItNeverCloses({W("„Сопоставление")}, IdentityTable()));
+  EXPECT_FALSE(OpensQuotesItNeverCloses(CountTextBytes({W("„Сопоставление")}), IdentityTable()));
 }
 
 // A letter read as a closing quote by a wrong step, with no opening quote for it: "мышы" as
@@ -172,10 +175,10 @@ TEST(ClaimChecks, QuotesClosedByTheChainMustOpen) {
   for (const Case& c : cases) {
     ByteTable table = IdentityTable();
     table[c.from] = c.to;
-    EXPECT_EQ(ClosesQuotesItNeverOpens({W(c.text)}, table), c.unpaired) << c.text;
+    EXPECT_EQ(ClosesQuotesItNeverOpens(CountTextBytes({W(c.text)}), table), c.unpaired) << c.text;
   }
   // Quotes the text already held are the text's own.
-  EXPECT_FALSE(ClosesQuotesItNeverOpens({W("Мими»")}, IdentityTable()));
+  EXPECT_FALSE(ClosesQuotesItNeverOpens(CountTextBytes({W("Мими»")}), IdentityTable()));
 }
 
 TEST(ClaimChecks, BulgarianAndMacedonianWordsAreNoRussian) {
