@@ -1,6 +1,7 @@
 #include "engine/claim_checks.h"
 
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 #include "engine/known_word_forms.h"
@@ -37,16 +38,12 @@ constexpr double kRetouchGainBits = 1.1;
 // language retouched gained up to 5.8 bits per trigram, 1.3 in the 95th hundredth.
 constexpr double kShortRetouchGainBits = 3.0;
 
-// Asked of every byte of the text's words, for each chain checked: a table, not a search.
+// A table, not a search: it goes into each byte's facts for every chain checked.
 constexpr std::array<bool, 256> kClinging = [] {
   std::array<bool, 256> clinging{};
   for (const char c : kClingingBytes) clinging[static_cast<Byte>(c)] = true;
   return clinging;
 }();
-
-bool IsClinging(char c) {
-  return kClinging[static_cast<Byte>(c)];
-}
 
 // The letters of the other Cyrillic alphabets, the single guillemets, the currency sign,
 // the broken bar and the one byte Windows-1251 leaves empty: what a wrong step leaves in
@@ -67,40 +64,90 @@ enum class PieceKind { kNoRussian, kWord, kBroken };
 
 enum class CharClass { kRussian, kLatin, kDigit, kSign };
 
-CharClass ClassOf(char ch) {
-  const auto b = static_cast<Byte>(ch);
+CharClass ClassOf(Byte b) {
   if (b >= 0x80) return IsRussianLetter(b) ? CharClass::kRussian : CharClass::kSign;
   if (b >= '0' && b <= '9') return CharClass::kDigit;
   return CharClass::kLatin;
+}
+
+// What the check of a text's words needs of one of its bytes, as it stands and as the chain
+// reads it, as bits of one lookup: the text is read through the chain without being
+// converted, and a piece's facts are the bits of its bytes put together.
+enum PieceBit : std::uint16_t {
+  kSeparator = 1 << 0,  // the byte as it stands ends a piece
+  kUnsampled = 1 << 1,  // above ASCII, and in no sample word
+  kDigit = 1 << 2,
+  kReadRussian = 1 << 3,  // the rest: of the byte the chain reads
+  kReadLatin = 1 << 4,
+  kReadSign = 1 << 5,
+  kReadUpper = 1 << 6,
+  kReadLower = 1 << 7,
+  kReadClinging = 1 << 8,
+};
+using PieceBytes = std::array<std::uint16_t, 256>;
+
+std::uint16_t ClassBits(Byte read) {
+  switch (ClassOf(read)) {
+    case CharClass::kRussian:
+      return kReadRussian;
+    case CharClass::kLatin:
+      return kReadLatin;
+    case CharClass::kSign:
+      return kReadSign;
+    case CharClass::kDigit:
+      break;
+  }
+  return 0;
+}
+
+PieceBytes ClassifyBytes(const std::vector<std::string>& sample_words, const ByteTable& table) {
+  std::array<bool, 256> sampled{};
+  for (const std::string& word : sample_words) {
+    for (const char c : word) sampled[static_cast<Byte>(c)] = true;
+  }
+  PieceBytes bytes{};
+  for (std::size_t b = 0; b < bytes.size(); ++b) {
+    const Byte out = table[b];
+    unsigned bits = ClassBits(out);
+    if (IsSeparator(static_cast<Byte>(b))) bits |= kSeparator;
+    if (b >= 0x80 && !sampled[b]) bits |= kUnsampled;
+    if (b >= '0' && b <= '9') bits |= kDigit;
+    if (IsUpperLetter(out)) bits |= kReadUpper;
+    if (IsLowerLetter(out)) bits |= kReadLower;
+    if (kClinging[out]) bits |= kReadClinging;
+    bytes[b] = static_cast<std::uint16_t>(bits);
+  }
+  return bytes;
 }
 
 // A piece of a word between separators, read through the chain. Broken: a sign or a
 // letter of another alphabet glued to Russian letters (quotes and the ellipsis at its
 // ends aside), a lone Russian letter glued to Latin ones, or a capital after a small
 // letter. A Russian word glued to a Latin one ("ФАЙЛWAL") is how placeholders are written.
-PieceKind KindOf(std::string_view piece) {
-  while (!piece.empty() && IsClinging(piece.front())) piece.remove_prefix(1);
-  while (!piece.empty() && IsClinging(piece.back())) piece.remove_suffix(1);
+PieceKind KindOf(std::string_view piece, const PieceBytes& bytes) {
+  const auto of = [&](char c) { return bytes[static_cast<Byte>(c)]; };
+  while (!piece.empty() && (of(piece.front()) & kReadClinging) != 0) piece.remove_prefix(1);
+  while (!piece.empty() && (of(piece.back()) & kReadClinging) != 0) piece.remove_suffix(1);
   bool russian = false;
   for (std::size_t i = 0; i < piece.size();) {
-    if (ClassOf(piece[i]) != CharClass::kRussian) {
+    if ((of(piece[i]) & kReadRussian) == 0) {
       ++i;
       continue;
     }
     russian = true;
     const std::size_t begin = i;
     bool lower_seen = false;
-    while (i < piece.size() && ClassOf(piece[i]) == CharClass::kRussian) {
-      const auto b = static_cast<Byte>(piece[i]);
-      if (IsUpperLetter(b) && lower_seen) return PieceKind::kBroken;
-      if (IsLowerLetter(b)) lower_seen = true;
-      ++i;
+    for (; i < piece.size(); ++i) {
+      const unsigned b = of(piece[i]);
+      if ((b & kReadRussian) == 0) break;
+      if ((b & kReadUpper) != 0 && lower_seen) return PieceKind::kBroken;
+      if ((b & kReadLower) != 0) lower_seen = true;
     }
     const bool lone = i - begin == 1;
     for (const std::size_t at : {begin, i + 1}) {
       if (at == 0 || at > piece.size()) continue;
-      const CharClass beside = ClassOf(piece[at - 1]);
-      if (beside == CharClass::kSign || (lone && beside == CharClass::kLatin))
+      const unsigned beside = of(piece[at - 1]);
+      if ((beside & kReadSign) != 0 || (lone && (beside & kReadLatin) != 0))
         return PieceKind::kBroken;
     }
   }
@@ -111,42 +158,34 @@ PieceKind KindOf(std::string_view piece) {
 
 bool BreaksUnsampledWords(const TextLines& text, const std::vector<std::string>& sample_words,
                           const ByteTable& table) {
-  std::array<bool, 256> sampled{};
-  for (const std::string& word : sample_words) {
-    for (const char c : word) sampled[static_cast<Byte>(c)] = true;
-  }
-  std::size_t bytes = 0;
+  const PieceBytes bytes = ClassifyBytes(sample_words, table);
+  std::size_t seen = 0;
   int pieces = 0;
   int broken = 0;
-  std::string read;  // the line through the chain
   for (const std::string& line : text) {
-    read.resize(line.size());
-    for (std::size_t k = 0; k < line.size(); ++k)
-      read[k] = static_cast<char>(table[static_cast<Byte>(line[k])]);
     std::size_t i = 0;
     while (i < line.size()) {
-      while (i < line.size() && IsSeparator(static_cast<Byte>(line[i]))) ++i;
+      while (i < line.size() && (bytes[static_cast<Byte>(line[i])] & kSeparator) != 0) ++i;
       const std::size_t begin = i;
-      bool unsampled = false;
-      bool digit = false;
-      while (i < line.size() && !IsSeparator(static_cast<Byte>(line[i]))) {
-        const auto b = static_cast<Byte>(line[i]);
-        if (b >= 0x80 && !sampled[b]) unsampled = true;
-        if (b >= '0' && b <= '9') digit = true;
-        ++i;
+      unsigned piece = 0;  // the bits of its bytes
+      for (; i < line.size(); ++i) {
+        const unsigned b = bytes[static_cast<Byte>(line[i])];
+        if ((b & kSeparator) != 0) break;
+        piece |= b;
       }
-      // A number with its unit ("25°С", "10км") is no word.
-      if (i == begin || digit) continue;
-      const PieceKind kind = KindOf(std::string_view(read).substr(begin, i - begin));
+      // A number with its unit ("25°С", "10км") is no word; a piece the chain reads no
+      // Russian letter in is none either.
+      if (i == begin || (piece & kDigit) != 0 || (piece & kReadRussian) == 0) continue;
+      const PieceKind kind = KindOf(std::string_view(line).substr(begin, i - begin), bytes);
       if (kind == PieceKind::kNoRussian) continue;
       ++pieces;
       if (kind == PieceKind::kBroken) {
-        if (unsampled) return true;
+        if ((piece & kUnsampled) != 0) return true;
         ++broken;
       }
     }
-    bytes += line.size();
-    if (bytes >= kTextLookBytes) break;
+    seen += line.size();
+    if (seen >= kTextLookBytes) break;
   }
   return broken * kWordsPerBrokenWord > pieces;
 }
