@@ -1,5 +1,7 @@
 #include "engine/full_table_chains.h"
 
+#include <algorithm>
+
 #include "text/charsets.h"
 
 namespace lumar {
@@ -31,9 +33,15 @@ const std::array<ByteTable, kPairCount>& FullPairTables() {
 }  // namespace
 
 ByteTable FullChainTable(const Chain& chain) {
+  // Asked of the text as it is and of single conversions most of all: a step's table alone
+  // is the pair's own, the identity composed with nothing.
+  const std::array<ByteTable, kPairCount>& pairs = FullPairTables();
+  const auto steps = std::count_if(chain.begin(), chain.end(), [](std::uint8_t s) { return s; });
+  if (steps == 1)
+    return pairs[*std::find_if(chain.begin(), chain.end(), [](std::uint8_t s) { return s; })];
   ByteTable t = IdentityTable();
   for (const std::uint8_t pair : chain) {
-    if (pair != 0) t = Compose(t, FullPairTables()[pair]);
+    if (pair != 0) t = Compose(t, pairs[pair]);
   }
   return t;
 }

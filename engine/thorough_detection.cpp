@@ -399,11 +399,11 @@ Lead LeadOverWinner(const std::vector<std::string>& words, const ReadingCandidat
 // reading through full tables reads other letters than it and the winner, and scores better
 // than the winner.
 bool ChainReadsBetterThroughFullTables(const std::vector<std::string>& words, std::size_t used,
-                                       const Chain& chain, const ReadingCandidate& reading,
+                                       const Chain& chain, const ByteTable& table,
+                                       const ReadingCandidate& reading,
                                        const ReadingCandidate& winner,
                                        const ByteTable& winner_table, double winner_bits,
                                        const std::array<bool, 256>& present) {
-  const ByteTable table = ChainTable(chain);
   const ByteTable full = FullChainTable(chain);
   bool differ = false;
   for (std::size_t i = 0x80; i < full.size() && !differ; ++i) {
@@ -437,15 +437,16 @@ std::optional<ReadingChoice> DecisiveChoice(const EngineState& state, const Text
   const ByteTable table = ChainTable(best);
   for (const ThoroughCandidate& finalist : finalists) {
     const bool winner = finalist.chain == best;
+    const ByteTable finalist_table = winner ? table : ChainTable(finalist.chain);
     const ReadingCandidate other =
-        winner ? ReadingCandidate{} : ChainReading(words, used, finalist.chain, false);
+        winner ? ReadingCandidate{}
+               : TableReading(words, used, finalist_table, ChainSteps(finalist.chain), false);
     if (!winner && finalist.chain != Chain{} && ChangesNoLetter(words, other)) continue;
-    if (ChainReadsBetterThroughFullTables(words, used, finalist.chain, winner ? reading : other,
-                                          reading, table, bits, present))
+    if (ChainReadsBetterThroughFullTables(words, used, finalist.chain, finalist_table,
+                                          winner ? reading : other, reading, table, bits, present))
       return std::nullopt;
     if (winner) continue;
-    const std::array<bool, 256> otherwise =
-        ReadOtherwise(ChainTable(finalist.chain), table, present);
+    const std::array<bool, 256> otherwise = ReadOtherwise(finalist_table, table, present);
     if (!Any(otherwise)) {
       // The same letters: the winner's group, which a chain no longer than it might lead.
       if (ChainSteps(finalist.chain) <= ChainSteps(best)) return std::nullopt;
