@@ -436,6 +436,12 @@ UnicodeReading ReadUnicodeText(std::string_view utf8) {
     choice = ChooseReading(candidates, scores);
     if (!choice.winner) ChooseAgainWithoutTwinsOrParts(readings, candidates, scores, choice);
   }
+  if (choice.winner) {
+    // A winner that only undoes part of what another reading undoes would leave the rest of
+    // the text misread, and its repair is refused: the choice is made without such readings.
+    const std::vector<bool> parts = PartsOfOtherReadings(readings, choice);
+    if (parts[*choice.winner]) ChooseAgainWithout(parts, candidates, scores, choice);
+  }
   reading.confidence = choice.confidence;
   reading.confirmed_percent = choice.confirmed_percent;
   if (!choice.winner) return reading;

@@ -412,9 +412,11 @@ bool HasTiedRival(const std::vector<SampleReading>& readings,
       if (changes.others == 0 && changes.letters_to_signs == 0 && changes.smalls_made == 0)
         continue;
     }
-    // A twin the winner may take the place of, for its letters where the twin has signs,
-    // lost to the winner on that ground.
-    if (MayTakeTwinsPlace(readings, choice, winner, k) &&
+    // A twin the winner may take the place of, for its letters where the twin has signs, lost
+    // to the winner on that ground; so did a reading of the same words whose lone signs and
+    // dropped words hold less of prose ("‚" and "С" against "В" and "—").
+    if ((MayTakeTwinsPlace(readings, choice, winner, k) ||
+         readings[k].words == readings[winner].words) &&
         HoldsMoreProse(readings[winner], readings[k]))
       continue;
     const ReadingScore& rival = choice.scores[k];

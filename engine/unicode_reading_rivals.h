@@ -72,7 +72,8 @@ std::vector<bool> TwinsOfFewerLetters(const std::vector<SampleReading>& readings
 // that one's or stands as it came ("ˆ" that Windows-1251 read as Latin-1 leaves, where
 // Windows-1252 reads it back as "€"), and the other reads the sample at least as well, or
 // the words the two read otherwise are ones the part's steps could not take at all. When
-// no reading won, they leave the weighing: the two split the choice between them.
+// no reading won, they leave the weighing: the two split the choice between them; so they
+// do when one of them won, whose repair would leave the rest misread.
 std::vector<bool> PartsOfOtherReadings(const std::vector<SampleReading>& readings,
                                        const ReadingChoice& choice);
 

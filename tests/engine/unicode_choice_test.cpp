@@ -450,6 +450,17 @@ const ReadingCase kCases[] = {
      InPage("В субботу обещают солнце, а в воскресенье — снова дождь.", Charset::kMacCyrillic,
             Charset::kKoi8R),
      "В субботу обещают солнце, а в воскресенье — снова дождь.", kYes, 1},
+    {"MacCyrillicAsWindows1252LoneSignAndDash",
+     InPage("В субботу обещают солнце, а в воскресенье — снова дождь.", Charset::kMacCyrillic,
+            Charset::kWindows1252),
+     "В субботу обещают солнце, а в воскресенье — снова дождь.", kYes, 1},
+    // Latin-1 lacks the signs Windows-1252 reads Mac Cyrillic "Д" and "Т" as ("„", "’"): the
+    // Latin-1 reading leaves those words misread and wins on them, but it only undoes part
+    // of what the Windows-1252 reading undoes.
+    {"MacCyrillicAsWindows1252NotItsLatin1Part",
+     InPage("создать роль пользователя БД имястолбцапутицикла Тип цвета тени",
+            Charset::kMacCyrillic, Charset::kWindows1252),
+     "создать роль пользователя БД имястолбцапутицикла Тип цвета тени", kYes, 1},
     // Twins that hold as many places as prose are told apart by the word list where they
     // read a word otherwise: "Фраза", not "Сраза"; "языка", not "Изыка".
     {"Windows1251AsMacWordListTellsTwins",
