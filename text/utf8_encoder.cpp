@@ -87,6 +87,16 @@ LUMAR_VBMI2 inline char* EmitPairs(__m512i pairs, std::uint32_t two, char* put) 
   return put + count;
 }
 
+// Sixty-four forms of one or two bytes, first bytes in `b0` and second ones in `b1`, written
+// in two halves of thirty-two pairs (bit k of `two`: form k has two bytes).
+LUMAR_VBMI2 inline char* EmitBlockOfPairs(__m512i b0, __m512i b1, __mmask64 two, __m512i pairs_low,
+                                          __m512i pairs_high, char* put) {
+  put =
+      EmitPairs(_mm512_permutex2var_epi8(b0, pairs_low, b1), static_cast<std::uint32_t>(two), put);
+  return EmitPairs(_mm512_permutex2var_epi8(b0, pairs_high, b1),
+                   static_cast<std::uint32_t>(two >> 32), put);
+}
+
 // Per 64 bytes: the four planes looked up, interleaved into sixteen four-byte forms at a
 // time (the form's bytes, then its length), and the bytes past each form's length squeezed
 // out by one compress.
@@ -133,11 +143,8 @@ LUMAR_VBMI2 std::size_t EncodeVbmi2(const unsigned char (&planes)[4][256], bool 
           _mm512_mask2_permutex2var_epi8(plane[0].quarter[2], x, high, plane[0].quarter[3]);
       if (_mm512_cmpge_epu8_mask(b0, three_lead) == 0) {
         const __m512i b1 = _mm512_permutex2var_epi8(plane[1].quarter[2], x, plane[1].quarter[3]);
-        const __mmask64 pairs = _mm512_cmpge_epu8_mask(b0, two_lead);
-        put = EmitPairs(_mm512_permutex2var_epi8(b0, pairs_low, b1),
-                        static_cast<std::uint32_t>(pairs), put);
-        put = EmitPairs(_mm512_permutex2var_epi8(b0, pairs_high, b1),
-                        static_cast<std::uint32_t>(pairs >> 32), put);
+        put = EmitBlockOfPairs(b0, b1, _mm512_cmpge_epu8_mask(b0, two_lead), pairs_low, pairs_high,
+                               put);
         continue;
       }
     }
@@ -147,11 +154,7 @@ LUMAR_VBMI2 std::size_t EncodeVbmi2(const unsigned char (&planes)[4][256], bool 
     // Cyrillic letters take two bytes: a block without a three-byte form (a dash, quotes,
     // the numero sign) needs only the first two planes.
     if (_mm512_cmpgt_epu8_mask(b3, two) == 0) {
-      const __mmask64 pairs = _mm512_cmpeq_epi8_mask(b3, two);
-      put = EmitPairs(_mm512_permutex2var_epi8(b0, pairs_low, b1),
-                      static_cast<std::uint32_t>(pairs), put);
-      put = EmitPairs(_mm512_permutex2var_epi8(b0, pairs_high, b1),
-                      static_cast<std::uint32_t>(pairs >> 32), put);
+      put = EmitBlockOfPairs(b0, b1, _mm512_cmpeq_epi8_mask(b3, two), pairs_low, pairs_high, put);
       continue;
     }
     const __m512i b2 = LookUp(plane[2], x, high);
