@@ -275,7 +275,7 @@ bool PutsCaseRight(const std::vector<std::u32string>& as_is,
     const WordCase after = CaseOf(reading[k]);
     if (after != WordCase::kSmall && after != WordCase::kCapital) return false;
     const std::string& word = candidate.sample[k];
-    if (word.size() < 3 || !IsKnownWordForm(word)) return false;
+    if (!IsListedWordForm(word)) return false;
   }
   return true;
 }

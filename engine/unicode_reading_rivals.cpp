@@ -191,7 +191,7 @@ std::size_t KnownFormsWhereOther(const SampleReading& reading, const SampleReadi
   for (std::size_t k = 0; k < reading.words.size(); ++k) {
     if (reading.words[k] == other.words[k]) continue;
     const std::string word = ScoringWord(reading.words[k]);
-    known += word.size() >= kKnownWordMinLetters && IsKnownWordForm(word) ? 1 : 0;
+    known += IsListedWordForm(word) ? 1 : 0;
   }
   return known;
 }
