@@ -8,7 +8,6 @@
 namespace lumar {
 namespace {
 
-constexpr std::size_t kMaxSampleWordLength = 15;
 // A sample with this many one-letter words or more keeps looking for longer words.
 constexpr std::size_t kSingleLetterLimit = kSampleCapacity / 2;
 
@@ -70,11 +69,11 @@ bool HasSampleCharacters(std::string_view word) {
 }  // namespace
 
 bool IsSampleWord(std::string_view word) {
-  return word.size() <= kMaxSampleWordLength && HasSampleCharacters(word);
+  return word.size() <= kSampleWordMaxLength && HasSampleCharacters(word);
 }
 
 bool IsLongSampleWord(std::string_view word) {
-  return word.size() > kMaxSampleWordLength && HasSampleCharacters(word);
+  return word.size() > kSampleWordMaxLength && HasSampleCharacters(word);
 }
 
 std::vector<std::string> DrawSample(WordReader& reader) {
@@ -95,7 +94,7 @@ std::vector<std::string> DrawLongWordSample(WordReader& reader) {
   Sample sample;
   for (std::string word = reader.NextWord(); !word.empty(); word = reader.NextWord()) {
     if (!IsLongSampleWord(word)) continue;
-    word.resize(kMaxSampleWordLength);
+    word.resize(kSampleWordMaxLength);
     if (std::find(sample.begin(), sample.end(), word) != sample.end()) continue;
     sample.push_back(std::move(word));
     if (sample.size() == kSampleCapacity) break;

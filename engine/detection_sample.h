@@ -10,8 +10,8 @@
 
 namespace lumar {
 
-// A word with at least one byte 0x80..0xFF, at most 15 characters, and no byte below 0x80
-// other than the Latin letters that look like Cyrillic ones.
+// A word with at least one byte 0x80..0xFF, at most kSampleWordMaxLength characters, and no byte
+// below 0x80 other than the Latin letters that look like Cyrillic ones.
 bool IsSampleWord(std::string_view word);
 
 // A word that would be a sample word but for its length.
@@ -21,9 +21,9 @@ bool IsLongSampleWord(std::string_view word);
 std::vector<std::string> DrawSample(WordReader& reader);
 
 // For a text whose every word is too long for the sample ("суперпользователем" alone): up
-// to 25 of those words, each cut to the 15 characters a sample word holds. The word test
-// judges letters and their neighbours, so the beginning of a Russian word passes it as the
-// word does. An empty list when the text has none.
+// to 25 of those words, each cut to the kSampleWordMaxLength characters a sample word holds. The
+// word test judges letters and their neighbours, so the beginning of a Russian word passes it as
+// the word does. An empty list when the text has none.
 std::vector<std::string> DrawLongWordSample(WordReader& reader);
 
 }  // namespace lumar

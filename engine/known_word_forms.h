@@ -8,13 +8,15 @@
 #include <cstddef>
 #include <string_view>
 
+#include "engine/word_reader.h"
+
 namespace lumar {
 
 // A letter or two make a Russian word by chance too often ("€" read as "В", one string of
 // two letters in six is a word): shorter words count as no word form either way.
 inline constexpr std::size_t kKnownWordMinLetters = 3;
 // And the longest the list holds: the longest word a sample holds whole.
-inline constexpr std::size_t kKnownWordMaxLetters = 15;
+inline constexpr std::size_t kKnownWordMaxLetters = kSampleWordMaxLength;
 
 // A text of this many words or fewer gives the letter model too little to tell a word from
 // another word its bytes also spell; the word list speaks there: a known form counts for a

@@ -10,6 +10,9 @@
 
 namespace lumar {
 
+// The longest word the detection sample holds whole; a longer one is cut to this length.
+inline constexpr std::size_t kSampleWordMaxLength = 15;
+
 class WordReader {
  public:
   void ResetWordReader(const TextLines& lines);
