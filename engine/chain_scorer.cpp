@@ -54,8 +54,12 @@ ChainScore ChainScorer::Score(const Chain& chain, bool with_utf8) const {
   for (const std::string& word : words_) {
     converted = word;
     for (char& c : converted) c = static_cast<char>(table[static_cast<Byte>(c)]);
-    if (IsRussianWord(converted)) ++plain;
-    if (with_utf8 && Utf8Decode(converted, utf8) && IsRussianWord(utf8)) ++decoded;
+    const bool russian = IsRussianWord(converted);
+    if (russian) ++plain;
+    if (!with_utf8 || !Utf8Decode(converted, utf8)) continue;
+    // Each sequence decoded takes at least one byte less: a decoding as long as the word
+    // decoded none and is the word itself, whose test was just made.
+    if (utf8.size() == converted.size() ? russian : IsRussianWord(utf8)) ++decoded;
   }
   return decoded > plain ? ChainScore{decoded, true} : ChainScore{plain, false};
 }
