@@ -106,12 +106,50 @@ class WordTally {
   long long plain_ = 0;
 };
 
+// What a converted byte tells of its word's verdict, gathered as the word is converted:
+// most words a wrong chain reads hold a byte that settles the verdict without the test.
+enum ByteFacts : std::uint8_t {
+  kRefusedHere = 1,  // RefusesEveryWord, and no sign of Russian print
+  kMayCut = 2,       // MayTrimOrCutWord
+};
+
+constexpr std::array<std::uint8_t, 256> kByteFacts = [] {
+  std::array<std::uint8_t, 256> facts{};
+  for (std::size_t b = 0; b < facts.size(); ++b) {
+    const auto byte = static_cast<Byte>(b);
+    if (RefusesEveryWord(byte) && !kPrintSigns[b]) facts[b] |= kRefusedHere;
+    if (MayTrimOrCutWord(byte)) facts[b] |= kMayCut;
+  }
+  return facts;
+}();
+
 // Sample words are at most 15 characters, so one level of the walk fits in fixed arrays.
 struct ConvertedWord {
   std::array<char, 16> bytes{};
   std::size_t length = 0;
+  std::uint8_t facts = 0;  // its bytes' ByteFacts put together
   std::string_view view() const { return {bytes.data(), length}; }
 };
+
+// A word that holds a byte RefusesEveryWord and no byte that may trim or cut it is refused
+// by the test as it stands, and so without its quotes, which are signs of print and leave
+// the byte inside; nor is it a word of signs. VerdictOf gives it nothing at all.
+WordVerdict VerdictOfConverted(const ConvertedWord& word) {
+  if ((word.facts & (kRefusedHere | kMayCut)) == kRefusedHere) return {};
+  return VerdictOf(word.view());
+}
+
+// Converts `length` bytes of `from` into `to` through `table`, gathering their facts.
+void ConvertWord(const char* from, std::size_t length, const ByteTable& table, ConvertedWord& to) {
+  to.length = length;
+  std::uint8_t facts = 0;
+  for (std::size_t i = 0; i < length; ++i) {
+    const Byte b = table[static_cast<Byte>(from[i])];
+    to.bytes[i] = static_cast<char>(b);
+    facts |= kByteFacts[b];
+  }
+  to.facts = facts;
+}
 using Level = std::vector<ConvertedWord>;
 
 // Walks the chains step 1 first, so each level converts the words of the level below by
@@ -125,9 +163,10 @@ class CandidateWalk {
         keep_going_(keep_going),
         levels_(static_cast<std::size_t>(max_depth_) + 1, Level(sample.size())) {
     Level& words = levels_[0];
+    const ByteTable identity = IdentityTable();
     for (std::size_t w = 0; w < sample.size(); ++w) {
-      words[w].length = std::min(sample[w].size(), words[w].bytes.size());
-      std::copy_n(sample[w].begin(), words[w].length, words[w].bytes.begin());
+      ConvertWord(sample[w].data(), std::min(sample[w].size(), words[w].bytes.size()), identity,
+                  words[w]);
     }
   }
 
@@ -164,12 +203,8 @@ class CandidateWalk {
   }
 
   static void Convert(const Level& from, const ByteTable& table, Level& to) {
-    for (std::size_t w = 0; w < from.size(); ++w) {
-      to[w].length = from[w].length;
-      for (std::size_t i = 0; i < from[w].length; ++i) {
-        to[w].bytes[i] = static_cast<char>(table[static_cast<Byte>(from[w].bytes[i])]);
-      }
-    }
+    for (std::size_t w = 0; w < from.size(); ++w)
+      ConvertWord(from[w].bytes.data(), from[w].length, table, to[w]);
   }
 
   void Consider(const Level& words, const Chain& chain) {
@@ -177,7 +212,7 @@ class CandidateWalk {
     WordTally tally(total, min_count_);
     for (std::size_t w = 0; w < total; ++w) {
       if (tally.Hopeless(static_cast<long long>(total - w))) return;
-      tally.Add(VerdictOf(words[w].view()));
+      tally.Add(VerdictOfConverted(words[w]));
     }
     if (tally.Reached()) out_->push_back({chain, tally.plain_count(), 0});
   }
@@ -189,11 +224,8 @@ class CandidateWalk {
     ConvertedWord word;
     for (std::size_t w = 0; w < total; ++w) {
       if (tally.Hopeless(static_cast<long long>(total - w))) return;
-      const ConvertedWord& source = from[w];
-      word.length = source.length;
-      for (std::size_t i = 0; i < source.length; ++i)
-        word.bytes[i] = static_cast<char>(table[static_cast<Byte>(source.bytes[i])]);
-      tally.Add(VerdictOf(word.view()));
+      ConvertWord(from[w].bytes.data(), from[w].length, table, word);
+      tally.Add(VerdictOfConverted(word));
     }
     if (tally.Reached()) out_->push_back({chain, tally.plain_count(), 0});
   }

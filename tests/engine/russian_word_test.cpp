@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "text/letter_classes.h"
 #include "text/test_text.h"
@@ -117,6 +118,29 @@ TEST(RussianWord, LongInputIsJudgedWhole) {
   const std::string padded = std::string(600, ' ') + long_word + std::string(600, '\xA0');
   EXPECT_TRUE(IsRussianWord(padded));
   EXPECT_TRUE(IsRussianWord(long_word + " " + long_word + "1"));
+}
+
+// The walk over the chains refuses a word holding such a byte without the test: that must
+// be what the test says, wherever the byte stands in a word the test would take without it.
+TEST(RussianWord, AByteThatRefusesEveryWordRefusesItAnywhere) {
+  const std::vector<std::string> words = {"",          W("в"),      W("Я"),     W("он"),
+                                          W("кот"),    W("Слово"),  W("СЛОВО"), W("здравствуйте"),
+                                          W("взгляд"), W("Москва"), W("моложе")};
+  int refusing = 0;
+  for (int b = 0; b < 256; ++b) {
+    const auto byte = static_cast<Byte>(b);
+    if (!RefusesEveryWord(byte)) continue;
+    ++refusing;
+    for (const std::string& word : words) {
+      for (std::size_t at = 0; at <= word.size(); ++at) {
+        std::string holding = word;
+        holding.insert(at, 1, static_cast<char>(b));
+        EXPECT_FALSE(IsRussianWord(holding)) << b << " in " << Windows1251ToUtf8(holding);
+      }
+    }
+  }
+  // Neither the letters, look-alikes included, nor what trims a word.
+  EXPECT_EQ(refusing, 256 - 66 - 18 - 34);
 }
 
 TEST(RussianWord, LeavesTheCallersTextAlone) {
