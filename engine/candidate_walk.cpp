@@ -106,19 +106,14 @@ class WordTally {
   long long plain_ = 0;
 };
 
-// What a converted byte tells of its word's verdict, gathered as the word is converted:
-// most words a wrong chain reads hold a byte that settles the verdict without the test.
-enum ByteFacts : std::uint8_t {
-  kRefusedHere = 1,  // RefusesEveryWord, and no sign of Russian print
-  kMayCut = 2,       // MayTrimOrCutWord
-};
-
+// What a converted byte tells of its word's verdict (kWordByteFacts), gathered as the word
+// is converted: most words a wrong chain reads hold a byte that settles the verdict without
+// the test. A sign of print refuses no verdict here: a word of such signs alone is counted
+// apart.
 constexpr std::array<std::uint8_t, 256> kByteFacts = [] {
-  std::array<std::uint8_t, 256> facts{};
+  std::array<std::uint8_t, 256> facts = kWordByteFacts;
   for (std::size_t b = 0; b < facts.size(); ++b) {
-    const auto byte = static_cast<Byte>(b);
-    if (RefusesEveryWord(byte) && !kPrintSigns[b]) facts[b] |= kRefusedHere;
-    if (MayTrimOrCutWord(byte)) facts[b] |= kMayCut;
+    if (kPrintSigns[b]) facts[b] &= static_cast<std::uint8_t>(~kRefusesEveryWord);
   }
   return facts;
 }();
@@ -127,7 +122,7 @@ constexpr std::array<std::uint8_t, 256> kByteFacts = [] {
 struct ConvertedWord {
   std::array<char, 16> bytes{};
   std::size_t length = 0;
-  std::uint8_t facts = 0;  // its bytes' ByteFacts put together
+  std::uint8_t facts = 0;  // its bytes' kByteFacts put together
   std::string_view view() const { return {bytes.data(), length}; }
 };
 
@@ -135,7 +130,7 @@ struct ConvertedWord {
 // by the test as it stands, and so without its quotes, which are signs of print and leave
 // the byte inside; nor is it a word of signs. VerdictOf gives it nothing at all.
 WordVerdict VerdictOfConverted(const ConvertedWord& word) {
-  if ((word.facts & (kRefusedHere | kMayCut)) == kRefusedHere) return {};
+  if (RefusedByItsBytes(word.facts)) return {};
   return VerdictOf(word.view());
 }
 

@@ -53,8 +53,12 @@ ChainScore ChainScorer::Score(const Chain& chain, bool with_utf8) const {
   std::string utf8;
   for (const std::string& word : words_) {
     converted = word;
-    for (char& c : converted) c = static_cast<char>(table[static_cast<Byte>(c)]);
-    const bool russian = IsRussianWord(converted);
+    std::uint8_t facts = 0;
+    for (char& c : converted) {
+      c = static_cast<char>(table[static_cast<Byte>(c)]);
+      facts |= kWordByteFacts[static_cast<Byte>(c)];
+    }
+    const bool russian = !RefusedByItsBytes(facts) && IsRussianWord(converted);
     if (russian) ++plain;
     if (!with_utf8 || !Utf8Decode(converted, utf8)) continue;
     // Each sequence decoded takes at least one byte less: a decoding as long as the word

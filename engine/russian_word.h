@@ -1,4 +1,7 @@
 #pragma once
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "text/letter_classes.h"
@@ -20,6 +23,25 @@ constexpr bool MayTrimOrCutWord(Byte b) {
 }
 constexpr bool RefusesEveryWord(Byte b) {
   return !MayTrimOrCutWord(b) && !IsRussianLetter(RepairLookAlike(b));
+}
+
+// The two facts as bits of one table, for a caller that gathers them over a word's bytes
+// as it converts them.
+enum WordByteFact : std::uint8_t {
+  kRefusesEveryWord = 1,
+  kMayTrimOrCutWord = 2,
+};
+inline constexpr std::array<std::uint8_t, 256> kWordByteFacts = [] {
+  std::array<std::uint8_t, 256> facts{};
+  for (std::size_t b = 0; b < facts.size(); ++b) {
+    if (RefusesEveryWord(static_cast<Byte>(b))) facts[b] |= kRefusesEveryWord;
+    if (MayTrimOrCutWord(static_cast<Byte>(b))) facts[b] |= kMayTrimOrCutWord;
+  }
+  return facts;
+}();
+// The facts of a word's bytes, put together, that IsRussianWord refuses.
+constexpr bool RefusedByItsBytes(std::uint8_t facts) {
+  return (facts & (kRefusesEveryWord | kMayTrimOrCutWord)) == kRefusesEveryWord;
 }
 
 }  // namespace lumar
