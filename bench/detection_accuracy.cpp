@@ -14,6 +14,7 @@
 //   bench_detection_accuracy --only FORM --length LENGTH   the rows of that form and length
 //   bench_detection_accuracy --show          the texts and chains of every wrong answer
 //   bench_detection_accuracy --show-refused  and of the first 40 texts not recognised
+//   bench_detection_accuracy --dump FOLDER   --show, and each shown case's input in a file
 //   bench_detection_accuracy --only typography   the rows of typographic text alone
 //   bench_detection_accuracy --time-cap MS   stop each case after MS ms (default 300); a
 //                                            long cap keeps a loaded machine's verdicts
@@ -55,6 +56,7 @@ struct Options {
   bool show = false;          // print the texts of wrong answers
   bool show_refused = false;  // and of the texts not recognised
   std::FILE* verdicts = nullptr;
+  std::string dump;  // folder for the inputs of wrong answers, one file each
 };
 
 std::filesystem::path CorpusFolder() {
@@ -318,6 +320,17 @@ struct Tally {
   std::vector<Observation> observations;
 };
 
+// The input of a case as a file of its own, named after its row and number, to be run
+// through lumar-cli.
+void DumpInput(const std::string& folder, const Row& row, std::size_t i) {
+  std::string name = row.form + "_" + LengthName(row.length) + "_" + std::to_string(i) + ".txt";
+  std::replace_if(
+      name.begin(), name.end(), [](char c) { return c == ' ' || c == ':'; }, '_');
+  std::ofstream out(std::filesystem::path(folder) / name, std::ios::binary);
+  const TextLines& text = row.cases[i].damaged;
+  for (std::size_t l = 0; l < text.size(); ++l) out << text[l] << (l + 1 < text.size() ? "\n" : "");
+}
+
 Tally RunRow(const Row& row, const Options& options) {
   Tally tally;
   std::vector<Observation> observations(row.cases.size());
@@ -350,8 +363,8 @@ Tally RunRow(const Row& row, const Options& options) {
     // Every wrong answer; the texts not recognised up to a screenful.
     for (std::size_t i = 0; i < row.cases.size(); ++i) {
       const bool wrong = observations[i].result == Result::kWrong;
-      if (!wrong && !(options.show_refused && observations[i].result == Result::kNotRecognised &&
-                      shown < 40))
+      if (!wrong &&
+          !(options.show_refused && observations[i].result == Result::kNotRecognised && shown < 40))
         continue;
       if (!wrong) ++shown;
       std::printf("  case %zu (%s)\n", i, wrong ? "wrong" : "not recognised");
@@ -363,6 +376,10 @@ Tally RunRow(const Row& row, const Options& options) {
       while (line + 1 < want.size() && line < got.size() && want[line] == got[line]) ++line;
       std::printf("  want: %s\n  got:  %s\n", lumar::Windows1251ToUtf8(want[line]).c_str(),
                   lumar::Windows1251ToUtf8(line < got.size() ? got[line] : "").c_str());
+      if (!options.dump.empty()) DumpInput(options.dump, row, i);
+      const auto& original = row.cases[i].original;
+      if (line < original.size())
+        std::printf("  before its damage: %s\n", lumar::Windows1251ToUtf8(original[line]).c_str());
       std::printf("  damage %s, taken %s%s, runners-up", ChainText(row.cases[i].damage).c_str(),
                   ChainText(observations[i].chain).c_str(), observations[i].utf8 ? " + UTF-8" : "");
       for (const auto& r : observations[i].runners_up)
@@ -584,6 +601,10 @@ int main(int argc, char** argv) {
       }
     }
     if (std::strcmp(argv[i], "--show-refused") == 0) options.show = options.show_refused = true;
+    if (std::strcmp(argv[i], "--dump") == 0 && i + 1 < argc) {
+      options.dump = argv[++i];
+      options.show = true;
+    }
   }
   const bool tune = options.part == "tune";
   const std::vector<std::string> russian = InWindows1251(LoadLines(options.part, "ru"));

@@ -114,19 +114,27 @@ bool Fold(std::string_view word1251, Folded& folded) {
 
 }  // namespace
 
-bool MayBeWordOfAnotherLanguage(std::string_view word) {
-  bool foreign = false;
+namespace {
+
+// What MayBeWordOfAnotherLanguage and WrittenAsAnotherLanguage tell of a word.
+struct ForeignLook {
+  bool word_case = false;  // Cyrillic letters alone, small, capitalised or capitals
+  bool foreign = false;    // a letter or a hard sign Russian never writes so
+};
+
+ForeignLook LookOf(std::string_view word) {
+  ForeignLook look;
   std::size_t upper = 0;
   bool upper_after_lower = false;
   bool lower_seen = false;
   for (std::size_t i = 0; i < word.size(); ++i) {
     const auto b = static_cast<Byte>(word[i]);
     const bool other = IsOtherCyrillicLetter(b);
-    if (!other && !IsRussianLetter(b)) return false;
-    if (other) foreign = true;
+    if (!other && !IsRussianLetter(b)) return {};
+    if (other) look.foreign = true;
     if (SmallRussian(b) == kHardSign &&
         (i + 1 == word.size() || !HardSignFitsBefore(static_cast<Byte>(word[i + 1]))))
-      foreign = true;
+      look.foreign = true;
     if (IsCapital(b)) {
       ++upper;
       if (lower_seen) upper_after_lower = true;
@@ -134,9 +142,21 @@ bool MayBeWordOfAnotherLanguage(std::string_view word) {
       lower_seen = true;
     }
   }
-  const bool word_case = !upper_after_lower && (upper <= 1 || upper == word.size());
+  look.word_case = !word.empty() && !upper_after_lower && (upper <= 1 || upper == word.size());
+  return look;
+}
+
+}  // namespace
+
+bool MayBeWordOfAnotherLanguage(std::string_view word) {
+  const ForeignLook look = LookOf(word);
   const bool unknown = IsWordFormCovered(word.size()) && !IsKnownWordForm(word);
-  return word_case && !word.empty() && (foreign || unknown);
+  return look.word_case && (look.foreign || unknown);
+}
+
+bool WrittenAsAnotherLanguage(std::string_view word) {
+  const ForeignLook look = LookOf(word);
+  return look.word_case && look.foreign;
 }
 
 bool IsKnownWordForm(std::string_view word1251) {
@@ -162,6 +182,17 @@ bool IsCoveredWord(std::string_view word1251) {
   return word1251.size() >= kKnownWordMinLetters && IsWordFormCovered(word1251.size()) &&
          std::all_of(word1251.begin(), word1251.end(),
                      [](char c) { return IsRussianLetter(static_cast<Byte>(c)); });
+}
+
+bool MostlyKnownWords(const std::vector<std::string>& words1251) {
+  std::size_t covered = 0;
+  std::size_t known = 0;
+  for (const std::string& word : words1251) {
+    if (!IsCoveredWord(word)) continue;
+    ++covered;
+    known += IsListedWordForm(word) ? 1 : 0;
+  }
+  return 2 * known >= covered;
 }
 
 }  // namespace lumar

@@ -6,7 +6,9 @@
 // real words tells them apart.
 
 #include <cstddef>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/word_reader.h"
 
@@ -22,6 +24,9 @@ inline constexpr std::size_t kKnownWordMaxLetters = kSampleWordMaxLength;
 // another word its bytes also spell; the word list speaks there: a known form counts for a
 // reading, and is accepted where the word test refuses it.
 inline constexpr std::size_t kShortTextWords = 2;
+// Up to this many words the letter model says little more: a line of the nearest languages
+// in Russian letters alone reads as Russian to it, and the word list has the last word.
+inline constexpr std::size_t kFewWordsForList = 5;
 
 // A Windows-1251 word of Russian letters (look-alike Latin letters repaired, either case,
 // "ё" as "е") that is a known word form; false for anything else, and for every word longer
@@ -46,11 +51,19 @@ bool IsListedWordForm(std::string_view word1251);
 // kKnownWordMinLetters letters or more, and covered.
 bool IsCoveredWord(std::string_view word1251);
 
+// Whether at least half the words the list covers (IsCoveredWord) are Russian word forms
+// (IsListedWordForm): what a text of a few words must show to be Russian.
+bool MostlyKnownWords(const std::vector<std::string>& words1251);
+
 // A Windows-1251 word that may well be a word of another Cyrillic language as it stands:
 // Cyrillic letters alone, in the case of a word (small, capitalised or capitals), and no
 // Russian word form: a letter of another Cyrillic alphabet ("данія"), a "ъ" where Russian
 // never writes one (Bulgarian "бъде", "път"), or letters no Russian word has in that order
 // (Ukrainian "даних").
 bool MayBeWordOfAnotherLanguage(std::string_view word1251);
+
+// Such a word that Russian cannot write at all: a letter of another Cyrillic alphabet, or a
+// "ъ" where Russian never writes one ("къси", "данія").
+bool WrittenAsAnotherLanguage(std::string_view word1251);
 
 }  // namespace lumar

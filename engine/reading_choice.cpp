@@ -83,6 +83,13 @@ constexpr double kKnownWordBits = 6.0;
 // "паке"). Over the tuning words 3 and 5 bits gave the same verdicts: 2 and 1.5 more right
 // in a plain code page and after one conversion, none claimed a wrong word.
 constexpr double kCommonWordBits = 3.0;
+// An 8-bit repair of a word or two that another reading says may be of another Cyrillic
+// language is claimed only when its words of up to this many letters are known forms: the model
+// finds a chance string as Russian as the word of another language it came from ("Сырт"
+// read as "Блав", Bulgarian "къси" as "куси", "ХИБН" as "ухам"). Over the held-out and the
+// tuning words every such wrong winner had four letters; right winners of no listed form
+// had nine letters or more ("разтеняет", "рендеринга"), which the model tells apart.
+constexpr std::size_t kMostLettersOfDoubtfulWord = 8;
 
 enum class WordCase { kLower, kCapitalised, kCapitals, kMixed };
 
@@ -490,6 +497,38 @@ void AddKnownWordBits(std::span<const ReadingCandidate> candidates,
   }
 }
 
+// A word of a text of a word or two that is no listed form, short enough that the letter
+// model alone does not tell a chance string of its letters from a Russian word.
+bool IsDoubtfulWord(std::string_view word) {
+  return word.size() <= kMostLettersOfDoubtfulWord && IsCoveredWord(word) &&
+         !IsListedWordForm(word);
+}
+
+bool HoldsDoubtfulWord(const ReadingCandidate& reading) {
+  return std::any_of(reading.sample.begin(), reading.sample.end(), [](const std::string& word) {
+    return IsDoubtfulWord(WithoutNeutralEnds(word));
+  });
+}
+
+// Whether another reading says the text is of another Cyrillic language: the text as it
+// stands may be a word of one (capitals included: "ХИБН" is as likely a Ukrainian
+// abbreviation as KOI-8 mojibake), or a reading of one step makes a word Russian cannot
+// write ("къси").
+template <typename Weighed>
+bool ReadAsAnotherLanguage(std::span<const ReadingCandidate> candidates, const Weighed& weighed,
+                           std::size_t best) {
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    if (i == best || !weighed(i) || candidates[i].steps > 1) continue;
+    for (const std::string& word : candidates[i].sample) {
+      const std::string_view w = WithoutQuotes(word);
+      if (WrittenAsAnotherLanguage(w) ||
+          (candidates[i].steps == 0 && MayBeWordOfAnotherLanguage(w)))
+        return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 double KnownWordBits(const ReadingCandidate& candidate) {
@@ -617,7 +656,9 @@ ReadingChoice ChooseReading(std::span<const ReadingCandidate> candidates,
                       ClearDeepReading(winner, steps, floor, choice.rival_share, words);
   if (winner.bits_per_trigram >= floor && choice.rival_share >= kMinRivalShare &&
       choice.confirmed_percent >= needed && whole && enough &&
-      (!short_text || margin >= kShortTextMarginBits)) {
+      (!short_text || margin >= kShortTextMarginBits) &&
+      !(short_text && steps > 0 && !candidates[best].unicode &&
+        HoldsDoubtfulWord(candidates[best]) && ReadAsAnotherLanguage(candidates, weighed, best))) {
     choice.winner = best;
   }
   return choice;

@@ -324,6 +324,12 @@ bool ClaimHolds(const TextLines& text, const TextByteCounts& bytes,
   if (reading.steps > 0 && RussianLetters(reading) < kFewestLetters) return false;
   if (WrongCaseReading(reading, score)) return false;
   if (InNearLanguage(reading)) return false;
+  // Over a few words the letter model says little: a line of another Cyrillic language reads
+  // as Russian to it ("грешка динамичког свезивача", Serbian in small letters), and the word
+  // list speaks, for the text as it stands too.
+  if (words.size() > kShortTextWords && words.size() <= kFewWordsForList &&
+      !MostlyKnownWords(reading.sample))
+    return false;
   // The checks on the text's bytes read them through the chain alone.
   if (utf8) return true;
   const ByteTable table = ChainTable(chains[taken].chain);

@@ -211,22 +211,9 @@ bool JoinsAsciiAndRussianLetters(const std::string& word1251) {
 // Over a few words the letter model says little: a line of the nearest languages in Russian
 // letters alone reads as Russian to it ("Затваряне на прозореца"), and a KOI8-R/Windows-1251
 // misreading of one small word swaps it for capitals of other letters that may score better
-// ("велювс" read back as "ЧЕМАЧУ"). There the word list speaks: of the words it covers (three
-// letters or more, Russian letters alone), at least half must be Russian word forms. The
-// words are the ones the 8-bit readings of a short text are judged by (IsListedWordForm),
-// here over up to five words.
-constexpr std::size_t kFewWordsForList = kProseWords - 1;
-
-bool MostlyKnownWords(const ReadingCandidate& reading) {
-  std::size_t covered = 0;
-  std::size_t known = 0;
-  for (const std::string& word : reading.sample) {
-    if (!IsCoveredWord(word)) continue;
-    ++covered;
-    known += IsListedWordForm(word) ? 1 : 0;
-  }
-  return 2 * known >= covered;
-}
+// ("велювс" read back as "ЧЕМАЧУ"). There the word list speaks (MostlyKnownWords), over the
+// words the 8-bit readings of a text of a few words are judged by.
+static_assert(kFewWordsForList == kProseWords - 1);
 
 // A text written as right text of some alphabet is written so: the letter model, which knows
 // Russian alone, cannot tell a right word of another language from a misread Russian one
@@ -320,7 +307,8 @@ bool OtherCapitalsReadBackAsWords(const std::vector<SampleReading>& readings, st
     const std::string word = ScoringWord(read[k]);
     if (!IsListedWordForm(word)) return false;
   }
-  return as_is.size() >= kProseWords ? MostlyKnownWords(candidate) : AllKnownWords(candidate);
+  return as_is.size() >= kProseWords ? MostlyKnownWords(candidate.sample)
+                                     : AllKnownWords(candidate);
 }
 
 bool UndoesRightText(const std::vector<SampleReading>& readings, std::size_t winner,
@@ -472,7 +460,7 @@ UnicodeReading ReadUnicodeText(std::string_view utf8) {
   if (readings.front().words.size() <= kFewWordsForList &&
       (readings[winner].steps.empty() ||
        MakesCapitalsOfSmallWords(readings.front().words, readings[winner].words)) &&
-      !MostlyKnownWords(candidates[winner]))
+      !MostlyKnownWords(candidates[winner].sample))
     return reading;
   if (UndoesRightText(readings, winner, candidates[winner], as_is_alphabets) ||
       MarsRightWords(readings.front().words, readings[winner].words))

@@ -116,6 +116,11 @@ const std::string kUkrainian =
 const std::string kBulgarian =
     "Това е дълъг текст на български език, който не трябва да бъде разпознат като руски.";
 
+// "ГРЕШКА ДИНАМИЧКОГ СВЕЗИВАЧА!!!" after a wrong conversion, as it came.
+const std::string kSerbianLineConverted =
+    "\xD3\xE0\xD5\xE8\xDA\xD0 \xD4\xD8\xDD\xD0\xDC\xD8\xE7\xDA\xDE\xD3 "
+    "\xE1\xD2\xD5\xD7\xD8\xD2\xD0\xE7\xD0!!!";
+
 std::vector<DetectionCase> Cases() {
   std::vector<DetectionCase> cases = {
       // One word: the right reading or nothing, never another word.
@@ -196,6 +201,16 @@ std::vector<DetectionCase> Cases() {
        {},
        InPage("бъде", kWindows),
        kNotRecognised},
+      // Words of other languages as they stand (a Kazakh "Сырт", a Ukrainian abbreviation in
+      // capitals) or after one conversion (Bulgarian "къси" as "ЯєЈЫ"): one step makes of
+      // each a string the model finds as Russian ("Блав", "ухам", "куси") but no word form,
+      // and a reading of another language is there: nothing is claimed.
+      {"KazakhSyrtWindows", InPage("Сырт", kWindows), {}, InPage("Сырт", kWindows), kNotRecognised},
+      {"UkrainianCapitalsWindows", "\xD5\xC8\xC1\xCD", {}, "\xD5\xC8\xC1\xCD", kNotRecognised},
+      {"BulgarianKasiConverted", "\xDF\xBA\xA3\xDB", {}, "\xDF\xBA\xA3\xDB", kNotRecognised},
+      // A Serbian line in capitals after one conversion: a step reads it in small letters,
+      // of which only "грешка" is a Russian word form. Over so few words the list speaks.
+      {"SerbianLineConverted", kSerbianLineConverted, {}, kSerbianLineConverted, kNotRecognised},
       // The validator rejects "Фу": the text as it is still wins over a reading it accepts.
       {"AntiperspirantWindows", InPage(kAntiperspirant, kWindows), {}, kAntiperspirant, kSuccess},
       {"AntiperspirantKoi8", InPage(kAntiperspirant, kKoi8), {}, kAntiperspirant, kSuccess},

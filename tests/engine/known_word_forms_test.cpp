@@ -158,5 +158,30 @@ INSTANTIATE_TEST_SUITE_P(
                     // Too long for the list: only its letters can tell.
                     ForeignWord{"секционированных", false}, ForeignWord{"багатоповерховій", true}));
 
+// Of those, the words Russian cannot write at all: no word of the list tells, the letters do.
+class WordWrittenAsAnotherLanguage : public testing::TestWithParam<ForeignWord> {};
+
+TEST_P(WordWrittenAsAnotherLanguage, IsTold) {
+  EXPECT_EQ(WrittenAsAnotherLanguage(W(GetParam().word)), GetParam().may_be_foreign)
+      << GetParam().word;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WordWrittenAsAnotherLanguage,
+                         testing::Values(ForeignWord{"данія", true}, ForeignWord{"къси", true},
+                                         ForeignWord{"КЪСИ", true}, ForeignWord{"път", true},
+                                         ForeignWord{"даних", false},  // Russian letters could
+                                         ForeignWord{"объём", false},
+                                         ForeignWord{"маниЇесЄа", false},  // no word's case
+                                         ForeignWord{"Сырт", false}, ForeignWord{"ЛІС", true}));
+
+// Over a few words, at least half of those the list covers must be word forms; Latin words,
+// signs and words of one or two letters are not asked.
+TEST(MostlyKnownWords, HalfTheCoveredWordsAreForms) {
+  EXPECT_TRUE(MostlyKnownWords({W("ошибка"), W("динамичког"), W("сервера")}));
+  EXPECT_FALSE(MostlyKnownWords({W("грешка"), W("динамичког"), W("свезивача")}));
+  EXPECT_TRUE(MostlyKnownWords({W("файл"), W("libfoo"), W("свезивача")}));
+  EXPECT_TRUE(MostlyKnownWords({W("в"), W("—"), std::string("OK")}));
+}
+
 }  // namespace
 }  // namespace lumar
