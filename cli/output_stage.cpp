@@ -5,6 +5,8 @@
 
 #include <cerrno>
 
+#include "files/write_ahead.h"
+
 namespace lumar::cli {
 namespace {
 
@@ -57,8 +59,14 @@ WriteOutcome OutputStage::Write(const ContentProducer& produce, std::string& err
   };
   if (to_standard_output()) {
     if (!StandardOutputAtFileEnd(start_)) start_ = -1;
-    const bool done =
-        guarded([](std::string_view piece) { return WriteAll(STDOUT_FILENO, piece); });
+    files::WriteAhead ahead(STDOUT_FILENO);
+    const bool done = guarded([&](std::string_view piece) {
+      ahead.Before(piece.size());
+      if (!WriteAll(STDOUT_FILENO, piece)) return false;
+      ahead.After(piece.size());
+      return true;
+    });
+    ahead.Finish();
     if (done) return WriteOutcome::kWritten;
     if (producer_failed) return WriteOutcome::kProducerFailed;
     error = "cannot write standard output";

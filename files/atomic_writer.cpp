@@ -115,6 +115,7 @@ bool AtomicFileWriter::Begin(const std::string& path, std::string& error, mode_t
     temp_.clear();
     return Fail(error, code);
   }
+  ahead_.emplace(fd_);
   return true;
 }
 
@@ -125,7 +126,9 @@ bool AtomicFileWriter::Write(std::string_view piece) {
     write_error_ = EBADF;
     return false;
   }
+  if (ahead_) ahead_->Before(piece.size());
   if (!WriteAllTo(fd_, piece, write_error_)) failed_ = true;
+  if (!failed_ && ahead_) ahead_->After(piece.size());
   return !failed_;
 }
 
@@ -162,6 +165,7 @@ bool AtomicFileWriter::Commit(std::string& error) {
   if (target_.kind == TargetKind::kRegularFile && !GiveOwnerModeAndAttributes(code)) {
     return Fail(error, code);
   }
+  if (ahead_) ahead_->Finish();
   if (::fsync(fd_) != 0) return Fail(error, errno);
   const int fd = fd_;
   fd_ = -1;

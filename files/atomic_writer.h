@@ -12,10 +12,12 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "files/temp_files.h"
+#include "files/write_ahead.h"
 #include "files/write_target.h"
 
 namespace lumar::files {
@@ -52,6 +54,7 @@ class AtomicFileWriter {
   WriteTarget target_;
   std::string temp_;
   int fd_ = -1;
+  std::optional<WriteAhead> ahead_;  // for the temporary file
   int write_error_ = 0;
   bool failed_ = false;
 };
