@@ -5,14 +5,15 @@
 #   the full chain search (limit above 100, so nothing ends it early) against a reference
 #   build of lumar-cli, on random bytes and on Russian prose.
 # Every task runs with all cores and on one core (taskset -c 0, plus --threads 1 when the
-# program has it). Columns: CPU seconds (user + system) and wall seconds of the best of RUNS
-# runs, peak resident memory (/usr/bin/time -v), and lumar-cli's CPU and wall time as a
+# program has it). Columns: CPU seconds (user + system, to the microsecond) and wall seconds,
+# each the least of RUNS runs, peak resident memory (GNU time), and lumar-cli's CPU and wall time as a
 # share of the peer's on the same task (below 1: lumar-cli is faster). A cat row shows what
 # only reading the input and writing as many bytes to a file costs, as a share of the peer.
 #
 # Usage: bench/compare_peers.sh [path/to/lumar-cli] [path/to/reference/lumar-cli]
 # Environment: SIZE_MB (default 100), RUNS (default 3), SEARCH_RUNS (default 1),
-#              SMALL_FILES (default 1000), CORE (the one core, default 0).
+#              SMALL_FILES (default 1000), CORE (the one core, default 0),
+#              ROWS (which tasks: any of conversion detection small search; default all).
 # Needs the Debian packages libc-bin (iconv), enca, uchardet and time.
 set -euo pipefail
 
@@ -24,6 +25,8 @@ runs=${RUNS:-3}
 search_runs=${SEARCH_RUNS:-1}
 small_files=${SMALL_FILES:-1000}
 core=${CORE:-0}
+rows_asked=" ${ROWS:-conversion detection small search} "
+wants() { [[ $rows_asked == *" $1 "* ]]; }
 corpus=$here/data/russian_prose.txt
 
 for tool in iconv enca uchardet /usr/bin/time taskset python3; do
@@ -57,6 +60,7 @@ utf8_mb=$(($(stat -c %s "$work/big.utf8") / 1048576))
 # Small files: pieces of the corpus of 2 to 6 KB, each in KOI8-R.
 mkdir "$work/small"
 corpus_lines=$(wc -l <"$work/small.koi8")
+wants small || small_files=0
 for i in $(seq "$small_files"); do
   start=$(((i * 7) % corpus_lines + 1))
   tail -n +"$start" "$work/small.koi8" | head -n $((20 + i % 40)) >"$work/small/$i.txt"
@@ -78,21 +82,46 @@ one_thread=()
 if "$cli" --help 2>&1 | grep -q -- '--threads'; then one_thread=(--threads 1); fi
 
 # --- measuring ------------------------------------------------------------------------------
-# measure TIMES OUT CMD...: the best wall time of TIMES runs of CMD (its output to OUT) with
-# that run's CPU time, and the largest peak memory seen.
+# One run of a command, timed: its CPU time (user + system, from wait4, in microseconds,
+# where GNU time gives hundredths of a second) and wall time, and its peak resident memory
+# as GNU time reads it (a child of this Python would count Python's memory from before its
+# exec; GNU time's own share of the CPU, a fraction of a millisecond, is in the figure for
+# every tool alike). Writes "wall cpu peak_kb" to the file it is given.
+cat >"$work/timed.py" <<'PY'
+import os, sys, time
+out, memory, command = sys.argv[1], sys.argv[2], sys.argv[3:]
+start = time.monotonic()
+pid = os.fork()
+if pid == 0:
+    try:
+        os.execvp("/usr/bin/time", ["/usr/bin/time", "-f", "%M", "-o", memory] + command)
+    finally:
+        os._exit(127)
+_, _, usage = os.wait4(pid, 0)
+wall = time.monotonic() - start
+with open(memory) as f:
+    peak = f.read().split()[-1]  # a failing command's status line comes first
+with open(out, "w") as f:
+    f.write("%.4f %.4f %s\n" % (wall, usage.ru_utime + usage.ru_stime, peak))
+PY
+
+# measure TIMES OUT CMD...: the best wall time and the best CPU time of TIMES runs of CMD
+# (each the least of its runs: on a loaded machine a run is only ever slowed down), its
+# output to OUT, and the largest peak memory seen.
 wall=0 cpu=0 rss_kb=0
 measure() {
   local times=$1 out=$2
   shift 2
-  local best_wall="" best_cpu=0 peak=0
+  local best_wall="" best_cpu="" peak=0
   for _ in $(seq "$times"); do
-    /usr/bin/time -f '%e %U %S %M' -o "$work/time.txt" "$@" >"$out" 2>"$work/stderr.txt" || true
-    # The last line: a failing command's status line comes first.
-    read -r w u s m < <(tail -n 1 "$work/time.txt")
-    local c
-    c=$(awk -v u="$u" -v s="$s" 'BEGIN {printf "%.3f", u + s}')
+    python3 "$work/timed.py" "$work/time.txt" "$work/memory.txt" "$@" >"$out" \
+      2>"$work/stderr.txt" || true
+    read -r w c m <"$work/time.txt"
     if [ -z "$best_wall" ] || awk -v a="$w" -v b="$best_wall" 'BEGIN {exit !(a < b)}'; then
-      best_wall=$w best_cpu=$c
+      best_wall=$w
+    fi
+    if [ -z "$best_cpu" ] || awk -v a="$c" -v b="$best_cpu" 'BEGIN {exit !(a < b)}'; then
+      best_cpu=$c
     fi
     [ "$m" -gt "$peak" ] && peak=$m
   done
@@ -140,6 +169,7 @@ lumar_both() {
 }
 
 # --- conversion with an explicit pair ------------------------------------------------------
+if wants conversion; then
 task="KOI8-R -> CP1251 ($big_mb MB)"
 measure_both "$runs" "$work/iconv.out" iconv -f KOI8-R -t CP1251 "$work/big.koi8"
 row "$task" "iconv" peer
@@ -168,8 +198,10 @@ prefix=()
 cmp -s "$work/lumar.out" "$work/iconv.out" && same="same bytes" || same="DIFFERENT bytes"
 row "$task" "lumar-cli ($same)"
 rm -f "$work"/*.out
+fi
 
 # --- detection ------------------------------------------------------------------------------
+if wants detection; then
 task="auto-detected KOI8-R ($big_mb MB)"
 # enca -x converts a named file in place; as a filter it reads standard input.
 measure_both "$runs" /dev/null sh -c 'exec "$@" <"$0"' "$work/big.koi8" enca -L russian -x UTF-8
@@ -193,7 +225,9 @@ measure_both "$runs" /dev/null enca -L russian "$work/big.utf8"
 row "$task" "enca (detects only)"
 measure_both "$runs" /dev/null uchardet "$work/big.utf8"
 row "$task" "uchardet (detects only)"
+fi
 
+if wants small; then
 task="$small_files small KOI8-R files"
 files=("$work"/small/*.txt)
 measure_both "$runs" /dev/null enca -L russian "${files[@]}"
@@ -205,8 +239,10 @@ lumar_both "$runs" /dev/null "${files[@]}"
 row "$task" "lumar-cli (converts)"
 measure_both "$runs" /dev/null uchardet "${files[@]}"
 row "$task" "uchardet (detects only)"
+fi
 
 # --- the full search ------------------------------------------------------------------------
+if wants search; then
 # The search's own best chain: --classic where the program has it (the default weighs the
 # readings afterwards and reports the one it confirms, if any).
 classic=()
@@ -234,12 +270,13 @@ for input in random.bin prose.koi8; do
     rows[-1]="${rows[-1]}  best: $answer"
   fi
 done
+fi
 
 # --- the table ------------------------------------------------------------------------------
 echo "lumar-cli: $cli"
 [ -z "$ref" ] || echo "reference: $ref"
 echo "$(nproc) cores; one core is taskset -c $core${one_thread:+ with --threads 1};" \
-  "best of $runs runs (search: $search_runs)"
+  "the least of $runs runs (search: $search_runs)"
 printf '%-30s %-24s %8s %8s %8s %8s %8s | %6s %6s %6s %6s\n' "" "" "all cores" "" "one core" "" \
   "" "ratio" "to the" "peer" "above"
 printf '%-30s %-24s %8s %8s %8s %8s %8s | %6s %6s %6s %6s\n' "task" "tool" "CPU s" "wall s" \
