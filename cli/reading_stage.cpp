@@ -208,6 +208,16 @@ bool ChooseOnSampleAlone(InputStage& input, const RunContext& context, Reading& 
   return true;
 }
 
+// With the source given and nothing to decode, the run over a sample that is not the whole
+// text decides nothing its lines past the first few could change: the table is the
+// source's, the UTF-8 stage is decided over the whole text, and a form anywhere sends the
+// text to the whole text's run. Its first lines do, instead of parts of 768 KB.
+void KeepFirstLines(std::string& sample) {
+  constexpr std::size_t kFirstLines = 16 << 10;
+  const std::size_t end = PieceEnd(sample, kFirstLines, true);
+  if (end < sample.size()) sample.resize(end);
+}
+
 }  // namespace
 
 bool EightBitReadingStands(const EngineState& state) {
@@ -296,6 +306,7 @@ bool ChooseReading(InputStage& input, const RunContext& context, const std::stri
   // text; unless the sample is the whole text, the whole text is looked at below.
   const bool look_at_whole = !detect && window.options[RunOption::kUtf8] && !whole;
   if (look_at_whole) window.options[RunOption::kUtf8] = false;
+  if (!detect && !reading.decodes && !whole) KeepFirstLines(sample);
   window.MoveTextPaneLines(SplitIntoLines(sample));
   std::string().swap(sample);
   HookRun(name, context, state, window);

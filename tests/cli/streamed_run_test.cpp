@@ -304,6 +304,35 @@ std::string CaseName(const ::testing::TestParamInfo<std::size_t>& info) {
 INSTANTIATE_TEST_SUITE_P(Inputs, StreamedRun, ::testing::Range<std::size_t>(0, Inputs().size()),
                          CaseName);
 
+// A text larger than the sample's parts, with the pieces and the sample as the program
+// sizes them: with the source given, the run over the sample sees only its first lines,
+// and what the rest of the text holds (UTF-8 lines, every kind of line end) must still
+// come out as in the whole text's run.
+TEST(StreamedLargeText, GivesExactlyTheWholeRunWithTheProgramsOwnSizes) {
+  TempFolder folder;
+  std::atomic<bool> interrupted{false};
+  ProgressDisplay progress(false);
+  TempFileRegistry temps;
+  const std::string privet = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82";  // UTF-8
+  const std::string texts[] = {
+      Prose(kKoi8, 700 << 10, 40) + privet + "\r\n" + Prose(kKoi8, 900 << 10, 41),
+      Prose(kKoi8, 1600 << 10, 42, false) + privet + "\n",
+      Prose(kDos, 1600 << 10, 43),
+  };
+  for (const std::string& text : texts) {
+    const std::string in = folder.Write("in.txt", text);
+    for (const Choice& choice : kChoices) {
+      if (choice.source == kAuto) continue;
+      const Result expected = WholeRun(in, folder / "whole.txt", choice);
+      const std::string out = folder / "out.txt";
+      const CliOptions options = OptionsFor(choice, out);
+      const RunContext context{options, interrupted, progress, temps, 2};
+      EXPECT_EQ(ConvertInput(in, context).status, expected.status) << choice.name;
+      EXPECT_TRUE(ReadBytes(out) == expected.bytes) << choice.name << ", " << text.size();
+    }
+  }
+}
+
 TEST(StreamedInPlace, RefusesANulFoundAfterThePiecesBefore) {
   TempFolder folder;
   const std::string text = Prose(kKoi8, 6000, 9) + std::string(1, '\0') + "rest";
