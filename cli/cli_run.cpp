@@ -101,7 +101,9 @@ bool DeliverConverted(InputStage& input, const Reading& reading, const RunContex
   std::atomic<bool> changed{!options.in_place || reading.facts.decoded};
   bool whole_text = false;
   // Through a table a line may be converted in parts: the decoders need not hold it whole.
-  TransferDecoding decoding(options, reading.table.has_value());
+  // Where the pieces are watched, a quoted-printable group may be given as it comes, on
+  // the guess that it is decoded; a wrong guess begins the choice anew.
+  TransferDecoding decoding(options, reading.table.has_value(), reading.facts.decoded_unseen);
   Utf8Validator decoded_utf8;
   bool decoded_non_ascii = false;
   // What the look over the decoded text would have found, piece by piece.
@@ -115,6 +117,7 @@ bool DeliverConverted(InputStage& input, const Reading& reading, const RunContex
   const PieceSource next = [&](std::string& piece, bool& last, std::string& why) {
     if (reading.decodes) {
       if (!NextDecodedPiece(input, decoding, piece, last, why)) return false;
+      if (decoding.guessed_wrong()) return !(whole_text = true);
       if (!reading.facts.decoded_unseen) return true;
       whole_text = decoded_differs(piece, last || piece.empty());
       return !whole_text;

@@ -7,6 +7,23 @@
 
 namespace lumar::cli {
 
+namespace {
+
+// A part of a line still growing, split where the pane splits a line (at CR LF, LF CR, a
+// lone CR or LF; the part never ends at one), each piece but the last ended by LF.
+void AppendSplitPart(std::string_view part, std::string& out) {
+  for (std::size_t at = 0; at < part.size();) {
+    const std::size_t next = std::min(part.find_first_of("\r\n", at), part.size());
+    out.append(part.substr(at, next - at));
+    if (next == part.size()) break;
+    out += '\n';
+    const char pair = part[next] == '\r' ? '\n' : '\r';
+    at = next + 1 < part.size() && part[next + 1] == pair ? next + 2 : next + 1;
+  }
+}
+
+}  // namespace
+
 bool DecodesTransfer(const CliOptions& options) {
   return options.base64 || options.quoted_printable || options.html;
 }
@@ -17,14 +34,15 @@ bool DecodesEscapes(const CliOptions& options) {
 
 // Escaped characters are written in the code page the text is read in, Windows-1251 while
 // detection is to find it, as the engine's run writes them.
-TransferDecoding::TransferDecoding(const CliOptions& options, bool line_parts)
+TransferDecoding::TransferDecoding(const CliOptions& options, bool line_parts, bool guess)
     : percent_on_(options.percent_escapes),
       language_on_(options.language_escapes),
       form_{false, CharsetOfCodePage(options.source == kAuto ? kWindows : options.source)},
       base64_on_(options.base64) {
+  const bool quoted_parts = line_parts && options.quoted_printable && !options.html;
   if (options.quoted_printable || options.html)
-    quoted_.emplace(options.quoted_printable, options.html);
-  line_parts_ = line_parts && base64_on_ && !quoted_;
+    quoted_.emplace(options.quoted_printable, options.html, quoted_parts, guess);
+  line_parts_ = line_parts && ((base64_on_ && !quoted_) || quoted_parts);
 }
 
 bool TransferDecoding::decoded() const {
@@ -52,14 +70,17 @@ void TransferDecoding::Feed(std::string_view piece, std::string& out) {
   // The line that waits is followed by the growing one; what the growing one holds so far
   // is given now, and the rest of it comes as the next line given.
   std::string grown;
-  base64_.TakeOpenLine(grown);
+  if (quoted_)
+    quoted_->TakeOpenLine(grown);
+  else
+    base64_.TakeOpenLine(grown);
   if (grown.empty()) return;
   if (line_waits_) {
     out += waiting_;
     out += '\n';
     line_waits_ = false;
   }
-  out += grown;
+  AppendSplitPart(grown, out);
 }
 
 void TransferDecoding::Finish(std::string& out) {

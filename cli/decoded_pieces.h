@@ -28,9 +28,12 @@ bool DecodesEscapes(const CliOptions& options);
 class TransferDecoding {
  public:
   // `line_parts`: a decoded line that is still growing may be given in parts, so that the
-  // text may end a piece inside a line (only Base64 grows a line from many input lines;
-  // with the quoted-printable stage after it, whole lines are given).
-  explicit TransferDecoding(const CliOptions& options, bool line_parts = false);
+  // text may end a piece inside a line (Base64 grows a line from many input lines, and
+  // quoted-printable from soft-broken ones, where no HTML pass runs; with the
+  // quoted-printable stage after Base64, only its parts are given). `guess`: a
+  // quoted-printable group is given in parts before any group was decoded, on the guess
+  // that it will be (guessed_wrong()).
+  explicit TransferDecoding(const CliOptions& options, bool line_parts = false, bool guess = false);
 
   // The decoded text of `piece` (whole lines of the input) that is settled, appended to
   // `out`.
@@ -39,6 +42,10 @@ class TransferDecoding {
   void Finish(std::string& out);
   // Whether a stage decoded anything so far.
   bool decoded() const;
+  // A quoted-printable group given in parts on the guess was, at its end, not one to
+  // decode: what was given since it began is wrong, and the text is to be decoded again
+  // without the guess.
+  bool guessed_wrong() const { return quoted_ && quoted_->guessed_wrong(); }
 
  private:
   void Put(TextLines&& decoded, std::string& out);

@@ -50,14 +50,18 @@ struct JoinTrace {
 
 // Joins the group starting on line `first` of `lines`, whose first line is line `base`
 // of the text. `ran_out`: a soft break asked for a line after the last one held.
+// `carried`: a group that goes on from a part already decoded (at least
+// kMinSoftBreakLength characters, so every line of it is long enough for a soft break),
+// and the text of it not decoded yet.
 LineGroup JoinGroup(const std::deque<std::string>& lines, std::size_t base, std::size_t first,
-                    JoinTrace* trace, bool& ran_out) {
+                    JoinTrace* trace, bool& ran_out, const std::string* carried = nullptr) {
   ran_out = false;
   const std::size_t end = base + lines.size();
-  LineGroup group{std::string(Trimmed(lines[first - base])), first};
+  LineGroup group{carried != nullptr ? *carried : std::string(), first};
+  group.joined += Trimmed(lines[first - base]);
   for (;;) {
-    const bool soft_break =
-        group.joined.size() >= kMinSoftBreakLength && group.joined.back() == '=';
+    const bool soft_break = (carried != nullptr || group.joined.size() >= kMinSoftBreakLength) &&
+                            !group.joined.empty() && group.joined.back() == '=';
     if (trace) {
       trace->check_lengths.push_back(group.joined.size());
       trace->passed.push_back(soft_break);
@@ -127,6 +131,51 @@ QuotedPass RunQuotedPass(std::string_view text, std::vector<std::size_t>* escape
 
 bool DenseEnough(std::size_t escapes, std::size_t plain) {
   return escapes > plain / 2;
+}
+
+bool IsBreak(char c) {
+  return c == '\r' || c == '\n';
+}
+
+// The part of a group's joined text that the lines still to come cannot change, decoded:
+// up to the last step the whole pass takes alike, short of an "=" that the next line's
+// characters may make an escape of, of a decoded break the next character may pair with,
+// and of a plain "=" (a soft break would take it).
+struct SettledPart {
+  std::string decoded;
+  std::size_t raw = 0;  // characters of the joined text it takes
+  std::size_t escapes = 0;
+  std::size_t plain = 0;
+};
+
+SettledPart DecodeSettled(std::string_view text) {
+  SettledPart part;
+  SettledPart settled;  // the counts up to the last settled step
+  std::size_t settled_size = 0;
+  std::size_t at = 0;
+  const auto settle_here = [&] {
+    if (part.decoded.empty() || IsBreak(part.decoded.back()) || text[at - 1] == '=') return;
+    settled.raw = at;
+    settled.escapes = part.escapes;
+    settled.plain = part.plain;
+    settled_size = part.decoded.size();
+  };
+  while (at < text.size()) {
+    const std::size_t plain = std::min(text.find('=', at), text.size()) - at;
+    part.decoded.append(text.substr(at, plain));
+    part.plain += plain;
+    at += plain;
+    if (plain > 0) settle_here();
+    if (at == text.size() || text.size() - at < kEscapeLength) break;
+    const QuotedPrintableStep step = QuotedPrintableStepAt(text.substr(at));
+    part.decoded.push_back(step.output);
+    ++(step.escape ? part.escapes : part.plain);
+    at += step.consumed;
+    settle_here();
+  }
+  part.decoded.resize(settled_size);
+  settled.decoded = std::move(part.decoded);
+  return settled;
 }
 
 // A group that stayed undecoded while nothing was decoded yet, kept so that the groups
@@ -206,14 +255,72 @@ QuotedPrintableStep QuotedPrintableStepAt(std::string_view rest) {
 
 // The lines are held from the first line of the group being judged on: a group judged not
 // decoded is judged again from its second line.
-QuotedDecoder::QuotedDecoder(bool quoted_printable, bool html)
-    : quoted_printable_(quoted_printable), html_(html) {}
+QuotedDecoder::QuotedDecoder(bool quoted_printable, bool html, bool open_parts, bool guess)
+    : quoted_printable_(quoted_printable),
+      html_(html),
+      open_parts_(open_parts && quoted_printable && !html),
+      guess_(guess) {}
 
 QuotedDecoder::~QuotedDecoder() = default;
 
 void QuotedDecoder::Feed(TextLines&& lines, TextLines& out) {
   for (auto& line : lines) lines_.push_back(std::move(line));
-  if (base_ + lines_.size() >= retry_at_) Judge(false, out);
+  // An open group that is decoded part by part is never joined again: its lines are judged
+  // as they come.
+  const bool parts = open_parts_ && (result_ || guess_);
+  if (parts || base_ + lines_.size() >= retry_at_) Judge(false, out);
+  if (parts) SettleOpenGroup();
+}
+
+void QuotedDecoder::TakeOpenLine(std::string& out) {
+  out += open_;
+  open_.clear();
+}
+
+// Judge has left the group at first_ open: every line held from it on ends in a soft break.
+void QuotedDecoder::SettleOpenGroup() {
+  const std::size_t held = base_ + lines_.size();
+  if (first_ >= held || guessed_wrong_) return;
+  bool ran_out = false;
+  const LineGroup group =
+      JoinGroup(lines_, base_, first_, nullptr, ran_out, continuing_ ? &carried_ : nullptr);
+  if (!ran_out) return;
+  SettledPart part = DecodeSettled(group.joined);
+  if (part.raw == 0 || (!continuing_ && part.raw < kMinSoftBreakLength)) return;
+  if (!result_) {
+    guessing_ = true;
+    guessed_escapes_ += part.escapes;
+    guessed_plain_ += part.plain;
+  }
+  open_ += part.decoded;
+  carried_ = group.joined.substr(part.raw);
+  continuing_ = true;
+  lines_.clear();
+  base_ = first_ = held;
+  retry_at_ = 0;
+}
+
+// The end of a group that was given in parts: the rest of it decoded; on the guess, the
+// whole group's counts tell whether it was right.
+std::optional<std::size_t> QuotedDecoder::EndOpenGroup(bool at_end, TextLines& out) {
+  bool ran_out = false;
+  LineGroup group = JoinGroup(lines_, base_, first_, nullptr, ran_out, &carried_);
+  if (ran_out && !at_end) return std::nullopt;
+  QuotedPass pass = RunQuotedPass(group.joined, nullptr);
+  if (guessing_) {
+    guessing_ = false;
+    if (DenseEnough(guessed_escapes_ + pass.escapes, guessed_plain_ + pass.plain))
+      result_ = true;
+    else
+      guessed_wrong_ = true;
+  }
+  carried_.clear();
+  continuing_ = false;
+  // A part not taken yet (the text ended in the same call) begins the line.
+  open_ += pass.decoded;
+  out.push_back(std::move(open_));
+  open_.clear();
+  return group.last_line + 1;
 }
 
 void QuotedDecoder::Finish(TextLines& out) {
@@ -259,6 +366,7 @@ std::optional<std::size_t> QuotedDecoder::TryTail(TextLines& out) {
 }
 
 std::optional<std::size_t> QuotedDecoder::JudgeGroup(bool at_end, TextLines& out) {
+  if (continuing_) return EndOpenGroup(at_end, out);
   if (const auto next = TryTail(out)) return *next;
   const std::size_t first = first_;
   const bool keep_record = !result_ && !(record_ && record_->Covers(first));

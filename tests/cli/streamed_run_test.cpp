@@ -111,6 +111,31 @@ std::string LfLines(const std::string& text) {
   return out;
 }
 
+// `text` in quoted-printable with no line end of its own (each escaped), cut by soft breaks
+// at places drawn at random: inside escapes, just after an "=", between the CR and the LF
+// of an escaped line end; `end` ends each line.
+std::string SoftBrokenAnywhere(std::string_view text, std::string_view end, unsigned seed) {
+  std::mt19937 random(seed);
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string encoded;
+  for (const char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 0x80 || c == '=' || c == '\r' || c == '\n')
+      encoded += {'=', kHex[b >> 4], kHex[b & 15]};
+    else
+      encoded += c;
+  }
+  std::string out;
+  for (std::size_t at = 0; at < encoded.size();) {
+    const std::size_t length = std::min<std::size_t>(4 + random() % 70, encoded.size() - at);
+    out.append(encoded, at, length);
+    at += length;
+    out += at < encoded.size() ? "=" : "";
+    out += end;
+  }
+  return out;
+}
+
 struct Input {
   const char* name;
   std::string bytes;
@@ -171,6 +196,21 @@ std::vector<Input> Inputs() {
        QuotedLines(Prose(kKoi8, 6000, 26, false), "\r\n")},
       {"quoted-printable with escaped line ends on soft-broken LF lines",
        QuotedLines(Prose(kKoi8, 6000, 27, false), "\n", true)},
+      // Soft breaks only: the whole text is one group, given in parts as it comes.
+      {"quoted-printable with escaped line ends on soft-broken CR LF lines",
+       QuotedLines(Prose(kKoi8, 6000, 37), "\r\n", true)},
+      {"quoted-printable soft-broken inside escapes and line ends",
+       SoftBrokenAnywhere(Prose(kKoi8, 6000, 38), "\n", 39)},
+      {"quoted-printable soft-broken anywhere, CR LF lines",
+       SoftBrokenAnywhere(Prose(kWindows, 6000, 44), "\r\n", 45)},
+      // A group of soft-broken plain lines is taken for a dense one until it ends: what was
+      // given for it is taken back, and the whole text is decoded again.
+      {"soft-broken plain lines, then quoted-printable",
+       std::string("plain words of a text that is not encoded at all, broken softly=\n"
+                   "all the same, over a few more lines of it and a few =\n"
+                   "more, = signs and all; this group is not dense enough=\n"
+                   "to be decoded\n") +
+           QuotedLines(Prose(kKoi8, 3000, 46), "\n", true)},
       {"plain KOI-8, then quoted-printable",
        Prose(kKoi8, 3000, 28) + QuotedLines(Prose(kKoi8, 3000, 29), "\n")},
       {"HTML tags and entities in Windows-1251 lines", HtmlLines()},

@@ -397,6 +397,22 @@ TEST_F(StreamingCli, MemoryStaysBoundedWhateverTheInputAndTheThreads) {
   }
 }
 
+// Quoted-printable whose every line ends in a soft break is one group, one line of the
+// decoded text: written to a file (whose output can be taken back), it is decoded and
+// given as it comes, on the guess that the group is one to decode, in bounded memory.
+TEST_F(StreamingCli, SoftBreaksOnlyStreamInBoundedMemory) {
+  if (!kMemoryIsOurs) GTEST_SKIP() << "a sanitizer's memory would be counted";
+  if (::access("/usr/bin/time", X_OK) != 0) GTEST_SKIP() << "GNU time is not installed";
+  const std::string file =
+      folder_.Write("soft.txt", test::QuotedLines(Prose(kKoi8, 14 << 20), "\n", true));
+  const std::string out = folder_ / "out.txt";
+  for (const char* args : {"--threads 8 --qp -f koi8 -t utf-8 -o ", "--threads 8 --qp -o "}) {
+    const long peak = PeakMegabytes(args + Quoted(out), file, false, folder_);
+    EXPECT_GT(peak, 0) << args;
+    EXPECT_LT(peak, 32) << args;
+  }
+}
+
 // Starts lumar-cli with pipes on both ends, writes `first` and waits for output to appear
 // while standard input is still open.
 bool OutputBeforeInputEnds(const std::vector<std::string>& args, const std::string& first) {
