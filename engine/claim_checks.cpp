@@ -275,6 +275,20 @@ bool WrongCaseReading(const ReadingCandidate& reading, const ReadingScore& score
          score.capital_words * 100 > kMostWordsPercent * score.letter_words;
 }
 
+namespace {
+
+// A capital after a small letter inside a word that the reading makes small: no text of any
+// language is written "приЁма" or "максималЯное", so a reading one step away that holds such
+// a word is Russian with a letter misread, not clean text of another language.
+bool PutsRightMisreadCapital(const std::string& before, const std::string& after, std::size_t i) {
+  const auto b = static_cast<Byte>(before[i]);
+  return i > 0 && IsUpperLetter(b) && IsRussianLetter(b) &&
+         IsLowerLetter(RepairLookAlike(static_cast<Byte>(before[i - 1]))) &&
+         IsLowerLetter(RepairLookAlike(static_cast<Byte>(after[i])));
+}
+
+}  // namespace
+
 bool RetouchesCleanReading(const ReadingCandidate& reading, const ReadingScore& score,
                            const ReadingCandidate& clean, const ReadingScore& clean_score,
                            bool short_text) {
@@ -293,7 +307,11 @@ bool RetouchesCleanReading(const ReadingCandidate& reading, const ReadingScore& 
       if (b >= 0x80 && !IsCyrillicLetter(b) && !IsNeutralCharacter(before[i])) return false;
       if (!letter) continue;
       ++letters;
-      if (before[i] == after[i]) ++kept;
+      if (before[i] == after[i]) {
+        ++kept;
+      } else if (PutsRightMisreadCapital(before, after, i)) {
+        return false;
+      }
     }
   }
   if (letters == 0 || kept == letters || kept * kRetouchKeptDivisor < letters) return false;

@@ -57,6 +57,11 @@ constexpr std::size_t kMostClearSteps = 4;
 constexpr int kMinClearTrigrams = 12;
 constexpr double kMinClearBitsAboveFloor = 23.0;
 constexpr double kMinClearRivalShare = 0.99;
+// Two words are too few for either proof, yet two long words that are both Russian word
+// forms are what no chain makes of chance bytes or of another language's words: such a
+// reading of up to four steps needs no more trigrams ("отсутствует параметр",
+// "максимальное выравнивание"). A glued guillemet read as a letter makes no word form.
+constexpr std::size_t kMinProvingWordLetters = 6;
 // Fewer words than this outside the ones that chose the reading: all words confirm.
 constexpr std::size_t kMinConfirmationWords = 8;
 // A short text (kShortTextWords) gives the model too little to tell a word from another
@@ -154,6 +159,16 @@ bool ClearDeepReading(const ReadingScore& score, std::size_t steps, double floor
          score.trigrams >= kMinClearTrigrams &&
          (score.bits_per_trigram - floor) * score.trigrams >= kMinClearBitsAboveFloor &&
          rival_share >= kMinClearRivalShare;
+}
+
+// Every word of a reading of two words a Russian word form of kMinProvingWordLetters
+// letters or more.
+bool TwoLongWordForms(const ReadingCandidate& candidate, std::size_t steps) {
+  if (steps > kMostClearSteps || candidate.sample.size() != kShortTextWords) return false;
+  return std::all_of(candidate.sample.begin(), candidate.sample.end(), [](const std::string& w) {
+    const std::string_view word = WithoutNeutralEnds(w);
+    return word.size() >= kMinProvingWordLetters && IsListedWordForm(word);
+  });
 }
 
 double Logistic(double x) {
@@ -653,7 +668,8 @@ ReadingChoice ChooseReading(std::span<const ReadingCandidate> candidates,
   const std::size_t steps = candidates[best].steps;
   const bool enough = steps < 2 || candidates[best].unicode ||
                       winner.trigrams >= kTrigramsPerStep * static_cast<int>(steps) ||
-                      ClearDeepReading(winner, steps, floor, choice.rival_share, words);
+                      ClearDeepReading(winner, steps, floor, choice.rival_share, words) ||
+                      TwoLongWordForms(candidates[best], steps);
   if (winner.bits_per_trigram >= floor && choice.rival_share >= kMinRivalShare &&
       choice.confirmed_percent >= needed && whole && enough &&
       (!short_text || margin >= kShortTextMarginBits) &&

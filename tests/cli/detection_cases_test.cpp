@@ -103,6 +103,9 @@ const std::string kTypesetSentence =
 const std::string kDashesAsWords =
     "Направление для выполнения вторичного нажатия мышью («left» — влево; «right» — вправо; "
     "«up» — вверх; «down» — вниз).";
+const std::string kTwoLongWords = "максимальное выравнивание";
+const std::string kNearlyUndone =
+    "Автоматически открывать папку для носителя, подключённого автоматическим способом";
 const std::string kFirTree =
     "В лесу родилась елочка, в лесу она росла; зимой и летом стройная, зеленая была.\n";
 const std::string kFirTreeSmall =
@@ -243,6 +246,38 @@ std::vector<DetectionCase> Cases() {
        kSuccess},
       {"ProtocolTwice", Damaged(kProtocol, {kKoi8, kDos}), {}, kProtocol, kSuccess},
       {"ProtocolThrice", Damaged(kProtocol, {kKoi8, kDos, kIso}), {}, kProtocol, kSuccess},
+      // Two long words, both Russian word forms, four conversions away: too few trigrams to
+      // prove four steps by their number, but no chain makes two such words of chance.
+      {"TwoLongWordsFourTimes",
+       Converted(kTwoLongWords, {{kDos, kWindows}, {kDos, kKoi8}, {kIso, kDos}, {kWindows, kDos}}),
+       {},
+       kTwoLongWords,
+       kSuccess},
+      {"TwoLongWordsAndLatinFourTimes",
+       Converted("отсутствует параметр publicationnames",
+                 {{kIso, kDos}, {kIso, kKoi8}, {kWindows, kDos}, {kWindows, kKoi8}}),
+       {},
+       "отсутствует параметр publicationnames",
+       kSuccess},
+      // Chains that one step nearly undoes: that step leaves a capital after a small letter
+      // ("максималЯное", "приЁма", "подключШнного"), which is no clean text of another
+      // language the chain merely retouches.
+      {"TwoLongWordsIsoToDos",
+       Converted(kTwoLongWords, {{kIso, kDos}}),
+       {},
+       kTwoLongWords,
+       kSuccess},
+      {"NearlyUndoneThrice",
+       Converted("завершение приёма журнала из-за тайм-аута",
+                 {{kKoi8, kDos}, {kIso, kWindows}, {kDos, kIso}}),
+       {},
+       "завершение приёма журнала из-за тайм-аута",
+       kSuccess},
+      {"NearlyUndoneTwice",
+       Converted(kNearlyUndone, {{kKoi8, kDos}, {kWindows, kKoi8}}),
+       {},
+       kNearlyUndone,
+       kSuccess},
       // Damaged by a converter with full tables: a letter that lies beyond the Russian
       // ones on the way (ISO 8859-5's "В" taken for Windows-1251 is "І", which ISO 8859-5
       // keeps at 0xA6) has no way back through these tables, which carry the Russian
