@@ -52,7 +52,11 @@ constexpr int kTrigramsPerStep = 12;
 // one (random bytes, binary files, the other languages) either had fewer trigrams, stood
 // at most 21.7 bits above, or had a rival within a share of 0.93. One or two words are
 // left to the proof by trigrams: a long word with a guillemet read as a letter glued to it
-// ("Узадействованного…") reads as well as a right one.
+// ("Узадействованного…") reads as well as a right one. Each word that is a Russian word
+// form of kMinProvingWordLetters letters or more counts kKnownWordBits towards the height
+// above the floor, as a known form counts in the choice of a short text: "GEQO: число
+// итераций алгоритма." and "столбец " " имеет псевдотип" stand 20.9 bits above it on their
+// letters alone.
 constexpr std::size_t kMostClearSteps = 4;
 constexpr int kMinClearTrigrams = 12;
 constexpr double kMinClearBitsAboveFloor = 23.0;
@@ -152,23 +156,32 @@ double CaseBits(WordCase c) {
   }
 }
 
-// A reading of two to four steps too short for kTrigramsPerStep that is clearly Russian.
-bool ClearDeepReading(const ReadingScore& score, std::size_t steps, double floor,
-                      double rival_share, std::size_t words) {
-  return steps <= kMostClearSteps && words > kShortTextWords &&
-         score.trigrams >= kMinClearTrigrams &&
-         (score.bits_per_trigram - floor) * score.trigrams >= kMinClearBitsAboveFloor &&
-         rival_share >= kMinClearRivalShare;
+bool IsLongWordForm(const std::string& w) {
+  const std::string_view word = WithoutNeutralEnds(w);
+  return word.size() >= kMinProvingWordLetters && IsListedWordForm(word);
+}
+
+std::size_t LongWordForms(const ReadingCandidate& candidate) {
+  return static_cast<std::size_t>(
+      std::count_if(candidate.sample.begin(), candidate.sample.end(), IsLongWordForm));
 }
 
 // Every word of a reading of two words a Russian word form of kMinProvingWordLetters
 // letters or more.
 bool TwoLongWordForms(const ReadingCandidate& candidate, std::size_t steps) {
-  if (steps > kMostClearSteps || candidate.sample.size() != kShortTextWords) return false;
-  return std::all_of(candidate.sample.begin(), candidate.sample.end(), [](const std::string& w) {
-    const std::string_view word = WithoutNeutralEnds(w);
-    return word.size() >= kMinProvingWordLetters && IsListedWordForm(word);
-  });
+  return steps <= kMostClearSteps && candidate.sample.size() == kShortTextWords &&
+         LongWordForms(candidate) == kShortTextWords;
+}
+
+// A reading of two to four steps too short for kTrigramsPerStep that is clearly Russian.
+bool ClearDeepReading(const ReadingCandidate& candidate, const ReadingScore& score,
+                      std::size_t steps, double floor, double rival_share) {
+  if (steps > kMostClearSteps || candidate.sample.size() <= kShortTextWords ||
+      score.trigrams < kMinClearTrigrams || rival_share < kMinClearRivalShare)
+    return false;
+  return (score.bits_per_trigram - floor) * score.trigrams +
+             kKnownWordBits * static_cast<double>(LongWordForms(candidate)) >=
+         kMinClearBitsAboveFloor;
 }
 
 double Logistic(double x) {
@@ -666,10 +679,11 @@ ReadingChoice ChooseReading(std::span<const ReadingCandidate> candidates,
   const std::size_t words = candidates[best].sample.size();
   const bool whole = static_cast<std::size_t>(winner.broken_words) * kWordsPerBrokenWord <= words;
   const std::size_t steps = candidates[best].steps;
-  const bool enough = steps < 2 || candidates[best].unicode ||
-                      winner.trigrams >= kTrigramsPerStep * static_cast<int>(steps) ||
-                      ClearDeepReading(winner, steps, floor, choice.rival_share, words) ||
-                      TwoLongWordForms(candidates[best], steps);
+  const bool enough =
+      steps < 2 || candidates[best].unicode ||
+      winner.trigrams >= kTrigramsPerStep * static_cast<int>(steps) ||
+      ClearDeepReading(candidates[best], winner, steps, floor, choice.rival_share) ||
+      TwoLongWordForms(candidates[best], steps);
   if (winner.bits_per_trigram >= floor && choice.rival_share >= kMinRivalShare &&
       choice.confirmed_percent >= needed && whole && enough &&
       (!short_text || margin >= kShortTextMarginBits) &&

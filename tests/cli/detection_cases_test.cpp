@@ -259,6 +259,20 @@ std::vector<DetectionCase> Cases() {
        {},
        "отсутствует параметр publicationnames",
        kSuccess},
+      // Three or four words three or four conversions away, their letters alone a little
+      // short of the height that proves so many steps; their long words are word forms.
+      {"ThreeWordsWithLongFormsThrice",
+       Converted("GEQO: число итераций алгоритма.",
+                 {{kIso, kDos}, {kWindows, kKoi8}, {kDos, kIso}}),
+       {},
+       "GEQO: число итераций алгоритма.",
+       kSuccess},
+      {"QuotedPlaceholderWithLongFormsFourTimes",
+       Converted("столбец \" \" имеет псевдотип",
+                 {{kDos, kWindows}, {kIso, kKoi8}, {kDos, kWindows}, {kDos, kKoi8}}),
+       {},
+       "столбец \" \" имеет псевдотип",
+       kSuccess},
       // Chains that one step nearly undoes: that step leaves a capital after a small letter
       // ("максималЯное", "приЁма", "подключШнного"), which is no clean text of another
       // language the chain merely retouches.
