@@ -1,13 +1,17 @@
 #include "files/write_ahead.h"
 
+#if defined(__linux__)
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
+#endif
 
 namespace lumar::files {
+
+#if defined(__linux__)
 namespace {
 
 constexpr decltype(statfs::f_type) kExt4Magic = 0xEF53;
@@ -35,10 +39,10 @@ void WriteAhead::Before(std::size_t bytes) {
   const off_t end = written_end_ + static_cast<off_t>(bytes);
   if (end <= allocated_end_) return;
   const off_t from = std::max(allocated_end_, written_end_);
-  // A failure (no room left, a file of blocks rather than extents) leaves the writes to do
-  // as they always did.
   // A step that grows with the file keeps it in few extents.
   const off_t step = std::clamp(static_cast<off_t>(written_ / 2), kStep, kLargestStep);
+  // A failure (no room left, a file of blocks rather than extents) leaves the writes to do
+  // as they always did.
   if (::fallocate(fd_, FALLOC_FL_KEEP_SIZE, from, end + step - from) != 0) {
     on_ = false;
     return;
@@ -54,5 +58,13 @@ void WriteAhead::Finish() {
   // Cutting the file where it ends frees the blocks past its end and changes no byte.
   if (::fstat(fd_, &info) == 0 && info.st_size == written_end_) ::ftruncate(fd_, written_end_);
 }
+#else
+// Allocating ahead is a Linux call; elsewhere the writes take their room as they go.
+void WriteAhead::LookAtFile() {
+  looked_ = true;
+}
+void WriteAhead::Before(std::size_t) {}
+void WriteAhead::Finish() {}
+#endif
 
 }  // namespace lumar::files

@@ -6,7 +6,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#if defined(__linux__)
 #include <sys/vfs.h>
+#endif
 #include <unistd.h>
 
 #include <string>
@@ -23,8 +25,13 @@ constexpr off_t kBlock = 4096;
 
 // Whether files in `folder` get the room at all (it is given on ext4 only).
 bool TakesRoomAhead(const Folder& folder) {
+#if defined(__linux__)
   struct statfs volume {};
   return ::statfs(folder.path().c_str(), &volume) == 0 && volume.f_type == 0xEF53;
+#else
+  (void)folder;
+  return false;
+#endif
 }
 
 // Pieces of odd sizes, 13 MB in all, so that the room is taken several times over.
