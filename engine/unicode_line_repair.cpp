@@ -31,10 +31,10 @@ std::optional<double> LineScore(std::u32string_view line, std::u32string_view re
     if (aligned && words[k].size() == others[k].size() &&
         IsOnlyPunctuation(words[k]) != IsOnlyPunctuation(others[k]))
       continue;
-    std::string word = ScoringWord(words[k], aligned ? others[k] : std::u32string_view{});
-    if (word.empty()) continue;
     if (kept == candidate.sample.size()) candidate.sample.emplace_back();
-    candidate.sample[kept++].swap(word);
+    std::string& word = candidate.sample[kept];
+    ScoringWordInto(words[k], aligned ? others[k] : std::u32string_view{}, word);
+    if (!word.empty()) ++kept;
   }
   candidate.sample.resize(kept);
   if (candidate.sample.empty()) return std::nullopt;

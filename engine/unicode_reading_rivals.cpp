@@ -188,9 +188,10 @@ std::size_t PlacesAsProse(const SampleReading& reading) {
 std::size_t KnownFormsWhereOther(const SampleReading& reading, const SampleReading& other) {
   if (reading.words.size() != other.words.size()) return 0;
   std::size_t known = 0;
+  std::string word;  // its room reused from word to word
   for (std::size_t k = 0; k < reading.words.size(); ++k) {
     if (reading.words[k] == other.words[k]) continue;
-    const std::string word = ScoringWord(reading.words[k]);
+    ScoringWordInto(reading.words[k], {}, word);
     known += IsListedWordForm(word) ? 1 : 0;
   }
   return known;

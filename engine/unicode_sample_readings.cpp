@@ -26,9 +26,23 @@ constexpr double kMinUndoneShare = 0.1;
 
 // A word that is mere punctuation in another reading, a byte Windows-1251 has no character for:
 // never a letter, never cut off as punctuation.
-std::string SampleWord(std::u32string_view word, std::u32string_view as_is = {}) {
-  std::string w = ScoringWord(word, as_is);
-  return w.empty() ? std::string(1, kNoWindowsByte) : w;
+void SampleWordInto(std::u32string_view word, std::u32string_view as_is, std::string& out) {
+  ScoringWordInto(word, as_is, out);
+  if (out.empty()) out.assign(1, kNoWindowsByte);
+}
+
+// The first words of a reading as the scorer takes them, in a candidate kept from call to
+// call: the first look weighs every reading on them, and the words' room is reused.
+const ReadingCandidate& FirstWords(const std::vector<std::u32string>& words,
+                                   const std::vector<std::u32string>* as_is, std::size_t count) {
+  thread_local ReadingCandidate candidate;
+  count = std::min(count, words.size());
+  candidate.sample.resize(count);
+  for (std::size_t k = 0; k < count; ++k)
+    SampleWordInto(words[k],
+                   as_is != nullptr ? std::u32string_view((*as_is)[k]) : std::u32string_view{},
+                   candidate.sample[k]);
+  return candidate;
 }
 
 // The mean bits a word of the first `count` words; -infinity once it is certain to end
@@ -38,10 +52,7 @@ double MeanScore(const std::vector<std::u32string>& words, const std::vector<std
                  double floor = -std::numeric_limits<double>::infinity()) {
   count = std::min(count, words.size());
   if (count == 0) return -std::numeric_limits<double>::infinity();
-  ReadingCandidate candidate;
-  candidate.sample.reserve(count);
-  for (std::size_t k = 0; k < count; ++k)
-    candidate.sample.push_back(SampleWord(words[k], as_is[k]));
+  const ReadingCandidate& candidate = FirstWords(words, &as_is, count);
   const double n = static_cast<double>(count);
   const std::optional<ReadingScore> score = ScoreReadingAbove(candidate, floor * n, memo);
   return score ? score->bits / n : -std::numeric_limits<double>::infinity();
@@ -155,9 +166,7 @@ constexpr double kRussianProseBitsPerTrigram = -4.0;
 
 bool ReadsAsRussian(const std::vector<std::u32string>& words, std::size_t count,
                     WordFactsMemo* memo) {
-  ReadingCandidate candidate;
-  for (std::size_t k = 0; k < std::min(count, words.size()); ++k)
-    candidate.sample.push_back(SampleWord(words[k]));
+  const ReadingCandidate& candidate = FirstWords(words, nullptr, count);
   return !candidate.sample.empty() &&
          ScoreReading(candidate, memo).bits_per_trigram >= kRussianProseBitsPerTrigram;
 }

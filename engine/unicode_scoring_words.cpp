@@ -80,8 +80,14 @@ std::string WindowsBytes(std::u32string_view word) {
 }
 
 std::string ScoringWord(std::u32string_view word, std::u32string_view reference) {
-  // Made for every word of every reading weighed: the bytes are looked up where needed,
-  // without a copy of the word or of the reference in bytes.
+  std::string bytes;
+  ScoringWordInto(word, reference, bytes);
+  return bytes;
+}
+
+void ScoringWordInto(std::u32string_view word, std::u32string_view reference, std::string& out) {
+  // The bytes are looked up where needed, without a copy of the word or of the reference in
+  // bytes.
   const EncodeTable& table = EncodeTableOf(Charset::kWindows1251);
   const auto byte_of = [&table](char32_t c) {
     return c < kEncodedRange && table[c] != kNoByte ? static_cast<Byte>(table[c])
@@ -98,9 +104,8 @@ std::string ScoringWord(std::u32string_view word, std::u32string_view reference)
   std::size_t end = word.size();
   while (begin < end && edge(begin)) ++begin;
   while (end > begin && edge(end - 1)) --end;
-  std::string bytes(end - begin, '\0');
-  for (std::size_t k = begin; k < end; ++k) bytes[k - begin] = static_cast<char>(byte_of(word[k]));
-  return bytes;
+  out.resize(end - begin);
+  for (std::size_t k = begin; k < end; ++k) out[k - begin] = static_cast<char>(byte_of(word[k]));
 }
 
 }  // namespace lumar

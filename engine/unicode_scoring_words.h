@@ -16,6 +16,9 @@ inline constexpr char kNoWindowsByte = '\x98';
 // the same word in another reading of equal length (a code page read as another maps
 // character for character), only what is punctuation in both is cut.
 std::string ScoringWord(std::u32string_view word, std::u32string_view reference = {});
+// The same, written into `out`: made for every word of every reading weighed, it reuses the
+// room a buffer kept from word to word already has.
+void ScoringWordInto(std::u32string_view word, std::u32string_view reference, std::string& out);
 
 // The pieces of ScoringWord: the Windows-1251 bytes of a word (0x98 for what it lacks), and
 // whether a byte is punctuation that may be cut from a word's edge.
