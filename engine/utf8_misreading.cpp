@@ -312,6 +312,69 @@ void KeepUnsureLetters(Utf8Decoding& d, const std::vector<std::size_t>& unsure) 
   }
 }
 
+// How the one-pass reading of a word below ended.
+enum class WholeForms {
+  kRead,     // every byte was in a whole form: `text` holds the word read back
+  kInvalid,  // a character has no byte in the set, or a byte begins no form: never UTF-8
+  kOther,    // a lost byte, U+FFFD, a four-byte form or one that may be malformed
+};
+
+constexpr bool IsContinuationByte(int b) {
+  return b >= 0x80 && b <= 0xBF;
+}
+
+// The word back into bytes and those read as UTF-8 in one pass, where it is what the
+// misreading of running text nearly always is: every character has its byte, and the bytes
+// make whole forms of one, two or three bytes (never overlong nor a surrogate: lead bytes
+// 0xE0 and 0xED are left to the full reading). A step back is tried on every word of every
+// reading weighed, and most words are such or fail at once; whatever else the word holds
+// (a byte the program lost, "?" or U+FFFD in its place) goes the full way, which tells it.
+WholeForms ReadWholeForms(Charset charset, std::u32string_view word, std::u32string& text,
+                          std::size_t& sequences) {
+  const EncodeTable& table = EncodeTableOf(charset);
+  const auto byte_of = [&table](char32_t c) -> int {
+    if (c < 0x80) return static_cast<int>(c);
+    return c < kEncodedRange ? table[c] : kNoByte;
+  };
+  text.resize(word.size());
+  std::size_t n = 0;
+  sequences = 0;
+  const std::size_t size = word.size();
+  for (std::size_t k = 0; k < size;) {
+    const char32_t c = word[k];
+    if (c < 0x80) {
+      text[n++] = c;
+      ++k;
+      continue;
+    }
+    if (c == kReplacement) return WholeForms::kOther;
+    const int lead = byte_of(c);
+    if (lead == kNoByte) return WholeForms::kInvalid;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      const int b1 = k + 1 < size ? byte_of(word[k + 1]) : kNoByte;
+      if (!IsContinuationByte(b1)) return WholeForms::kOther;
+      text[n++] = static_cast<char32_t>(((lead & 0x1F) << 6) | (b1 & 0x3F));
+      ++sequences;
+      k += 2;
+      continue;
+    }
+    if (lead >= 0xE1 && lead <= 0xEF && lead != 0xED) {
+      const int b1 = k + 1 < size ? byte_of(word[k + 1]) : kNoByte;
+      const int b2 = k + 2 < size ? byte_of(word[k + 2]) : kNoByte;
+      if (!IsContinuationByte(b1) || !IsContinuationByte(b2)) return WholeForms::kOther;
+      text[n++] = static_cast<char32_t>(((lead & 0x0F) << 12) | ((b1 & 0x3F) << 6) | (b2 & 0x3F));
+      ++sequences;
+      k += 3;
+      continue;
+    }
+    // A byte below 0xC2 or above 0xF4 begins no form, in any reading of the word.
+    if (lead < 0x80 || (lead >= 0xE0 && lead <= 0xF4)) return WholeForms::kOther;
+    return WholeForms::kInvalid;
+  }
+  text.resize(n);
+  return WholeForms::kRead;
+}
+
 }  // namespace
 
 WordUndo UndoUtf8Misreading(Charset charset, std::u32string_view word, WordScorer score,
@@ -320,6 +383,18 @@ WordUndo UndoUtf8Misreading(Charset charset, std::u32string_view word, WordScore
   // Scratch kept per thread: this runs for every word of every reading weighed.
   thread_local std::vector<std::uint16_t> units;
   thread_local Utf8Decoding d;
+  std::size_t sequences = 0;
+  switch (ReadWholeForms(charset, word, d.text, sequences)) {
+    case WholeForms::kInvalid:
+      return WordUndo::kInvalid;
+    case WholeForms::kRead:
+      // Nothing lost, nothing kept: what the full reading would give, whatever the scorer.
+      if (sequences == 0 || d.text == word) return WordUndo::kUnchanged;
+      out.assign(d.text);
+      return WordUndo::kUndone;
+    case WholeForms::kOther:
+      break;
+  }
   if (!EncodeWord(charset, word, units)) return WordUndo::kInvalid;
   DecodeMisreadBytes(charset, units, lost_letters == LostLetters::kLikeliest, d);
   if (d.invalid) return WordUndo::kInvalid;
