@@ -1,6 +1,7 @@
 #include "engine/unicode_readings.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -27,20 +28,44 @@ bool HasCapitalAfterSmall(std::u32string_view word) {
   return false;
 }
 
+// Each byte of a set to its character, for every set: a step back between code pages reads
+// every character of every word it is tried on.
+using DecodeTable = std::array<char32_t, 256>;
+
+const DecodeTable& DecodeTableOf(Charset charset) {
+  static const std::array<DecodeTable, kCharsetCount> tables = [] {
+    std::array<DecodeTable, kCharsetCount> all{};
+    for (std::size_t c = 0; c < kCharsetCount; ++c) {
+      for (std::size_t b = 0; b < 256; ++b)
+        all[c][b] = CharsetToUnicode(static_cast<Charset>(c), static_cast<Byte>(b));
+    }
+    return all;
+  }();
+  return tables[static_cast<std::size_t>(charset)];
+}
+
 WordUndo UndoCodePageMisreading(const UnicodeStep& step, std::u32string_view word,
                                 std::u32string& out) {
-  thread_local std::vector<std::uint16_t> units;
-  if (!EncodeWord(step.read_as, word, units)) return WordUndo::kInvalid;
-  out.resize(units.size());
+  // Each character to its byte in the set it was read as, and that byte to its character in
+  // the page it was written in, in one pass.
+  const EncodeTable& encode = EncodeTableOf(step.read_as);
+  const DecodeTable& decode = DecodeTableOf(step.written_in);
+  out.resize(word.size());
   bool same = true;
-  for (std::size_t k = 0; k < units.size(); ++k) {
-    if (units[k] == kLostMark) return WordUndo::kInvalid;
-    out[k] = CharsetToUnicode(step.written_in, static_cast<Byte>(units[k]));
+  for (std::size_t k = 0; k < word.size(); ++k) {
+    const char32_t c = word[k];
+    std::size_t b = c;
+    if (c >= 0x80) {
+      // A character the set lacks, or U+FFFD for a byte lost: not this misreading.
+      if (c >= kEncodedRange || encode[c] == kNoByte) return WordUndo::kInvalid;
+      b = static_cast<std::size_t>(encode[c]);
+    }
+    out[k] = decode[b];
     // The text was Russian in its code page: a Cyrillic letter outside Russian (і, ґ, ў)
     // cannot have been in it, so the word was not this misreading.
-    if (out[k] >= 0x0400 && out[k] <= 0x04FF && !IsRussianCodePoint(out[k]) && out[k] != word[k])
+    if (out[k] >= 0x0400 && out[k] <= 0x04FF && !IsRussianCodePoint(out[k]) && out[k] != c)
       return WordUndo::kInvalid;
-    same = same && out[k] == word[k];
+    same = same && out[k] == c;
   }
   if (same) return WordUndo::kUnchanged;
   // Nor can a word of natural case come out with a capital after small letters
