@@ -314,9 +314,10 @@ void KeepUnsureLetters(Utf8Decoding& d, const std::vector<std::size_t>& unsure) 
 
 // How the one-pass reading of a word below ended.
 enum class WholeForms {
-  kRead,     // every byte was in a whole form: `text` holds the word read back
-  kInvalid,  // a character has no byte in the set, or a byte begins no form: never UTF-8
-  kOther,    // a lost byte, U+FFFD, a four-byte form or one that may be malformed
+  kRead,      // every byte was in a whole form: `text` holds the word read back
+  kInvalid,   // a character has no byte in the set, or a byte begins no form: never UTF-8
+  kCutShort,  // a form lacks a continuation byte: maybe one the program lost
+  kOther,     // maybe a lost byte, U+FFFD, a four-byte form or one that may be malformed
 };
 
 constexpr bool IsContinuationByte(int b) {
@@ -352,7 +353,7 @@ WholeForms ReadWholeForms(Charset charset, std::u32string_view word, std::u32str
     if (lead == kNoByte) return WholeForms::kInvalid;
     if (lead >= 0xC2 && lead <= 0xDF) {
       const int b1 = k + 1 < size ? byte_of(word[k + 1]) : kNoByte;
-      if (!IsContinuationByte(b1)) return WholeForms::kOther;
+      if (!IsContinuationByte(b1)) return WholeForms::kCutShort;
       text[n++] = static_cast<char32_t>(((lead & 0x1F) << 6) | (b1 & 0x3F));
       ++sequences;
       k += 2;
@@ -361,7 +362,7 @@ WholeForms ReadWholeForms(Charset charset, std::u32string_view word, std::u32str
     if (lead >= 0xE1 && lead <= 0xEF && lead != 0xED) {
       const int b1 = k + 1 < size ? byte_of(word[k + 1]) : kNoByte;
       const int b2 = k + 2 < size ? byte_of(word[k + 2]) : kNoByte;
-      if (!IsContinuationByte(b1) || !IsContinuationByte(b2)) return WholeForms::kOther;
+      if (!IsContinuationByte(b1) || !IsContinuationByte(b2)) return WholeForms::kCutShort;
       text[n++] = static_cast<char32_t>(((lead & 0x0F) << 12) | ((b1 & 0x3F) << 6) | (b2 & 0x3F));
       ++sequences;
       k += 3;
@@ -392,6 +393,10 @@ WordUndo UndoUtf8Misreading(Charset charset, std::u32string_view word, WordScore
       if (sequences == 0 || d.text == word) return WordUndo::kUnchanged;
       out.assign(d.text);
       return WordUndo::kUndone;
+    case WholeForms::kCutShort:
+      // A set that lacks no byte lost none: the word was never UTF-8.
+      if (!LosesBytes(charset)) return WordUndo::kInvalid;
+      break;
     case WholeForms::kOther:
       break;
   }
