@@ -14,31 +14,49 @@
 namespace lumar {
 namespace {
 
-// The model's bits for a line's words, case included, each cut as in `reference` (the line
-// before the steps) where the two align; none when it has no word.
-std::optional<double> LineScore(std::u32string_view line, std::u32string_view reference,
-                                WordFactsMemo* memo) {
+// The model's bits for the words of two readings of one line (before and after steps),
+// case included, each word cut as in the other reading where the two align; none for a
+// reading that has no word. Both are weighed at once: they share their words' cuts and the
+// test of which words are signs in one and letters in the other.
+struct LineScorePair {
+  std::optional<double> line;
+  std::optional<double> other;
+};
+
+LineScorePair LineScores(std::u32string_view line, std::u32string_view other, WordFactsMemo* memo) {
   // Kept from line to line: every line repaired is weighed before and after.
   thread_local std::vector<std::u32string_view> words;
   thread_local std::vector<std::u32string_view> others;
-  thread_local ReadingCandidate candidate;
+  thread_local ReadingCandidate line_words;
+  thread_local ReadingCandidate other_words;
   LineWords(line, words);
-  LineWords(reference, others);
-  const bool aligned = words.size() == others.size();
-  std::size_t kept = 0;
-  for (std::size_t k = 0; k < words.size(); ++k) {
-    // Signs in one reading and letters in the other weigh in neither (as in the sample).
-    if (aligned && words[k].size() == others[k].size() &&
-        IsOnlyPunctuation(words[k]) != IsOnlyPunctuation(others[k]))
-      continue;
+  LineWords(other, others);
+  std::size_t line_kept = 0;
+  std::size_t other_kept = 0;
+  const auto add = [](ReadingCandidate& candidate, std::size_t& kept, std::u32string_view word,
+                      std::u32string_view reference) {
     if (kept == candidate.sample.size()) candidate.sample.emplace_back();
-    std::string& word = candidate.sample[kept];
-    ScoringWordInto(words[k], aligned ? others[k] : std::u32string_view{}, word);
-    if (!word.empty()) ++kept;
+    ScoringWordInto(word, reference, candidate.sample[kept]);
+    if (!candidate.sample[kept].empty()) ++kept;
+  };
+  if (words.size() == others.size()) {
+    for (std::size_t k = 0; k < words.size(); ++k) {
+      // Signs in one reading and letters in the other weigh in neither (as in the sample).
+      if (words[k].size() == others[k].size() &&
+          IsOnlyPunctuation(words[k]) != IsOnlyPunctuation(others[k]))
+        continue;
+      add(line_words, line_kept, words[k], others[k]);
+      add(other_words, other_kept, others[k], words[k]);
+    }
+  } else {
+    for (const std::u32string_view word : words) add(line_words, line_kept, word, {});
+    for (const std::u32string_view word : others) add(other_words, other_kept, word, {});
   }
-  candidate.sample.resize(kept);
-  if (candidate.sample.empty()) return std::nullopt;
-  return ScoreReading(candidate, memo).bits;
+  const auto score = [memo](ReadingCandidate& candidate, std::size_t kept) {
+    candidate.sample.resize(kept);
+    return kept == 0 ? std::nullopt : std::optional<double>(ScoreReading(candidate, memo).bits);
+  };
+  return {score(line_words, line_kept), score(other_words, other_kept)};
 }
 
 // Letters the repair put where the line had a sign beside a letter ("”ильтровать"); a
@@ -139,8 +157,9 @@ LineRepair RepairLine(std::u32string_view original, const UnicodeSteps& steps,
       if (!UndoCodePageExactly(step, current, whole)) {
         // Only the words it can read took the step: if they read better so, the line is
         // misread and cannot be put right.
-        const std::optional<double> as_is = LineScore(current, next, memo);
-        const std::optional<double> partly = LineScore(next, current, memo);
+        const LineScorePair scores = LineScores(current, next, memo);
+        const std::optional<double>& as_is = scores.line;
+        const std::optional<double>& partly = scores.other;
         if (as_is && partly && *partly > *as_is) ++left_misread;
         break;
       }
@@ -167,8 +186,9 @@ LineRepair RepairLine(std::u32string_view original, const UnicodeSteps& steps,
   const std::u32string weighed =
       unsure_kept && !code_page_step ? Likeliest(original, steps, applied) : std::u32string();
   const std::u32string& read = weighed.empty() ? current : weighed;
-  const std::optional<double> before = LineScore(original, read, memo);
-  const std::optional<double> after = LineScore(read, original, memo);
+  const LineScorePair scores = LineScores(original, read, memo);
+  const std::optional<double>& before = scores.line;
+  const std::optional<double>& after = scores.other;
   if (after && before) {
     // A sign that became a capital ("”ильтровать" to "Фильтровать") is charged much as an
     // unlikely letter: a line of the chosen reading that gains letters may be a little
