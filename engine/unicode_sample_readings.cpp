@@ -1,11 +1,13 @@
 #include "engine/unicode_sample_readings.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <optional>
 #include <span>
 
+#include "engine/misread_bytes.h"
 #include "engine/unicode_scoring_words.h"
 #include "engine/unicode_words.h"
 
@@ -66,13 +68,22 @@ double MeanScore(const std::vector<std::u32string>& words, const std::vector<std
 // spell some far character by chance ("Ёжик" is CP866 for the UTF-8 of U+26A2A), while
 // each step back from a misreading gives the characters of the set misread the time
 // before, or of the Russian text itself.
-bool IsInSomeMisreadingSet(char32_t c) {
-  static const std::vector<Charset> sets = Utf8MisreadingCharsets();  // asked for each character
+bool IsInSomeSetOf(const std::vector<Charset>& sets, char32_t c) {
   Byte b = 0;
-  for (const Charset set : sets) {
-    if (UnicodeToCharset(set, c, b)) return true;
-  }
-  return false;
+  return std::any_of(sets.begin(), sets.end(),
+                     [&](Charset set) { return UnicodeToCharset(set, c, b); });
+}
+
+bool IsInSomeMisreadingSet(char32_t c) {
+  // Asked for each character of each word a step back undoes: the answers below
+  // kEncodedRange (every character of the sets lies there) are made once.
+  static const std::vector<Charset> sets = Utf8MisreadingCharsets();
+  static const std::array<bool, kEncodedRange> in_some = [] {
+    std::array<bool, kEncodedRange> all{};
+    for (char32_t k = 0; k < kEncodedRange; ++k) all[k] = IsInSomeSetOf(sets, k);
+    return all;
+  }();
+  return c < kEncodedRange ? in_some[c] : IsInSomeSetOf(sets, c);
 }
 
 bool ShowsStep(const UnicodeStep& step, std::u32string_view word, std::u32string_view undone) {
