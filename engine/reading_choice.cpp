@@ -66,6 +66,9 @@ constexpr double kMinClearRivalShare = 0.99;
 // reading of up to four steps needs no more trigrams ("отсутствует параметр",
 // "максимальное выравнивание"). A glued guillemet read as a letter makes no word form.
 constexpr std::size_t kMinProvingWordLetters = 6;
+// Over a line or more, a rival this near the best reading whose words the word list knows
+// fewer of than the best's counts kKnownWordBits behind for each such word.
+constexpr double kListedRivalWindowBits = 12.0;
 // Fewer words than this outside the ones that chose the reading: all words confirm.
 constexpr std::size_t kMinConfirmationWords = 8;
 // A short text (kShortTextWords) gives the model too little to tell a word from another
@@ -557,6 +560,19 @@ bool ReadAsAnotherLanguage(std::span<const ReadingCandidate> candidates, const W
   return false;
 }
 
+// The words where two readings of a text differ and the first reads a Russian word form of
+// kMinProvingWordLetters letters or more the second does not ("Сопоставление" against
+// "Топоставление"): the letter model barely tells such readings apart, the word list does.
+std::size_t WordsOnlyOneLists(const ReadingCandidate& one, const ReadingCandidate& other) {
+  if (one.sample.size() != other.sample.size()) return 0;
+  std::size_t listed = 0;
+  for (std::size_t w = 0; w < one.sample.size(); ++w) {
+    if (one.sample[w] == other.sample[w]) continue;
+    if (IsLongWordForm(one.sample[w]) && !IsLongWordForm(other.sample[w])) ++listed;
+  }
+  return listed;
+}
+
 }  // namespace
 
 double KnownWordBits(const ReadingCandidate& candidate) {
@@ -654,10 +670,14 @@ ReadingChoice ChooseReading(std::span<const ReadingCandidate> candidates,
                                           StandsAsWordOfAnotherLanguage(candidates, weighed)
                                       ? 0
                                       : kShortTextDeeperStepBits;
+  const bool long_text = candidates[best].sample.size() > kShortTextWords;
   for (std::size_t g = 0; g < groups.size(); ++g) {
     if (g == best_group) continue;
-    rivals +=
-        std::exp2((groups[g].choice_bits - groups[best_group].choice_bits) / kRivalTemperatureBits);
+    double behind = groups[g].choice_bits - groups[best_group].choice_bits;
+    if (long_text && behind > -kListedRivalWindowBits)
+      behind -= kKnownWordBits * static_cast<double>(WordsOnlyOneLists(
+                                     candidates[best], candidates[groups[g].reading]));
+    rivals += std::exp2(behind / kRivalTemperatureBits);
     const std::size_t best_steps = groups[best_group].steps;
     const double deeper =
         groups[g].steps > best_steps ? static_cast<double>(groups[g].steps - best_steps) : 0;

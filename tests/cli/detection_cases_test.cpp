@@ -273,6 +273,31 @@ std::vector<DetectionCase> Cases() {
        {},
        "столбец \" \" имеет псевдотип",
        kSuccess},
+      // Rivals that read a letter or two otherwise ("Топоставление", "‹втоматически") score
+      // nearly as well to the letter model; the word list knows the right words only.
+      {"FirstLetterRivalTwice",
+       Converted("Сопоставление графического планшета", {{kKoi8, kDos}, {kKoi8, kWindows}}),
+       {},
+       "Сопоставление графического планшета",
+       kSuccess},
+      {"SignForFirstLetterRivalFourTimes",
+       Converted("Автоматически определить имя узла выбранной службы перед возвратом",
+                 {{kWindows, kKoi8}, {kWindows, kDos}, {kKoi8, kWindows}, {kIso, kKoi8}}),
+       {},
+       "Автоматически определить имя узла выбранной службы перед возвратом",
+       kSuccess},
+      {"QuotedPlaceholdersThrice",
+       Converted("Таблица \" \" ссылается на \" \".",
+                 {{kIso, kWindows}, {kIso, kWindows}, {kIso, kWindows}}),
+       {},
+       "Таблица \" \" ссылается на \" \".",
+       kSuccess},
+      {"QuotedPlaceholderAfterColonThrice",
+       Converted("неверное указание отношения: \" \"",
+                 {{kWindows, kIso}, {kWindows, kKoi8}, {kWindows, kIso}}),
+       {},
+       "неверное указание отношения: \" \"",
+       kSuccess},
       // Chains that one step nearly undoes: that step leaves a capital after a small letter
       // ("максималЯное", "приЁма", "подключШнного"), which is no clean text of another
       // language the chain merely retouches.
