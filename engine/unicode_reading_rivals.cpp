@@ -373,7 +373,7 @@ std::size_t PreferMoreWordsUndone(const std::vector<SampleReading>& readings,
   for (std::size_t r = 0; r < readings.size(); ++r) {
     if (r == best || readings[r].steps.size() != readings[best].steps.size()) continue;
     if (choice.scores[r].bits != choice.scores[best].bits) continue;
-    if (undone(r) > undone(best)) best = r;
+    if (undone(r) > undone(best) && !HoldsMoreProse(readings[best], readings[r])) best = r;
   }
   return best;
 }

@@ -80,7 +80,10 @@ std::vector<bool> PartsOfOtherReadings(const std::vector<SampleReading>& reading
 // Windows-1252 and Latin-1 differ only at 0x80..0x9F, where Latin-1 keeps the control
 // characters: a Windows-1251 dash read as Latin-1 is U+0097, which Windows-1252 has no byte
 // for. The two readings then score alike on the words both undo; the one that undoes more
-// words is the way back, and the other would leave a line misread.
+// words is the way back, and the other would leave a line misread. Unless it holds less of
+// prose than the winner: twins between Windows-1251 and Mac Cyrillic read the words alike,
+// and the one that changes more lone signs may change them into less likely ones ("‚" and
+// "С" for a lone "В" and "—" that Mac Cyrillic read as CP866 leaves "В" and "╤").
 std::size_t PreferMoreWordsUndone(const std::vector<SampleReading>& readings,
                                   const ReadingChoice& choice, std::size_t winner);
 

@@ -454,6 +454,13 @@ const ReadingCase kCases[] = {
      InPage("В субботу обещают солнце, а в воскресенье — снова дождь.", Charset::kMacCyrillic,
             Charset::kWindows1252),
      "В субботу обещают солнце, а в воскресенье — снова дождь.", kYes, 1},
+    // Through CP866 the twins read the words alike and differ in the lone signs only: the
+    // Windows-1251 twin changes both ("‚", "С"), the Mac Cyrillic one only the dash, and
+    // changing more is no reason to win.
+    {"MacCyrillicAsCp866LoneSignAndDash",
+     InPage("В субботу обещают солнце, а в воскресенье — снова дождь.", Charset::kMacCyrillic,
+            Charset::kCp866),
+     "В субботу обещают солнце, а в воскресенье — снова дождь.", kYes, 1},
     // Latin-1 lacks the signs Windows-1252 reads Mac Cyrillic "Д" and "Т" as ("„", "’"): the
     // Latin-1 reading leaves those words misread and wins on them, but it only undoes part
     // of what the Windows-1252 reading undoes.
