@@ -12,6 +12,7 @@
 #include "engine/reading_choice.h"
 #include "engine/unicode_line_repair.h"
 #include "engine/unicode_reading_rivals.h"
+#include "engine/unicode_reading_word_case.h"
 #include "engine/unicode_sample_readings.h"
 #include "engine/unicode_scoring_words.h"
 #include "engine/unicode_words.h"
@@ -407,6 +408,7 @@ UnicodeReading ReadUnicodeText(std::string_view utf8) {
   std::vector<SampleReading> readings = WholeSamples(each, words);
   DropPunctuationPositions(readings);
   ReadLoneSigns(readings, lone_signs);
+  CountWordsInDictionaryCase(utf8, readings);
   std::vector<ReadingCandidate> candidates = ToCandidates(readings);
   // Every reading is scored once, for the prose check as for the choice and a choice again.
   std::vector<ReadingScore> scores = ScoreReadings(candidates, &facts);

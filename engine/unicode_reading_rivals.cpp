@@ -237,7 +237,8 @@ bool HoldsMoreProse(const SampleReading& reading, const SampleReading& other) {
   // few ("…если" against "Еесли").
   if (reading.words.size() <= kFewTwinWords && known != other_known) return known > other_known;
   if (places != other_places) return places > other_places;
-  return known > other_known;
+  if (known != other_known) return known > other_known;
+  return reading.words_in_dictionary_case > other.words_in_dictionary_case;
 }
 
 namespace {

@@ -38,10 +38,12 @@ void ReadLoneSigns(std::vector<SampleReading>& readings,
                    const std::vector<std::u32string>& lone_signs);
 
 // Whether `reading` holds more of what prose holds than its twin `other`: more places as
-// prose, or as many and more Russian word forms where the two differ. A letter model that
-// sees no case and charges a sign little more than an unlikely letter scores the twins of a
-// word alike ("Фраза" and "Сраза" of "‘раза", "языка" and "Изыка" of "€зыка"), which the
-// word list tells apart.
+// prose, or as many and more Russian word forms where the two differ, or as many of those
+// and more words inside a sentence in the case the dictionary writes them in
+// (`words_in_dictionary_case`: "название языка", "в Ярославле"). A letter model that sees
+// no case and charges a sign little more than an unlikely letter scores the twins of a word
+// alike ("Фраза" and "Сраза" of "‘раза", "языка" and "Изыка" of "€зыка", "языка" and
+// "Языка" of "▀ч√ър"), which the word list and the dictionary tell apart.
 bool HoldsMoreProse(const SampleReading& reading, const SampleReading& other);
 
 // How near (in bits) a twin must score to be weighed against the winner.
@@ -97,8 +99,9 @@ std::size_t PreferFewerWordsRefused(const std::vector<SampleReading>& readings, 
 // two differ only where the weighing does not look (a word that one of them reads as a lone
 // sign, "‚ данный" against "В данный") or in the case of a word's first letter, which the
 // model does not see ("указывать Явно" against "указывать явно": Mac Cyrillic "я" is
-// Windows-1251 "Я"). Either may be right, so neither is claimed. A rival with fewer
-// letters where the winner has signs lost to the winner on that ground already.
+// Windows-1251 "Я") where the dictionary does not tell the case either. Either may be
+// right, so neither is claimed. A rival with fewer letters where the winner has signs lost
+// to the winner on that ground already.
 // With `as_is_first` (the text as it stands reads as Russian prose does), the text as it
 // stands wins against a rival that only makes capitals of its small letters.
 bool HasTiedRival(const std::vector<SampleReading>& readings,

@@ -4,6 +4,7 @@
 // another), first tried on a few words, the best few then over the whole sample, and the
 // sample of each put into Windows-1251 for the one choice among readings.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,10 @@ struct SampleReading {
   // The text's lone signs (words of punctuation alone as it stands, never weighed) as this
   // reading reads them: "‚" is Mac Cyrillic "В" read as Windows-1251.
   std::vector<std::u32string> lone;
+  // Words inside a sentence written in the case the dictionary writes them in, where a twin
+  // reading writes them otherwise ("название языка", not "название Языка"): see
+  // CountWordsInDictionaryCase.
+  std::size_t words_in_dictionary_case = 0;
   double first_look = 0;
 };
 

@@ -461,6 +461,34 @@ const ReadingCase kCases[] = {
      InPage("В субботу обещают солнце, а в воскресенье — снова дождь.", Charset::kMacCyrillic,
             Charset::kCp866),
      "В субботу обещают солнце, а в воскресенье — снова дождь.", kYes, 1},
+    // Where the twins differ only in the case of a word's first "я", the dictionary tells
+    // the case of a word inside a sentence: "языка" is written small, "Ярославле" is a name.
+    {"MacCyrillicAsCp866SmallYaInsideASentence",
+     InPage("название языка в произвольном формате этого потока в", Charset::kMacCyrillic,
+            Charset::kCp866),
+     "название языка в произвольном формате этого потока в", kYes, 1},
+    {"MacCyrillicAsKoi8SmallYaAfterAComma",
+     InPage("формат потока, языка и кодировки не задан", Charset::kMacCyrillic, Charset::kKoi8R),
+     "формат потока, языка и кодировки не задан", kYes, 1},
+    {"MacCyrillicAsIso88595SmallYaInsideASentence",
+     InPage("название языка в произвольном формате этого потока в", Charset::kMacCyrillic,
+            Charset::kIso88595),
+     "название языка в произвольном формате этого потока в", kYes, 1},
+    {"Windows1251AsCp866NameWithCapitalYa",
+     InPage("в Ярославле шел снег и дождь весь день до вечера", Charset::kWindows1251,
+            Charset::kCp866),
+     "в Ярославле шел снег и дождь весь день до вечера", kYes, 1},
+    // At the start of a line either case may be right ("Явно" begins a sentence, "явно" a
+    // line cut from one): neither is claimed.
+    {"MacCyrillicAsCp866YaBeginningTheLine",
+     InPage("явно указан формат этого потока в", Charset::kMacCyrillic, Charset::kCp866),
+     InPage("явно указан формат этого потока в", Charset::kMacCyrillic, Charset::kCp866), kNo, 0},
+    {"MacCyrillicAsCp866YaAfterAStop",
+     InPage("формат не указан. явно указан формат этого потока в", Charset::kMacCyrillic,
+            Charset::kCp866),
+     InPage("формат не указан. явно указан формат этого потока в", Charset::kMacCyrillic,
+            Charset::kCp866),
+     kNo, 0},
     // Latin-1 lacks the signs Windows-1252 reads Mac Cyrillic "Д" and "Т" as ("„", "’"): the
     // Latin-1 reading leaves those words misread and wins on them, but it only undoes part
     // of what the Windows-1252 reading undoes.
