@@ -302,28 +302,39 @@ void ReadLoneSigns(std::vector<SampleReading>& readings,
   }
 }
 
-std::size_t PreferLetters(const std::vector<SampleReading>& readings, const ReadingChoice& choice,
-                          std::size_t winner) {
-  std::size_t best = winner;
-  for (std::size_t k = 0; k < readings.size(); ++k) {
-    if (MayTakeTwinsPlace(readings, choice, k, winner) &&
-        HoldsMoreProse(readings[k], readings[best]))
+namespace {
+
+// Whether the text as it stands may take a twin's place.
+enum class AsIs { kMayTakePlaces, kTakesNoPlace };
+
+// Who takes `r`'s place for letters where it has signs: of its twins that may take it, the
+// one that holds the most of prose, where that holds more than `r`; `r` itself otherwise.
+// The one comparison of twins, whether `r` won (PreferLetters), stands as a rival of the
+// winner (HasTiedRival) or leaves the weighing (TwinsOfFewerLetters).
+std::size_t TwinInPlaceOf(const std::vector<SampleReading>& readings, const ReadingChoice& choice,
+                          std::size_t r, AsIs as_is) {
+  std::size_t best = r;
+  for (std::size_t k = as_is == AsIs::kMayTakePlaces ? 0 : 1; k < readings.size(); ++k) {
+    if (MayTakeTwinsPlace(readings, choice, k, r) && HoldsMoreProse(readings[k], readings[best]))
       best = k;
   }
   return best;
 }
 
+}  // namespace
+
+std::size_t PreferLetters(const std::vector<SampleReading>& readings, const ReadingChoice& choice,
+                          std::size_t winner) {
+  return TwinInPlaceOf(readings, choice, winner, AsIs::kMayTakePlaces);
+}
+
 std::vector<bool> TwinsOfFewerLetters(const std::vector<SampleReading>& readings,
                                       const ReadingChoice& choice) {
   std::vector<bool> out(readings.size(), false);
-  for (std::size_t r = 0; r < readings.size(); ++r) {
-    // The text as it stands takes no twin's place here: over a line or two the nearest
-    // languages read as Russian too (DropReadingsOfSignsForLetters weighs it on prose).
-    for (std::size_t k = 1; k < readings.size() && !out[r]; ++k) {
-      out[r] =
-          MayTakeTwinsPlace(readings, choice, k, r) && HoldsMoreProse(readings[k], readings[r]);
-    }
-  }
+  // The text as it stands takes no twin's place here: over a line or two the nearest
+  // languages read as Russian too (DropReadingsOfSignsForLetters weighs it on prose).
+  for (std::size_t r = 0; r < readings.size(); ++r)
+    out[r] = TwinInPlaceOf(readings, choice, r, AsIs::kTakesNoPlace) != r;
   return out;
 }
 
@@ -414,12 +425,12 @@ bool HasTiedRival(const std::vector<SampleReading>& readings,
       if (changes.others == 0 && changes.letters_to_signs == 0 && changes.smalls_made == 0)
         continue;
     }
-    // A twin the winner may take the place of, for its letters where the twin has signs, lost
-    // to the winner on that ground; so did a reading of the same words whose lone signs and
+    // A twin whose place the winner takes, for its letters where the twin has signs, lost to
+    // the winner on that ground; so did a reading of the same words whose lone signs and
     // dropped words hold less of prose ("‚" and "С" against "В" and "—").
-    if ((MayTakeTwinsPlace(readings, choice, winner, k) ||
-         readings[k].words == readings[winner].words) &&
-        HoldsMoreProse(readings[winner], readings[k]))
+    if (TwinInPlaceOf(readings, choice, k, AsIs::kMayTakePlaces) == winner ||
+        (readings[k].words == readings[winner].words &&
+         HoldsMoreProse(readings[winner], readings[k])))
       continue;
     const ReadingScore& rival = choice.scores[k];
     if (rival.bits < best.bits - kTiedRivalBits || rival.flawed_words > best.flawed_words) continue;
