@@ -432,6 +432,17 @@ bool HasTiedRival(const std::vector<SampleReading>& readings,
         (readings[k].words == readings[winner].words &&
          HoldsMoreProse(readings[winner], readings[k])))
       continue;
+    // So did a reading that reads the sample as such a twin does, through another step of
+    // the same letters (Windows-1251 read as Latin-1 beside Windows-1251 read as
+    // Windows-1252, against Mac Cyrillic read as Windows-1252).
+    const auto reads_as = [&](std::size_t j) {
+      return j != k && readings[j].words == readings[k].words &&
+             readings[j].dropped == readings[k].dropped && readings[j].lone == readings[k].lone &&
+             TwinInPlaceOf(readings, choice, j, AsIs::kMayTakePlaces) == winner;
+    };
+    bool beaten_alike = false;
+    for (std::size_t j = 0; j < readings.size() && !beaten_alike; ++j) beaten_alike = reads_as(j);
+    if (beaten_alike) continue;
     const ReadingScore& rival = choice.scores[k];
     if (rival.bits < best.bits - kTiedRivalBits || rival.flawed_words > best.flawed_words) continue;
     if (RussianLetters(candidates[k]) < letters) continue;

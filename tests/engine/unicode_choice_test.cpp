@@ -474,6 +474,12 @@ const ReadingCase kCases[] = {
      InPage("название языка в произвольном формате этого потока в", Charset::kMacCyrillic,
             Charset::kIso88595),
      "название языка в произвольном формате этого потока в", kYes, 1},
+    // Through Windows-1252 the Windows-1251 twin is read twice, as Latin-1 too, which reads
+    // the same letters: it lost to the Mac Cyrillic one all the same.
+    {"MacCyrillicAsWindows1252SmallYaInsideASentence",
+     InPage("название языка в произвольном формате этого потока в", Charset::kMacCyrillic,
+            Charset::kWindows1252),
+     "название языка в произвольном формате этого потока в", kYes, 1},
     {"Windows1251AsCp866NameWithCapitalYa",
      InPage("в Ярославле шел снег и дождь весь день до вечера", Charset::kWindows1251,
             Charset::kCp866),
