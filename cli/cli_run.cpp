@@ -67,8 +67,8 @@ bool DeliverAsItCame(InputStage& input, const Reading& reading, const RunContext
           return !whole_text;
         }
         if (!input.ended_at_nul()) return true;
-        std::string rest;  // the NUL and what follows it, as they came
-        return input.ReadRest(rest, read_error) && write(rest);
+        // The NUL and what follows it, as they came, a block at a time.
+        return input.CopyRest(write, read_error);
       },
       error);
   if (whole_text && written == WriteOutcome::kProducerFailed) {
@@ -100,6 +100,9 @@ bool DeliverConverted(InputStage& input, const Reading& reading, const RunContex
   // A decoded text changed, whatever the reading makes of it.
   std::atomic<bool> changed{!options.in_place || reading.facts.decoded};
   bool whole_text = false;
+  // A NUL past what was looked at first, in an input that cannot be read again (a pipe
+  // looked at in its first megabytes only): the converted text would end there.
+  bool nul_met = false;
   // Through a table a line may be converted in parts: the decoders need not hold it whole.
   // Where the pieces are watched, a quoted-printable group may be given as it comes, on
   // the guess that it is decoded; a wrong guess begins the choice anew.
@@ -117,13 +120,18 @@ bool DeliverConverted(InputStage& input, const Reading& reading, const RunContex
   const PieceSource next = [&](std::string& piece, bool& last, std::string& why) {
     if (reading.decodes) {
       if (!NextDecodedPiece(input, decoding, piece, last, why)) return false;
+      nul_met = input.pieces_met_nul();
+      if (nul_met) return false;
       if (decoding.guessed_wrong()) return !(whole_text = true);
       if (!reading.facts.decoded_unseen) return true;
       whole_text = decoded_differs(piece, last || piece.empty());
       return !whole_text;
     }
     if (!input.NextPiece(piece, last, why)) return false;
-    if (!reading.facts.rest_unseen) return true;
+    if (!reading.facts.rest_unseen) {
+      nul_met = input.pieces_met_nul();
+      return !nul_met;
+    }
     whole_text = input.ended_at_nul() || MayHoldForms(piece, options);
     return !whole_text;
   };
@@ -148,6 +156,16 @@ bool DeliverConverted(InputStage& input, const Reading& reading, const RunContex
     if (output.TakeBack()) return false;
     outcome.Fail("cannot take back what was written to standard output: " +
                  std::string(std::strerror(errno)));
+    return true;
+  }
+  if (nul_met && written == WriteOutcome::kProducerFailed) {
+    if (output.TakeBack()) {
+      RefuseResultForNul(path, outcome);
+    } else {
+      outcome.Fail(DisplayName(path) +
+                   ": holds a NUL byte past its first megabytes, which a converted text cannot "
+                   "carry; what was written to standard output stops before it");
+    }
     return true;
   }
   if (written == WriteOutcome::kProducerFailed && !unchanged) outcome.Fail(read_error);
@@ -179,9 +197,8 @@ InputOutcome ConvertFromStart(InputStage& input, const std::string& path, const 
     return Failed(error);
   switch (reading.way) {
     case ReadingWay::kWholeText:
-      // A file that holds a NUL is not read whole only to be refused.
-      if (reading.facts.nul && input.rereadable() && RefuseNulWithoutRun(path, context, outcome))
-        return outcome;
+      // An input that holds a NUL byte is not read whole only to be refused.
+      if (reading.facts.nul && RefuseNulWithoutRun(path, context, outcome)) return outcome;
       return ConvertWholeText(path, context, &input);
     case ReadingWay::kAsItCame:
       if (reading.unicode)
@@ -198,6 +215,12 @@ InputOutcome ConvertFromStart(InputStage& input, const std::string& path, const 
     case ReadingWay::kPieces:
       if (sizes == nullptr) input.set_piece_size(PieceSizeFor(ConvertThreads(reading, context)));
       ReportRun(path, context, *reading.state, *reading.window, outcome);
+      // The converted text would end at the NUL: refused, as one run over the whole text
+      // refuses it, without reading the text again.
+      if (reading.facts.nul) {
+        RefuseResultForNul(path, outcome);
+        return outcome;
+      }
       if (DeliverConverted(input, reading, context, path, outcome)) return outcome;
       // A NUL or a form past the text's beginning, or a decoded text that reads otherwise:
       // the reading is chosen again over the whole text.

@@ -188,6 +188,29 @@ bool InputStage::ReadRest(std::string& bytes, std::string& error) {
   }
 }
 
+bool InputStage::CopyRest(const PieceLook& put, std::string& error) {
+  std::string block;
+  block.swap(pending_);
+  block.resize(held_);
+  held_ = 0;
+  text_size_ = std::string::npos;
+  for (;;) {
+    if (!block.empty() && !put(block)) return false;
+    block.resize(kRestRead);
+    const ssize_t got = ::read(fd_, block.data(), block.size());
+    if (got < 0 && errno == EINTR) {
+      block.clear();
+      continue;
+    }
+    if (got < 0) {
+      error = ReadError(errno);
+      return false;
+    }
+    if (got == 0) return true;
+    block.resize(static_cast<std::size_t>(got));
+  }
+}
+
 InputStage::SendOutcome InputStage::SendRest(int out_fd, std::string& error) {
   if (!seekable_) return SendOutcome::kUnsupported;
   if (held_ > 0) {
@@ -226,6 +249,7 @@ bool InputStage::Rewind(std::string& error) {
   ended_at_nul_ = false;
   scan_saw_nul_ = false;
   head_only_ = false;
+  nul_at_ = UINT64_MAX;
   return true;
 }
 
@@ -278,9 +302,12 @@ bool InputStage::ReadPart(std::uint64_t offset, bool at_line_start, std::string&
       if (n == 0) break;
       got += static_cast<std::size_t>(n);
     }
-    buffer.resize(used + got);
     at += got;
-    eof = got < count || at >= size_;
+    // A part that reaches the NUL the look found ends there.
+    const std::uint64_t past = at > TextEnd() ? std::min<std::uint64_t>(at - TextEnd(), got) : 0;
+    buffer.resize(used + got - static_cast<std::size_t>(past));
+    at -= past;
+    eof = got < count || at >= TextEnd();
     return true;
   };
   const std::size_t size = sizes_.sample_part;
@@ -304,10 +331,12 @@ bool InputStage::ReadPart(std::uint64_t offset, bool at_line_start, std::string&
 
 bool InputStage::ReadSample(std::string& sample, bool& whole, std::string& error) {
   const std::size_t part = sizes_.sample_part;
-  if (!seekable_ || size_ <= 4 * part) {
+  // A text that ends at a NUL is sampled up to it.
+  const std::uint64_t text_end = TextEnd();
+  if (!seekable_ || text_end <= 4 * part) {
     // A pipe's first bytes and a small file are read once and handed out again as pieces.
     // A small file is taken whole.
-    const std::size_t first = seekable_ ? static_cast<std::size_t>(size_) + 1 : 3 * part;
+    const std::size_t first = seekable_ ? static_cast<std::size_t>(text_end) + 1 : 3 * part;
     for (std::size_t wanted = first;; wanted *= 2) {
       if (!Fill(wanted, error)) return false;
       const std::string_view text = PendingText();
@@ -325,8 +354,8 @@ bool InputStage::ReadSample(std::string& sample, bool& whole, std::string& error
   if (!ReadPart(0, true, sample, nul, error)) return false;
   whole = nul;  // the text ends at the NUL
   if (whole) return true;
-  if (!ReadPart(size_ / 2, false, middle, nul, error) ||
-      !ReadPart(size_ - part, false, last, nul, error))
+  if (!ReadPart(text_end / 2, false, middle, nul, error) ||
+      !ReadPart(text_end - part, false, last, nul, error))
     return false;
   sample += middle;
   sample += last;
@@ -341,14 +370,18 @@ bool InputStage::SpoolPipe(const PieceLook& look, std::string& error) {
   bool looking = true;
   bool text_ended = false;
   std::string carry;
+  std::uint64_t shown = 0;  // bytes of the text before `bytes`
   const auto show = [&](std::string_view bytes, bool at_end) {
-    if (text_ended || !looking) return;
+    if (text_ended) return;
     const std::size_t nul = bytes.find('\0');
     if (nul != std::string_view::npos) {
       bytes = bytes.substr(0, nul);
       text_ended = true;
       scan_saw_nul_ = true;
+      nul_at_ = shown + nul;
     }
+    shown += bytes.size();
+    if (!looking) return;
     carry += bytes;
     const bool ends = at_end || text_ended;
     std::size_t end = ends ? carry.size() : LastLineEndBefore(carry, carry.size());
@@ -411,6 +444,7 @@ bool InputStage::ScanWhole(const PieceLook& look, std::string& error) {
   }
   if (in_memory) {
     // The text, or its head, is in memory: shown in pieces of whole lines, and kept.
+    if (ended_at_nul_) nul_at_ = text_size_;
     std::string_view rest = PendingText();
     while (!rest.empty()) {
       std::size_t end = PieceEnd(rest, sizes_.piece, true);
@@ -440,7 +474,10 @@ bool InputStage::ScanWhole(const PieceLook& look, std::string& error) {
     held = used + static_cast<std::size_t>(n);
     std::string_view buffer(storage.data(), held);
     const std::size_t nul = buffer.find('\0', used);
-    if (nul != std::string::npos) scan_saw_nul_ = true;
+    if (nul != std::string::npos) {
+      scan_saw_nul_ = true;
+      nul_at_ = at + nul;
+    }
     text_ends = n == 0 || nul != std::string::npos || at + held >= size_;
     if (nul != std::string::npos) {
       held = nul;

@@ -3,6 +3,7 @@
 // that memory stays bounded whatever the input's size. The text ends at its first NUL, as
 // for the lines the engine reads.
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -50,6 +51,9 @@ class InputStage {
   // Everything from where the pieces stand to the end of the input, as it came (a NUL and
   // what follows it included); the input is used up.
   bool ReadRest(std::string& bytes, std::string& error);
+  // The same rest given to `put` a megabyte at a time, so that it is never held whole.
+  // False: a read failed (`error` says why) or `put` took no more (error stays empty).
+  bool CopyRest(const PieceLook& put, std::string& error);
 
   // Everything from where the pieces stand to the end of the input, as it came (a NUL and
   // what follows it included), to `out_fd`: what is held here written, the rest of a file
@@ -73,6 +77,8 @@ class InputStage {
 
   // Whether the text read so far ended at a NUL byte (the bytes after it are not text).
   bool ended_at_nul() const { return ended_at_nul_ || scan_saw_nul_; }
+  // Whether the pieces read so far met the NUL byte that ends the text.
+  bool pieces_met_nul() const { return ended_at_nul_; }
 
   // What a pipe may keep in memory before it is kept in a temporary file.
   static constexpr std::size_t kHeadBytes = 4 << 20;
@@ -90,6 +96,8 @@ class InputStage {
   std::string ReadError(int code) const;
   std::string_view PendingText() const;  // pending_ up to a NUL
   std::string_view Held() const { return std::string_view(pending_).substr(0, held_); }
+  // Where the text ends: at the NUL the look over the whole text found, else at the end.
+  std::uint64_t TextEnd() const { return std::min(size_, nul_at_); }
 
   PieceSizes sizes_;
   std::string name_;
@@ -104,6 +112,7 @@ class InputStage {
   bool ended_at_nul_ = false;
   bool scan_saw_nul_ = false;
   bool head_only_ = false;
+  std::uint64_t nul_at_ = UINT64_MAX;  // where ScanWhole found the text's NUL
 };
 
 // Where a piece of `text` may end so that its lines are the whole text's lines: the last

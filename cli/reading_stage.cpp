@@ -218,6 +218,18 @@ void KeepFirstLines(std::string& sample) {
   if (end < sample.size()) sample.resize(end);
 }
 
+// A text that ends at a NUL is either not recognised, and goes out as it came, the NUL and
+// what follows it too, or refused (its result would end at the NUL): what a run over its
+// sample says settles which, as for any text, unless the whole text's run reads it otherwise.
+// Read the 8-bit way with nothing decoded, it is. The Unicode way would read the bytes past
+// the NUL too, and the decoders' text may end otherwise; those keep the whole text's run.
+// -i, or the source given without a report, is refused without any run (cli_run).
+bool NulSettledOnSample(const CliOptions& options, const TextFacts& facts, bool unicode_way) {
+  if (unicode_way || facts.forms || DecodesTransfer(options) || DecodesEscapes(options))
+    return false;
+  return !options.in_place && (options.source == kAuto || options.report != ReportKind::kNone);
+}
+
 }  // namespace
 
 bool EightBitReadingStands(const EngineState& state) {
@@ -276,7 +288,8 @@ bool ChooseReading(InputStage& input, const RunContext& context, const std::stri
   // read the 8-bit way; any other may be read as Unicode, after its escapes are decoded
   // over the whole text.
   const bool unicode_way = detect && !transfer && facts.as_it_came_utf8;
-  if (facts.nul || facts.forms || (unicode_way && facts.escapes)) {
+  if ((facts.nul && !NulSettledOnSample(options, facts, unicode_way)) || facts.forms ||
+      (unicode_way && facts.escapes)) {
     reading.way = ReadingWay::kWholeText;
     return true;
   }

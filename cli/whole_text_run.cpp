@@ -34,17 +34,6 @@ class WholeInput {
   std::string bytes_;
 };
 
-// A converted text's lines end at its first NUL byte, as the desktop program reads them, so
-// a result of a text holding one would silently lose every byte after it: the input is
-// refused instead and nothing is written. A text not recognised still goes out as it came.
-void RefuseResultForNul(const std::string& path, InputOutcome& outcome) {
-  outcome.lines = {};
-  outcome.status = ExitStatus::kError;
-  outcome.messages.push_back("lumar-cli: " + DisplayName(path) +
-                             ": holds a NUL byte, which a converted text cannot carry; nothing "
-                             "is written");
-}
-
 bool RefuseNulInResult(const std::string& path, std::string_view text, InputOutcome& outcome) {
   if (!HasNulByte(text)) return false;
   RefuseResultForNul(path, outcome);
@@ -151,6 +140,17 @@ bool ConvertUnicode(const std::string& path, const RunContext& context, std::str
 }
 
 }  // namespace
+
+// A converted text's lines end at its first NUL byte, as the desktop program reads them, so
+// a result of a text holding one would silently lose every byte after it: the input is
+// refused instead and nothing is written. A text not recognised still goes out as it came.
+void RefuseResultForNul(const std::string& path, InputOutcome& outcome) {
+  outcome.lines = {};
+  outcome.status = ExitStatus::kError;
+  outcome.messages.push_back("lumar-cli: " + DisplayName(path) +
+                             ": holds a NUL byte, which a converted text cannot carry; nothing "
+                             "is written");
+}
 
 bool RefuseNulWithoutRun(const std::string& path, const RunContext& context,
                          InputOutcome& outcome) {

@@ -21,6 +21,10 @@ InputOutcome ConvertWholeText(const std::string& path, const RunContext& context
 // the text: -i refuses such a file, and with the source given the converted text, which
 // would end at the NUL, is refused (unless a report of the run is asked for). False: only
 // the run can tell.
+// The outcome of an input whose converted text would end at a NUL byte: refused, nothing
+// written.
+void RefuseResultForNul(const std::string& path, InputOutcome& outcome);
+
 bool RefuseNulWithoutRun(const std::string& path, const RunContext& context, InputOutcome& outcome);
 
 }  // namespace lumar::cli

@@ -47,7 +47,24 @@ std::string LargeKoi8WithLateNul() {
   return text + "abc" + kNul + "def\n" + Koi8(ProseUtf8("\n"));
 }
 
-enum class From { kFile, kStandardInput };
+// Past the first megabytes a pipe keeps to look at (4 MiB), which are not UTF-8: the pipe
+// streams on, and its pieces meet the NUL.
+std::string VeryLargeKoi8WithLateNul() {
+  std::string text;
+  while (text.size() < (6u << 20)) text += Koi8(ProseUtf8("\n"));
+  return text + "abc" + kNul + "def\n" + Koi8(ProseUtf8("\n"));
+}
+// French in Latin-1, which no Russian reading recognises.
+std::string Latin1French() {
+  std::string text;
+  while (text.size() < 2000)
+    text +=
+        "Le caf\xe9 est d\xe9j\xe0 pr\xeat, na\xefve \xe9l\xe8ve. Tr\xe8s bien, \xe0 "
+        "bient\xf4t.\n";
+  return text;
+}
+
+enum class From { kFile, kStandardInput, kPipe };
 enum class To { kStandardOutput, kOutputFile, kInPlace };
 
 struct Case {
@@ -92,6 +109,39 @@ std::vector<Case> Cases() {
        kNotRecognised, english + kNul + english},
       {"not recognised, stdin, -o", english + kNul + english, detect, From::kStandardInput,
        To::kOutputFile, kNotRecognised, english + kNul + english},
+      // With the source detected or a report asked for, the run over the sample tells
+      // whether the text would be converted; then it is refused without being read whole.
+      {"detected, with a report, file",
+       koi8 + kNul + koi8,
+       {"--report"},
+       From::kFile,
+       To::kStandardOutput,
+       kError,
+       ""},
+      {"-f koi8 with a JSON report, stdin",
+       koi8 + kNul + koi8,
+       {"-f", "koi8", "--report=json"},
+       From::kStandardInput,
+       To::kStandardOutput,
+       kError,
+       ""},
+      {"large, past the first piece, detected, a pipe", LargeKoi8WithLateNul(), detect, From::kPipe,
+       To::kStandardOutput, kError, ""},
+      // Met by the pieces after the pipe streamed on: standard output (a file here) and -o
+      // are taken back.
+      {"past a pipe's first megabytes, detected", VeryLargeKoi8WithLateNul(), detect, From::kPipe,
+       To::kStandardOutput, kError, ""},
+      {"past a pipe's first megabytes, -f koi8, -o", VeryLargeKoi8WithLateNul(), explicit_koi8,
+       From::kPipe, To::kOutputFile, kError, ""},
+      {"not recognised 8-bit, a pipe", Latin1French() + kNul + Latin1French(), detect, From::kPipe,
+       To::kStandardOutput, kNotRecognised, Latin1French() + kNul + Latin1French()},
+      {"not recognised 8-bit, with a report, -o",
+       Latin1French() + kNul + koi8,
+       {"--report"},
+       From::kFile,
+       To::kOutputFile,
+       kNotRecognised,
+       Latin1French() + kNul + koi8},
       // The same text without the NUL is converted as ever.
       {"no NUL, -f koi8, stdin", koi8, explicit_koi8, From::kStandardInput, To::kStandardOutput,
        kSuccess, ProseUtf8("\n")},
@@ -109,7 +159,9 @@ TEST_P(NulByte, IsKeptOrRefusedNeverCut) {
   for (const auto& option : c.options) command += " " + Quoted(option);
   if (c.to == To::kOutputFile) command += " -o " + Quoted(output);
   if (c.to == To::kInPlace) command += " -i";
-  command += c.from == From::kFile ? " " + Quoted(file) : " - <" + Quoted(file);
+  if (c.from == From::kPipe) command = "cat " + Quoted(file) + " | " + command;
+  if (c.from == From::kFile) command += " " + Quoted(file);
+  if (c.from == From::kStandardInput) command += " - <" + Quoted(file);
   command += " >" + Quoted(folder / "stdout") + " 2>" + Quoted(folder / "stderr");
   const int raw = std::system(command.c_str());
   const int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

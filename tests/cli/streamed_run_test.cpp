@@ -153,6 +153,14 @@ std::vector<Input> Inputs() {
       {"empty", ""},
       {"English only", "plain text only\r\nand more of it\r\n"},
       {"a NUL ends the text", Prose(kKoi8, 3000, 6) + std::string(1, '\0') + Prose(kDos, 3000, 7)},
+      // The sample, then the pieces, stop at the NUL: what follows it (not text) goes out as
+      // it came where nothing is recognised, and is never weighed.
+      {"a NUL in a CR LF line of KOI-8, UTF-8 after it", Prose(kKoi8, 4000, 40, false) + "ab" +
+                                                             std::string(1, '\0') + "\r\n" +
+                                                             Prose(kAuto, 3000, 41)},
+      {"English, a NUL, then KOI-8",
+       "plain text only\r\n" + std::string(1, '\0') + Prose(kKoi8, 3000, 42)},
+      {"a NUL at the very start", std::string(1, '\0') + Prose(kKoi8, 3000, 43)},
       // The first line end sets the line end written, and every other kind is then rewritten
       // to it, wherever it falls in a piece.
       {"koi8, a lone CR first, then every line end",
@@ -232,6 +240,7 @@ struct Choice {
   bool html = false;
   bool percent = false;
   bool language = false;
+  ReportKind report = ReportKind::kNone;
 };
 
 const Choice kChoices[] = {
@@ -254,6 +263,11 @@ const Choice kChoices[] = {
     {"percent and language escapes, auto to Windows", kAuto, kWindows, false, true,
      EolChoice::kAuto, false, false, false, true, true},
     {"all three, KOI-8 to UTF-8", kKoi8, kWindows, true, false, EolChoice::kAuto, true, true, true},
+    // The report is the run's over the sample, which here is the whole text.
+    {"auto to UTF-8, report", kAuto, kWindows, true, true, EolChoice::kAuto, false, false, false,
+     false, false, ReportKind::kText},
+    {"KOI-8 to Windows, JSON report", kKoi8, kWindows, false, true, EolChoice::kAuto, false, false,
+     false, false, false, ReportKind::kJson},
 };
 
 CliOptions OptionsFor(const Choice& c, const std::string& output) {
@@ -268,6 +282,7 @@ CliOptions OptionsFor(const Choice& c, const std::string& output) {
   options.html = c.html;
   options.percent_escapes = c.percent;
   options.language_escapes = c.language;
+  options.report = c.report;
   options.output = output;
   return options;
 }
@@ -275,6 +290,8 @@ CliOptions OptionsFor(const Choice& c, const std::string& output) {
 struct Result {
   std::string bytes;
   ExitStatus status;
+  std::vector<std::string> messages;
+  std::string report;
 };
 
 // One run over the whole text, as the program made it before it streamed.
@@ -284,8 +301,8 @@ Result WholeRun(const std::string& in, const std::string& out, const Choice& c) 
   ProgressDisplay progress(false);
   TempFileRegistry temps;
   const RunContext context{options, interrupted, progress, temps, 4};
-  const ExitStatus status = ConvertWholeText(in, context).status;
-  return {ReadBytes(out), status};
+  const InputOutcome outcome = ConvertWholeText(in, context);
+  return {ReadBytes(out), outcome.status, outcome.messages, outcome.report};
 }
 
 struct Cut {
@@ -329,6 +346,8 @@ TEST_P(StreamedRun, GivesExactlyTheWholeRunWhereverThePiecesAreCut) {
       const RunContext context{options, interrupted, progress, temps, cut.threads};
       const InputOutcome outcome = ConvertInput(in, context, &cut.sizes);
       EXPECT_EQ(outcome.status, expected.status) << input.name << "; " << choice.name;
+      EXPECT_EQ(outcome.messages, expected.messages) << input.name << "; " << choice.name;
+      EXPECT_EQ(outcome.report, expected.report) << input.name << "; " << choice.name;
       EXPECT_TRUE(ReadBytes(out) == expected.bytes)
           << input.name << "; " << choice.name << "; " << SizesName(cut);
     }

@@ -363,15 +363,14 @@ TEST_F(StreamingCli, MemoryStaysBoundedWhateverTheInputAndTheThreads) {
   // Base64 of text whose lines end in LF alone decodes into one line, converted in parts.
   const std::string one_line_file =
       folder_.Write("one_line.txt", test::Base64Lines(Prose(kKoi8, 36 << 20), "\n"));
-  // A file that holds a NUL is refused, with the source given or for -i, without being read
-  // whole (a pipe still is).
+  // A text that holds a NUL is refused or goes out as it came, as the run over its sample
+  // says, without being read whole.
   const std::string nul_file =
       folder_.Write("nul.txt", Prose(kKoi8, 40 << 20) + std::string(1, '\0') + "\n");
   struct Case {
     const char* name;
     const char* args;
     const std::string& file;
-    bool through_a_pipe_too = true;
   };
   const Case cases[] = {
       {"KOI-8 detected", "--threads 8", koi8_file},
@@ -385,11 +384,12 @@ TEST_F(StreamingCli, MemoryStaysBoundedWhateverTheInputAndTheThreads) {
       {"Base64 of LF lines, KOI-8 detected", "--threads 8 --base64", one_line_file},
       {"Base64 of LF lines, KOI-8 to Windows", "--threads 8 --base64 -f koi8 -t cp1251",
        one_line_file},
-      {"a NUL, KOI-8 to UTF-8", "--threads 8 -f koi8 -t utf-8", nul_file, false},
+      {"a NUL, KOI-8 to UTF-8", "--threads 8 -f koi8 -t utf-8", nul_file},
+      {"a NUL, KOI-8 detected", "--threads 8", nul_file},
+      {"a NUL, KOI-8 to UTF-8 with a report", "--threads 8 -f koi8 --report", nul_file},
   };
   for (const Case& c : cases) {
     for (const bool piped : {false, true}) {
-      if (piped && !c.through_a_pipe_too) continue;
       const long peak = PeakMegabytes(c.args, c.file, piped, folder_);
       EXPECT_GT(peak, 0) << c.name;
       EXPECT_LT(peak, 40) << c.name << (piped ? ", through a pipe" : ", from a file");
