@@ -8,6 +8,7 @@
 
 #include "cli/convert_stage.h"
 #include "cli/decoded_pieces.h"
+#include "cli/mail_web_input.h"
 #include "cli/outcome_report.h"
 #include "cli/output_stage.h"
 #include "cli/reading_stage.h"
@@ -176,6 +177,35 @@ bool DeliverConverted(InputStage& input, const Reading& reading, const RunContex
   return true;
 }
 
+// The pieces with their escapes decoded, as they come; the text changes, so -i writes it
+// back.
+void DeliverEscapesDecoded(InputStage& input, const RunContext& context, const std::string& path,
+                           InputOutcome& outcome) {
+  OutputStage output(path, context.options, context.temps);
+  std::string read_error;
+  std::string error;
+  const WriteOutcome written = output.Write(
+      [&](const ChunkWriter& write) {
+        std::string piece;
+        std::string decoded;
+        MailWebDone done;
+        for (bool last = false; !last;) {
+          if (!input.NextPiece(piece, last, read_error)) return false;
+          if (piece.empty()) break;
+          decoded.clear();
+          DecodeEscapesOfPiece(piece, context.options, decoded, done);
+          if (!write(decoded)) return false;
+        }
+        return true;
+      },
+      error);
+  if (written == WriteOutcome::kProducerFailed) outcome.Fail(read_error);
+  if (written == WriteOutcome::kWriteFailed) {
+    outcome.standard_output_failed = output.to_standard_output();
+    outcome.Fail(error);
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -200,7 +230,13 @@ InputOutcome ConvertFromStart(InputStage& input, const std::string& path, const 
       // An input that holds a NUL byte is not read whole only to be refused.
       if (reading.facts.nul && RefuseNulWithoutRun(path, context, outcome)) return outcome;
       return ConvertWholeText(path, context, &input);
+    case ReadingWay::kEscapesDecoded:
+      outcome.mail_web = reading.escapes_done;
+      ReportUnicode(path, context, *reading.unicode, outcome);
+      DeliverEscapesDecoded(input, context, path, outcome);
+      return outcome;
     case ReadingWay::kAsItCame:
+      outcome.mail_web = reading.escapes_done;
       if (reading.unicode)
         ReportUnicode(path, context, *reading.unicode, outcome);
       else

@@ -34,6 +34,23 @@ void SplitKeepingEnds(std::string_view input, TextLines& lines, std::vector<std:
   }
 }
 
+// The lines of `input` decoded as `kinds` say, characters written as UTF-8, each with the
+// end it came with, appended to `out`; nothing is appended when nothing was decoded or noted.
+MailWebDone DecodeLines(std::string_view input, const MailWebKinds& kinds, std::string& out) {
+  TextLines lines;
+  std::vector<std::string> ends;
+  SplitKeepingEnds(input, lines, ends);
+  const WrittenForm form{true, Charset::kWindows1251};
+  MailWebDone done = DecodeMailWeb(lines, kinds, form, &ends);
+  if (!done.decoded() && done.notes.empty()) return done;
+  out.reserve(out.size() + input.size());
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    out += lines[k];
+    out += ends[k];
+  }
+  return done;
+}
+
 const char* KindName(EncodedWordNoteKind kind) {
   switch (kind) {
     case EncodedWordNoteKind::kReadAsOther:
@@ -60,23 +77,23 @@ bool DecodeMailWebInput(std::string_view input, const CliOptions& options, Decod
   const bool read_as_unicode = options.source == kAuto && !options.base64 &&
                                !options.quoted_printable && !options.html && ValidateUtf8(input);
   if (!read_as_unicode || !MayHoldForms(input, options)) return false;
-  TextLines lines;
-  std::vector<std::string> ends;
-  SplitKeepingEnds(input, lines, ends);
-  const WrittenForm form{true, Charset::kWindows1251};
   const MailWebKinds kinds{
       {options.mime, options.mime}, options.percent_escapes, options.language_escapes};
-  out.done = DecodeMailWeb(lines, kinds, form, &ends);
-  if (!out.done.decoded() && out.done.notes.empty()) return false;
   out.bytes.clear();
-  out.bytes.reserve(input.size());
-  for (std::size_t k = 0; k < lines.size(); ++k) {
-    out.bytes += lines[k];
-    out.bytes += ends[k];
-  }
+  out.done = DecodeLines(input, kinds, out.bytes);
+  if (!out.done.decoded() && out.done.notes.empty()) return false;
   // Escaped bytes that are not UTF-8 ("%CF%F0") make the text 8-bit, and characters
   // written as UTF-8 beside them would be misread: the 8-bit way then decodes it all.
   return ValidateUtf8(out.bytes);
+}
+
+void DecodeEscapesOfPiece(std::string_view piece, const CliOptions& options, std::string& out,
+                          MailWebDone& done) {
+  const MailWebDone piece_done =
+      DecodeLines(piece, {{false, false}, options.percent_escapes, options.language_escapes}, out);
+  if (!piece_done.decoded()) out += piece;
+  done.percent_escapes = done.percent_escapes || piece_done.percent_escapes;
+  done.language_escapes = done.language_escapes || piece_done.language_escapes;
 }
 
 std::vector<EncodedWordEntry> EncodedWordEntries(const MailWebDone& done) {

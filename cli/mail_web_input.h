@@ -22,6 +22,13 @@ struct DecodedInput {
 // False when there was nothing to decode or to report: the input is read as it came.
 bool DecodeMailWebInput(std::string_view input, const CliOptions& options, DecodedInput& out);
 
+// The percent and language escapes of `piece`, whole lines of the input, decoded as
+// DecodeMailWebInput decodes them, appended to `out`; what was decoded joins `done`. They
+// are decoded line by line, so the pieces, one after the other, give what the whole input
+// gives when it holds no encoded-word (which a folded header carries over lines).
+void DecodeEscapesOfPiece(std::string_view piece, const CliOptions& options, std::string& out,
+                          MailWebDone& done);
+
 // The JSON report's list of the encoded-words that were read otherwise or left alone.
 struct EncodedWordEntry {
   std::string kind;  // "read-as-other", "malformed", "cut", "unknown-charset", ...

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "cli/decoded_pieces.h"
+#include "cli/mail_web_input.h"
 #include "cli/output_text.h"
 #include "decoders/utf8.h"
 #include "engine/conversion_run.h"
@@ -170,6 +171,59 @@ void TakeTable(const CliOptions& options, Reading& reading) {
   if (options.utf8_output) reading.encoder = std::make_unique<Utf8Encoder>(*reading.table);
 }
 
+// UTF-8 text whose percent or language escapes are asked for, holding no encoded-word: its
+// escapes are decoded line by line, so the look over the whole text decodes it piece by
+// piece (whether the decoded text is right UTF-8, with more than ASCII and no NUL, as the
+// whole text's run asks), its sample is decoded alike, and the pieces are decoded again as
+// they go out. A reading that repairs the text, or an 8-bit target, is left to the whole
+// text's run (`chosen` false), as for any Unicode text.
+bool ChooseEscapedUnicodeReading(InputStage& input, const RunContext& context, Reading& reading,
+                                 bool& chosen, std::string& error) {
+  chosen = false;
+  const CliOptions& options = context.options;
+  if (!options.utf8_output) return true;
+  MailWebDone done;
+  Utf8Validator validator;
+  bool valid = true;
+  bool nul = false;
+  bool non_ascii = false;
+  std::string decoded;
+  const auto look = [&](std::string_view piece) {
+    decoded.clear();
+    DecodeEscapesOfPiece(piece, options, decoded, done);
+    valid = validator.Feed(decoded);
+    nul = HasNulByte(decoded);
+    if (!non_ascii) non_ascii = HasNonAscii(decoded);
+    return valid && !nul;
+  };
+  if (!input.ScanWhole(look, error)) return false;
+  // Decoded escapes that are not right UTF-8 make the text 8-bit; the whole text's run
+  // decodes it the 8-bit way.
+  if (!valid || nul || !validator.Finish() || !non_ascii) return true;
+  std::string sample;
+  bool whole = false;
+  if (!input.ReadSample(sample, whole, error)) return false;
+  if (done.decoded()) {
+    decoded.clear();
+    MailWebDone ignored;
+    DecodeEscapesOfPiece(sample, options, decoded, ignored);
+    sample.swap(decoded);
+  }
+  ChooseUnicodeReading(context, sample, reading);
+  if (reading.way != ReadingWay::kAsItCame) {
+    reading.way = ReadingWay::kPieces;
+    reading.unicode.reset();
+    return true;
+  }
+  // Right as it stands once decoded: the decoded text goes out; not recognised: the text
+  // goes out as it came.
+  if (done.decoded() && reading.unicode->recognised) reading.way = ReadingWay::kEscapesDecoded;
+  reading.escapes_done = done;
+  reading.facts.non_ascii = true;
+  chosen = true;
+  return true;
+}
+
 // A NUL that Base64, quoted-printable or HTML decoded stays in its line in the whole text's
 // run, and so it does through the table; the line conversion of the pieces would end the
 // line there, so without the table such a text goes to the whole text's run. (Escapes are
@@ -288,6 +342,11 @@ bool ChooseReading(InputStage& input, const RunContext& context, const std::stri
   // read the 8-bit way; any other may be read as Unicode, after its escapes are decoded
   // over the whole text.
   const bool unicode_way = detect && !transfer && facts.as_it_came_utf8;
+  if (unicode_way && facts.escapes && !facts.nul && !facts.forms) {
+    bool chosen = false;
+    if (!ChooseEscapedUnicodeReading(input, context, reading, chosen, error)) return false;
+    if (chosen) return true;
+  }
   if ((facts.nul && !NulSettledOnSample(options, facts, unicode_way)) || facts.forms ||
       (unicode_way && facts.escapes)) {
     reading.way = ReadingWay::kWholeText;
@@ -301,8 +360,11 @@ bool ChooseReading(InputStage& input, const RunContext& context, const std::stri
     ChooseUnicodeReading(context, sample, reading);
     return true;
   }
-  if (detect && facts.utf8 && !facts.non_ascii) {
-    // Plain ASCII: no word to detect from; its 8-bit reading would need the whole text.
+  if (detect && facts.utf8 && !facts.non_ascii && reading.decodes) {
+    // A decoded text of plain ASCII: what its pieces watch for is of a text that reads
+    // otherwise, so it is read whole. Plain ASCII as it came has no word any code page
+    // reads as Russian: the run over its sample finds it not recognised, as the whole
+    // text's run does, and it goes out as it came.
     reading.way = ReadingWay::kWholeText;
     return true;
   }

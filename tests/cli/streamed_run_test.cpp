@@ -103,6 +103,35 @@ std::string EscapedLines(unsigned seed) {
   return text;
 }
 
+// UTF-8 prose whose letters are now and then written as percent escapes of their UTF-8
+// bytes or as "\\u" escapes, with escapes of ASCII and of line ends among them.
+std::string Utf8WithEscapes(unsigned seed) {
+  std::mt19937 random(seed);
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string text;
+  while (text.size() < 6000) {
+    const std::string line = Utf8ToWindows1251(kProse[random() % std::size(kProse)]);
+    for (const char c : line) {
+      const std::string utf8 = Windows1251ToUtf8(std::string(1, c));
+      const auto r = random() % 6;
+      if (utf8.size() == 1 || r > 1) {
+        text += utf8;
+      } else if (r == 0) {
+        for (const char byte : utf8) {
+          const auto b = static_cast<unsigned char>(byte);
+          text += {'%', kHex[b >> 4], kHex[b & 15]};
+        }
+      } else {
+        const char32_t code = Windows1251ToUnicode(static_cast<unsigned char>(c));
+        text += "\\u";
+        for (int shift = 12; shift >= 0; shift -= 4) text += kHex[code >> shift & 15];
+      }
+    }
+    text += random() % 4 == 0 ? " %20 \\n \\u0041\n" : "\r\n";
+  }
+  return text;
+}
+
 // `text` with its CR LF line ends made LF alone.
 std::string LfLines(const std::string& text) {
   std::string out;
@@ -223,6 +252,13 @@ std::vector<Input> Inputs() {
        Prose(kKoi8, 3000, 28) + QuotedLines(Prose(kKoi8, 3000, 29), "\n")},
       {"HTML tags and entities in Windows-1251 lines", HtmlLines()},
       {"KOI-8 with percent, byte and letter escapes", EscapedLines(30)},
+      // Right UTF-8 once its escapes are decoded, and UTF-8 whose escapes decode into bytes
+      // that are not UTF-8, or into nothing.
+      {"UTF-8 prose with percent and language escapes", Utf8WithEscapes(44)},
+      {"UTF-8 prose with escapes of Windows-1251 bytes",
+       Prose(kAuto, 3000, 45) + "wiki/%CF%F0%E8 \\xcf\\xf0\r\n" + Prose(kAuto, 2000, 46)},
+      {"UTF-8 prose with a percent sign that escapes nothing",
+       Prose(kAuto, 3000, 47) + "50% of it, C:\\temp\n" + Prose(kAuto, 2000, 48)},
       {"percent escapes of UTF-8 in ASCII lines",
        "wiki/%D0%9F%D1%80%D0%B8%D0%B2%D0%B5%D1%82 %20\nplain ASCII line\n"},
   };
@@ -262,6 +298,10 @@ const Choice kChoices[] = {
      false, false, false, true, true},
     {"percent and language escapes, auto to Windows", kAuto, kWindows, false, true,
      EolChoice::kAuto, false, false, false, true, true},
+    {"percent and language escapes, auto to UTF-8, JSON report", kAuto, kWindows, true, true,
+     EolChoice::kAuto, false, false, false, true, true, ReportKind::kJson},
+    {"percent escapes, auto to UTF-8, report", kAuto, kWindows, true, true, EolChoice::kAuto, false,
+     false, false, true, false, ReportKind::kText},
     {"all three, KOI-8 to UTF-8", kKoi8, kWindows, true, false, EolChoice::kAuto, true, true, true},
     // The report is the run's over the sample, which here is the whole text.
     {"auto to UTF-8, report", kAuto, kWindows, true, true, EolChoice::kAuto, false, false, false,
@@ -327,6 +367,9 @@ TEST_P(StreamedRun, GivesExactlyTheWholeRunWhereverThePiecesAreCut) {
       {{1, 4096, 1}, 1},     // every line a piece, the sample the whole text
       {{7, 4096, 5}, 3},
       {{1 << 20, 1 << 18, 1 << 16}, 2},  // one piece, the sample the whole text
+      // Pieces of a line or a few, the sample the whole text, for detected sources too.
+      {{1, 7, 1 << 16}, 1},
+      {{333, 1500, 1 << 16}, 4},
   };
   TempFolder folder;
   const Input input = Inputs()[GetParam()];

@@ -367,6 +367,18 @@ TEST_F(StreamingCli, MemoryStaysBoundedWhateverTheInputAndTheThreads) {
   // says, without being read whole.
   const std::string nul_file =
       folder_.Write("nul.txt", Prose(kKoi8, 40 << 20) + std::string(1, '\0') + "\n");
+  // UTF-8 whose escapes are decoded line by line, and plain ASCII, which no code page reads
+  // as Russian.
+  std::string escaped;
+  for (std::size_t k = 0; escaped.size() < (40u << 20); ++k) {
+    escaped += Windows1251ToUtf8(Prose(kWindows, 4000));
+    escaped += k % 2 == 0 ? "wiki/%D0%9F%D1%80%D0%B8%D0%B2%D0%B5%D1%82 \\u041f\\u0440\n"
+                          : "50% of C:\\temp\n";
+  }
+  const std::string escaped_file = folder_.Write("escaped.txt", escaped);
+  std::string ascii;
+  while (ascii.size() < (40u << 20)) ascii += "plain English text, nothing else in it\n";
+  const std::string ascii_file = folder_.Write("ascii.txt", ascii);
   struct Case {
     const char* name;
     const char* args;
@@ -386,6 +398,8 @@ TEST_F(StreamingCli, MemoryStaysBoundedWhateverTheInputAndTheThreads) {
        one_line_file},
       {"a NUL, KOI-8 to UTF-8", "--threads 8 -f koi8 -t utf-8", nul_file},
       {"a NUL, KOI-8 detected", "--threads 8", nul_file},
+      {"UTF-8 with escapes, detected", "--threads 8 --percent --escapes", escaped_file},
+      {"plain ASCII, detected", "--threads 8", ascii_file},
       {"a NUL, KOI-8 to UTF-8 with a report", "--threads 8 -f koi8 --report", nul_file},
   };
   for (const Case& c : cases) {
