@@ -177,26 +177,28 @@ bool DeliverConverted(InputStage& input, const Reading& reading, const RunContex
   return true;
 }
 
-// The pieces with their escapes decoded, as they come; the text changes, so -i writes it
-// back.
-void DeliverEscapesDecoded(InputStage& input, const RunContext& context, const std::string& path,
-                           InputOutcome& outcome) {
+// The pieces with their mail and web forms decoded, as they come; the text changes, so -i
+// writes it back.
+void DeliverFormsDecoded(InputStage& input, const RunContext& context, const std::string& path,
+                         InputOutcome& outcome) {
   OutputStage output(path, context.options, context.temps);
   std::string read_error;
   std::string error;
   const WriteOutcome written = output.Write(
       [&](const ChunkWriter& write) {
+        MailWebPieces decoding(context.options);
         std::string piece;
         std::string decoded;
-        MailWebDone done;
         for (bool last = false; !last;) {
           if (!input.NextPiece(piece, last, read_error)) return false;
           if (piece.empty()) break;
           decoded.clear();
-          DecodeEscapesOfPiece(piece, context.options, decoded, done);
+          decoding.Feed(piece, decoded);
           if (!write(decoded)) return false;
         }
-        return true;
+        decoded.clear();
+        decoding.Finish(decoded);
+        return write(decoded);
       },
       error);
   if (written == WriteOutcome::kProducerFailed) outcome.Fail(read_error);
@@ -230,13 +232,13 @@ InputOutcome ConvertFromStart(InputStage& input, const std::string& path, const 
       // An input that holds a NUL byte is not read whole only to be refused.
       if (reading.facts.nul && RefuseNulWithoutRun(path, context, outcome)) return outcome;
       return ConvertWholeText(path, context, &input);
-    case ReadingWay::kEscapesDecoded:
-      outcome.mail_web = reading.escapes_done;
+    case ReadingWay::kFormsDecoded:
+      outcome.mail_web = reading.forms_done;
       ReportUnicode(path, context, *reading.unicode, outcome);
-      DeliverEscapesDecoded(input, context, path, outcome);
+      DeliverFormsDecoded(input, context, path, outcome);
       return outcome;
     case ReadingWay::kAsItCame:
-      outcome.mail_web = reading.escapes_done;
+      outcome.mail_web = reading.forms_done;
       if (reading.unicode)
         ReportUnicode(path, context, *reading.unicode, outcome);
       else

@@ -438,8 +438,9 @@ bool InputStage::ScanWhole(const PieceLook& look, std::string& error) {
     in_memory = at_end_;  // else it grew while read: looked at where it lies
   } else if (!seekable_) {
     if (!Fill(kHeadBytes, error)) return false;
-    // Bytes that are not UTF-8 settle what the rest could change: the pipe streams on.
-    head_only_ = !at_end_ && !ValidateUtf8(PendingText());
+    // Bytes that are not UTF-8 settle what the rest could change: the pipe streams on. The
+    // head may end inside a character, which the rest of the pipe completes.
+    head_only_ = !at_end_ && !Utf8Validator().Feed(PendingText());
     if (!at_end_ && !head_only_) return SpoolPipe(look, error);
   }
   if (in_memory) {

@@ -1,5 +1,6 @@
 #include "cli/mail_web_input.h"
 
+#include "decoders/encoded_words.h"
 #include "text/charsets.h"
 #include "text/utf8_validation.h"
 
@@ -87,13 +88,51 @@ bool DecodeMailWebInput(std::string_view input, const CliOptions& options, Decod
   return ValidateUtf8(out.bytes);
 }
 
-void DecodeEscapesOfPiece(std::string_view piece, const CliOptions& options, std::string& out,
-                          MailWebDone& done) {
-  const MailWebDone piece_done =
-      DecodeLines(piece, {{false, false}, options.percent_escapes, options.language_escapes}, out);
-  if (!piece_done.decoded()) out += piece;
-  done.percent_escapes = done.percent_escapes || piece_done.percent_escapes;
-  done.language_escapes = done.language_escapes || piece_done.language_escapes;
+MailWebPieces::MailWebPieces(const CliOptions& options)
+    : kinds_{{options.mime, options.mime}, options.percent_escapes, options.language_escapes} {}
+
+void MailWebPieces::Feed(std::string_view piece, std::string& out) {
+  held_ += piece;
+  TextLines lines;
+  std::vector<std::string> ends;
+  SplitKeepingEnds(held_, lines, ends);
+  // The last lines that make one folded header may go on in the next piece: they wait.
+  std::size_t settled = lines.size();
+  if (kinds_.encoded_words.any() && settled > 0) {
+    --settled;
+    while (settled > 0 &&
+           ContinuesEncodedWords(lines[settled - 1], lines[settled], kinds_.encoded_words))
+      --settled;
+  }
+  std::string waiting;
+  for (std::size_t k = settled; k < lines.size(); ++k) {
+    waiting += lines[k];
+    waiting += ends[k];
+  }
+  lines.resize(settled);
+  ends.resize(settled);
+  Decode(lines, ends, out);
+  held_.swap(waiting);
+}
+
+void MailWebPieces::Finish(std::string& out) {
+  TextLines lines;
+  std::vector<std::string> ends;
+  SplitKeepingEnds(held_, lines, ends);
+  held_.clear();
+  Decode(lines, ends, out);
+}
+
+void MailWebPieces::Decode(TextLines& lines, std::vector<std::string>& ends, std::string& out) {
+  const MailWebDone done = DecodeMailWeb(lines, kinds_, {true, Charset::kWindows1251}, &ends);
+  done_.encoded_words = done_.encoded_words || done.encoded_words;
+  done_.percent_escapes = done_.percent_escapes || done.percent_escapes;
+  done_.language_escapes = done_.language_escapes || done.language_escapes;
+  done_.notes.insert(done_.notes.end(), done.notes.begin(), done.notes.end());
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    out += lines[k];
+    out += ends[k];
+  }
 }
 
 std::vector<EncodedWordEntry> EncodedWordEntries(const MailWebDone& done) {

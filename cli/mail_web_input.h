@@ -22,12 +22,27 @@ struct DecodedInput {
 // False when there was nothing to decode or to report: the input is read as it came.
 bool DecodeMailWebInput(std::string_view input, const CliOptions& options, DecodedInput& out);
 
-// The percent and language escapes of `piece`, whole lines of the input, decoded as
-// DecodeMailWebInput decodes them, appended to `out`; what was decoded joins `done`. They
-// are decoded line by line, so the pieces, one after the other, give what the whole input
-// gives when it holds no encoded-word (which a folded header carries over lines).
-void DecodeEscapesOfPiece(std::string_view piece, const CliOptions& options, std::string& out,
-                          MailWebDone& done);
+// The input's forms decoded piece by piece, as DecodeMailWebInput decodes them over the
+// whole input: escapes line by line, encoded-words in the lines of one folded header, which
+// wait for the next piece when they end one. The decoded pieces, one after the other, are
+// the whole input's decoded text.
+class MailWebPieces {
+ public:
+  explicit MailWebPieces(const CliOptions& options);
+  // Whole lines of the input; what is settled of their decoded text is appended to `out`.
+  void Feed(std::string_view piece, std::string& out);
+  // The input has ended: the rest of the decoded text, appended to `out`.
+  void Finish(std::string& out);
+  // What was decoded and noted so far.
+  const MailWebDone& done() const { return done_; }
+
+ private:
+  void Decode(TextLines& lines, std::vector<std::string>& ends, std::string& out);
+
+  MailWebKinds kinds_;
+  std::string held_;  // lines of a header that the next piece may fold on
+  MailWebDone done_;
+};
 
 // The JSON report's list of the encoded-words that were read otherwise or left alone.
 struct EncodedWordEntry {

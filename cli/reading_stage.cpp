@@ -171,54 +171,61 @@ void TakeTable(const CliOptions& options, Reading& reading) {
   if (options.utf8_output) reading.encoder = std::make_unique<Utf8Encoder>(*reading.table);
 }
 
-// UTF-8 text whose percent or language escapes are asked for, holding no encoded-word: its
-// escapes are decoded line by line, so the look over the whole text decodes it piece by
-// piece (whether the decoded text is right UTF-8, with more than ASCII and no NUL, as the
-// whole text's run asks), its sample is decoded alike, and the pieces are decoded again as
-// they go out. A reading that repairs the text, or an 8-bit target, is left to the whole
-// text's run (`chosen` false), as for any Unicode text.
-bool ChooseEscapedUnicodeReading(InputStage& input, const RunContext& context, Reading& reading,
+// UTF-8 text that may hold encoded-words or escapes the options decode: they are decoded
+// line by line (an encoded-word in the lines of its folded header), so the look over the
+// whole text decodes it piece by piece (whether the decoded text is right UTF-8, with more
+// than ASCII and no NUL, as the whole text's run asks), its sample is decoded alike, and the
+// pieces are decoded again as they go out. A reading that repairs the text, or an 8-bit
+// target, is left to the whole text's run (`chosen` false), as for any Unicode text.
+bool ChooseDecodedUnicodeReading(InputStage& input, const RunContext& context, Reading& reading,
                                  bool& chosen, std::string& error) {
   chosen = false;
   const CliOptions& options = context.options;
   if (!options.utf8_output) return true;
-  MailWebDone done;
+  MailWebPieces decoding(options);
   Utf8Validator validator;
-  bool valid = true;
-  bool nul = false;
+  bool sound = true;  // right UTF-8 without a NUL so far
   bool non_ascii = false;
   std::string decoded;
+  const auto judge = [&] {
+    sound = validator.Feed(decoded) && !HasNulByte(decoded);
+    if (!non_ascii) non_ascii = HasNonAscii(decoded);
+    return sound;
+  };
   const auto look = [&](std::string_view piece) {
     decoded.clear();
-    DecodeEscapesOfPiece(piece, options, decoded, done);
-    valid = validator.Feed(decoded);
-    nul = HasNulByte(decoded);
-    if (!non_ascii) non_ascii = HasNonAscii(decoded);
-    return valid && !nul;
+    decoding.Feed(piece, decoded);
+    return judge();
   };
   if (!input.ScanWhole(look, error)) return false;
-  // Decoded escapes that are not right UTF-8 make the text 8-bit; the whole text's run
+  if (sound) {
+    decoded.clear();
+    decoding.Finish(decoded);
+    sound = judge() && validator.Finish();
+  }
+  // Decoded bytes that are not right UTF-8 make the text 8-bit; the whole text's run
   // decodes it the 8-bit way.
-  if (!valid || nul || !validator.Finish() || !non_ascii) return true;
+  if (!sound || !non_ascii) return true;
   std::string sample;
   bool whole = false;
   if (!input.ReadSample(sample, whole, error)) return false;
+  const MailWebDone& done = decoding.done();
   if (done.decoded()) {
+    MailWebPieces sample_decoding(options);
     decoded.clear();
-    MailWebDone ignored;
-    DecodeEscapesOfPiece(sample, options, decoded, ignored);
+    sample_decoding.Feed(sample, decoded);
+    sample_decoding.Finish(decoded);
     sample.swap(decoded);
   }
   ChooseUnicodeReading(context, sample, reading);
   if (reading.way != ReadingWay::kAsItCame) {
-    reading.way = ReadingWay::kPieces;
     reading.unicode.reset();
     return true;
   }
   // Right as it stands once decoded: the decoded text goes out; not recognised: the text
   // goes out as it came.
-  if (done.decoded() && reading.unicode->recognised) reading.way = ReadingWay::kEscapesDecoded;
-  reading.escapes_done = done;
+  if (done.decoded() && reading.unicode->recognised) reading.way = ReadingWay::kFormsDecoded;
+  reading.forms_done = done;
   reading.facts.non_ascii = true;
   chosen = true;
   return true;
@@ -339,12 +346,12 @@ bool ChooseReading(InputStage& input, const RunContext& context, const std::stri
   const bool decoded_unseen = transfer && output_taken_back && input.sampled_in_parts();
   if (!Survey(input, options, head_only, decoded_unseen, facts, error)) return false;
   // A text the transfer decoders are asked for, and one that is not UTF-8 as it came, are
-  // read the 8-bit way; any other may be read as Unicode, after its escapes are decoded
-  // over the whole text.
+  // read the 8-bit way; any other may be read as Unicode, after its encoded-words and
+  // escapes are decoded (piece by piece, or over the whole text in its run).
   const bool unicode_way = detect && !transfer && facts.as_it_came_utf8;
-  if (unicode_way && facts.escapes && !facts.nul && !facts.forms) {
+  if (unicode_way && facts.escapes && !facts.nul) {
     bool chosen = false;
-    if (!ChooseEscapedUnicodeReading(input, context, reading, chosen, error)) return false;
+    if (!ChooseDecodedUnicodeReading(input, context, reading, chosen, error)) return false;
     if (chosen) return true;
   }
   if ((facts.nul && !NulSettledOnSample(options, facts, unicode_way)) || facts.forms ||

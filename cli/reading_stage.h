@@ -52,8 +52,8 @@ enum class ReadingWay {
   kPieces,     // each piece converted by the reading
   kAsItCame,   // not recognised: every byte goes out as it came
   kWholeText,  // only one run over the whole text can tell
-  // Right UTF-8 once its escapes are decoded: each piece goes out with its escapes decoded.
-  kEscapesDecoded,
+  // Right UTF-8 once its mail and web forms are decoded: each piece goes out so decoded.
+  kFormsDecoded,
 };
 
 struct Reading {
@@ -64,8 +64,9 @@ struct Reading {
   std::unique_ptr<HeadlessWindow> window;
   // The Unicode reading of the sample, for a well-formed UTF-8 input.
   std::optional<UnicodeReading> unicode;
-  // What decoding the escapes of a UTF-8 input did over the whole text, for the report.
-  MailWebDone escapes_done;
+  // What decoding the mail and web forms of a UTF-8 input did over the whole text, for the
+  // report.
+  MailWebDone forms_done;
   // An explicit source whose UTF-8 stage decodes: as in one run over the whole text, no
   // line is converted, and the UTF-8 lines are decoded.
   bool utf8_lines = false;

@@ -132,6 +132,32 @@ std::string Utf8WithEscapes(unsigned seed) {
   return text;
 }
 
+// UTF-8 prose between mail headers whose encoded-words (KOI8-R in Base64, Windows-1251 in
+// Q, UTF-8, one labelled wrongly, one malformed) are folded over two and three lines.
+std::string Utf8WithEncodedWords(unsigned seed) {
+  std::mt19937 random(seed);
+  const auto koi8 = [](const char* utf8) {
+    return "=?koi8-r?B?" +
+           lumar::test::Base64(ConvertText(Utf8ToWindows1251(utf8), kWindows, kKoi8)) + "?=";
+  };
+  const std::string headers[] = {
+      "Subject: " + koi8("Привет") + "\r\n " + koi8("мир") + "\r\n",
+      "Subject: " + koi8("Вечером мы") + "\n\t" + koi8(" пошли") + "\n " + koi8("гулять") + "\n",
+      "From: =?windows-1251?Q?=CF=F0=E8=E2=E5=F2?= <a@b.ru>\n",
+      "To: =?utf-8?B?" + lumar::test::Base64("Всё смешалось") + "?=\n",
+      "X-Wrong: =?windows-1251?B?" +
+          lumar::test::Base64(ConvertText(Utf8ToWindows1251("Положение"), kWindows, kKoi8)) +
+          "?=\n",
+      "X-Cut: =?koi8-r?B?8NLJ?\n",
+  };
+  std::string text;
+  while (text.size() < 6000) {
+    text += Prose(kAuto, 300, static_cast<unsigned>(random()));
+    text += headers[random() % std::size(headers)];
+  }
+  return text;
+}
+
 // `text` with its CR LF line ends made LF alone.
 std::string LfLines(const std::string& text) {
   std::string out;
@@ -259,6 +285,7 @@ std::vector<Input> Inputs() {
        Prose(kAuto, 3000, 45) + "wiki/%CF%F0%E8 \\xcf\\xf0\r\n" + Prose(kAuto, 2000, 46)},
       {"UTF-8 prose with a percent sign that escapes nothing",
        Prose(kAuto, 3000, 47) + "50% of it, C:\\temp\n" + Prose(kAuto, 2000, 48)},
+      {"UTF-8 prose with encoded-words in folded headers", Utf8WithEncodedWords(49)},
       {"percent escapes of UTF-8 in ASCII lines",
        "wiki/%D0%9F%D1%80%D0%B8%D0%B2%D0%B5%D1%82 %20\nplain ASCII line\n"},
   };
@@ -302,6 +329,8 @@ const Choice kChoices[] = {
      EolChoice::kAuto, false, false, false, true, true, ReportKind::kJson},
     {"percent escapes, auto to UTF-8, report", kAuto, kWindows, true, true, EolChoice::kAuto, false,
      false, false, true, false, ReportKind::kText},
+    {"encoded-words, auto to UTF-8, JSON report", kAuto, kWindows, true, true, EolChoice::kAuto,
+     false, false, false, false, false, ReportKind::kJson},
     {"all three, KOI-8 to UTF-8", kKoi8, kWindows, true, false, EolChoice::kAuto, true, true, true},
     // The report is the run's over the sample, which here is the whole text.
     {"auto to UTF-8, report", kAuto, kWindows, true, true, EolChoice::kAuto, false, false, false,

@@ -75,6 +75,27 @@ TEST_F(StreamingCli, StandardInputGivesWhatTheFileGives) {
   EXPECT_EQ(explicit_source.out.substr(0, 16), ConvertText(text.substr(0, 16), kKoi8, kWindows));
 }
 
+// A pipe is looked at in its first 4 MiB; UTF-8 whose character those cut in two is still
+// UTF-8, read as the same text in a file is, encoded-words and all.
+TEST_F(StreamingCli, APipeWhoseHeadEndsInsideACharacterIsReadAsTheFileIs) {
+  std::string text =
+      Windows1251ToUtf8(Prose(kWindows, 6 << 20)) + "Subject: =?koi8-r?B?8NLJ18XU?=\n";
+  const auto cut_inside = [&] {
+    return static_cast<unsigned char>(text[(4u << 20) - 1]) >> 5 == 6;
+  };
+  while (!cut_inside()) text.insert(0, "x");
+  const std::string file = folder_.Write("cut.txt", text);
+  for (const std::string args : {"--report", "-t cp1251 --report"}) {
+    const Result from_file = Run(args, file);
+    const Result from_pipe =
+        RunCommand("( cat | " + Quoted(LUMAR_CLI_PATH) + " " + args + " )", file, folder_);
+    EXPECT_EQ(from_pipe.status, from_file.status) << args;
+    EXPECT_EQ(from_pipe.err, from_file.err) << args;
+    EXPECT_TRUE(from_pipe.out == from_file.out) << args;
+    EXPECT_NE(from_file.err.find("UTF-8"), std::string::npos) << from_file.err;
+  }
+}
+
 // A text that goes out as it came leaves by the kernel's copy where it can; every way to
 // standard output must still get every byte, once: a new file, a file opened for appending
 // (where the kernel's copy is refused and the pieces take over), a pipe, and an input that
@@ -367,13 +388,14 @@ TEST_F(StreamingCli, MemoryStaysBoundedWhateverTheInputAndTheThreads) {
   // says, without being read whole.
   const std::string nul_file =
       folder_.Write("nul.txt", Prose(kKoi8, 40 << 20) + std::string(1, '\0') + "\n");
-  // UTF-8 whose escapes are decoded line by line, and plain ASCII, which no code page reads
-  // as Russian.
+  // UTF-8 whose escapes and encoded-words are decoded line by line, and plain ASCII, which
+  // no code page reads as Russian.
+  const char* const forms[] = {"wiki/%D0%9F%D1%80%D0%B8%D0%B2%D0%B5%D1%82 \\u041f\\u0440\n",
+                               "50% of C:\\temp\n", "Subject: =?koi8-r?B?8NLJ18XU?=\n"};
   std::string escaped;
   for (std::size_t k = 0; escaped.size() < (40u << 20); ++k) {
     escaped += Windows1251ToUtf8(Prose(kWindows, 4000));
-    escaped += k % 2 == 0 ? "wiki/%D0%9F%D1%80%D0%B8%D0%B2%D0%B5%D1%82 \\u041f\\u0440\n"
-                          : "50% of C:\\temp\n";
+    escaped += forms[k % 3];
   }
   const std::string escaped_file = folder_.Write("escaped.txt", escaped);
   std::string ascii;
@@ -398,7 +420,8 @@ TEST_F(StreamingCli, MemoryStaysBoundedWhateverTheInputAndTheThreads) {
        one_line_file},
       {"a NUL, KOI-8 to UTF-8", "--threads 8 -f koi8 -t utf-8", nul_file},
       {"a NUL, KOI-8 detected", "--threads 8", nul_file},
-      {"UTF-8 with escapes, detected", "--threads 8 --percent --escapes", escaped_file},
+      {"UTF-8 with escapes and encoded-words, detected", "--threads 8 --percent --escapes",
+       escaped_file},
       {"plain ASCII, detected", "--threads 8", ascii_file},
       {"a NUL, KOI-8 to UTF-8 with a report", "--threads 8 -f koi8 --report", nul_file},
   };
