@@ -1,5 +1,6 @@
 #include "engine/claim_checks.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -13,6 +14,9 @@
 namespace lumar {
 namespace {
 
+// A letter that makes no word a word form is put to the test against the chains of up to
+// this many steps that read it otherwise.
+constexpr int kLetterChainSteps = 4;
 // Quotes and the ellipsis cling to the ends of words; other signs stand apart.
 constexpr std::string_view kClingingBytes = "\x84\x85\x93\x94\xAB\xBB";
 // Capitals throughout in more than this share of the words, after two steps or more.
@@ -188,6 +192,122 @@ bool BreaksUnsampledWords(const TextLines& text, const std::vector<std::string>&
     if (seen >= kTextLookBytes) break;
   }
   return broken * kWordsPerBrokenWord > pieces;
+}
+
+namespace {
+
+// A confirmation word that holds a byte, as it stands and read through the chain.
+struct WordHolding {
+  const std::string* word;
+  std::string read;
+};
+
+std::vector<WordHolding> WordsHolding(const std::vector<std::string>& words, Byte b,
+                                      const ByteTable& table) {
+  std::vector<WordHolding> holding;
+  for (const std::string& word : words) {
+    if (word.find(static_cast<char>(b)) == std::string::npos) continue;
+    WordHolding& h = holding.emplace_back(WordHolding{&word, word});
+    for (char& c : h.read) c = static_cast<char>(table[static_cast<Byte>(c)]);
+  }
+  return holding;
+}
+
+// Whether `letter` in the places of `b` makes each word of Russian letters a word form that
+// reads better to the letter model than it did; there must be such a word.
+bool ReadsRightWith(const std::vector<WordHolding>& holding, Byte b, Byte letter) {
+  bool covered = false;
+  std::string after;
+  for (const WordHolding& h : holding) {
+    const std::string_view before = WithoutNeutralEnds(h.read);
+    if (!IsCoveredWord(before)) continue;
+    covered = true;
+    after = h.read;
+    for (std::size_t i = 0; i < after.size(); ++i) {
+      if (static_cast<Byte>((*h.word)[i]) == b) after[i] = static_cast<char>(letter);
+    }
+    const std::string_view fixed = WithoutNeutralEnds(after);
+    if (!IsListedWordForm(fixed) || ScoreWordLetters(fixed).bits <= ScoreWordLetters(before).bits)
+      return false;
+  }
+  return covered;
+}
+
+// Whether some chain of up to kLetterChainSteps steps reads `b` as `letter` and every other
+// byte above ASCII the text holds as `table` does.
+bool SomeChainReadsOtherwiseAt(const TextByteCounts& text, const ByteTable& table, Byte b,
+                               Byte letter) {
+  std::vector<Byte> others;
+  for (int v = 0x80; v < 256; ++v) {
+    if (v != b && text.Held(static_cast<Byte>(v))) others.push_back(static_cast<Byte>(v));
+  }
+  const auto& pairs = PairTables();
+  const auto read = [&](const Chain& chain, Byte x) {
+    for (const std::uint8_t step : chain) {
+      if (step == 0) break;
+      x = pairs[step][x];
+    }
+    return x;
+  };
+  Chain chain{};
+  while (NextIrreducibleChain(chain, kLetterChainSteps)) {
+    if (read(chain, b) != letter) continue;
+    if (std::all_of(others.begin(), others.end(),
+                    [&](Byte x) { return read(chain, x) == table[x]; }))
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool MisreadsLetterOfNoWord(const TextByteCounts& text, const std::vector<std::string>& words,
+                            const ByteTable& table) {
+  // The bytes read as letters that no word read so far makes a word form: after the first
+  // words only the rare ones (mostly capitals) are left, and only the words that hold one
+  // are looked up.
+  std::array<bool, 256> open{};
+  std::size_t open_count = 0;
+  for (int v = 0x80; v < 256; ++v) {
+    const auto b = static_cast<Byte>(v);
+    if (text.Held(b) && IsRussianLetter(table[b])) {
+      open[b] = true;
+      ++open_count;
+    }
+  }
+  std::array<bool, 256> in_words{};
+  std::string read;
+  for (const std::string& word : words) {
+    if (open_count == 0) return false;
+    bool holds_open = false;
+    for (const char c : word) {
+      in_words[static_cast<Byte>(c)] = true;
+      holds_open = holds_open || open[static_cast<Byte>(c)];
+    }
+    if (!holds_open) continue;
+    read = word;
+    for (char& c : read) c = static_cast<char>(table[static_cast<Byte>(c)]);
+    if (!IsListedWordForm(WithoutNeutralEnds(read))) continue;
+    for (const char c : word) {
+      if (open[static_cast<Byte>(c)]) {
+        open[static_cast<Byte>(c)] = false;
+        --open_count;
+      }
+    }
+  }
+  for (int v = 0x80; v < 256; ++v) {
+    const auto b = static_cast<Byte>(v);
+    if (!open[b] || !in_words[b]) continue;
+    const Byte letter = table[b];
+    const std::vector<WordHolding> holding = WordsHolding(words, b, table);
+    for (int o = 0xC0; o < 256; ++o) {
+      const auto other = static_cast<Byte>(o);
+      if (other == letter || IsUpperLetter(other) != IsUpperLetter(letter)) continue;
+      if (ReadsRightWith(holding, b, other) && SomeChainReadsOtherwiseAt(text, table, b, other))
+        return true;
+    }
+  }
+  return false;
 }
 
 bool MakesWordFormsOfNoWords(const std::vector<std::string>& clean,

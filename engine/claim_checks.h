@@ -23,6 +23,15 @@ namespace lumar {
 bool BreaksUnsampledWords(const TextLines& text, const std::vector<std::string>& sample_words,
                           const ByteTable& table);
 
+// True when the chain reads a byte of the confirmation words as a letter that makes none of
+// the words holding it a Russian word form, while another letter of the same case in its
+// place makes each of them one that reads better to the letter model ("Зстановите" for
+// "Установите"), and a chain of a few steps reads that letter there and every other byte of
+// the text as this one does: the sample could not tell the two chains apart, and the
+// words say this one is wrong.
+bool MisreadsLetterOfNoWord(const TextByteCounts& text, const std::vector<std::string>& words,
+                            const ByteTable& table);
+
 // This check and the two on quotes read the text's bytes as CountTextBytes counted them:
 // each is a walk over the 256 byte values, asked of every chain weighed.
 

@@ -334,6 +334,7 @@ bool ClaimHolds(const TextLines& text, const TextByteCounts& bytes,
   if (utf8) return true;
   const ByteTable table = ChainTable(chains[taken].chain);
   if (BreaksUnsampledWords(text, words, table)) return false;
+  if (MisreadsLetterOfNoWord(bytes, words, table)) return false;
   if (reading.steps > 0 &&
       (ForeignSignReading(bytes, table) || OpensQuotesItNeverCloses(bytes, table) ||
        ClosesQuotesItNeverOpens(bytes, table)))

@@ -124,6 +124,17 @@ const std::string kSerbianLineConverted =
     "\xD3\xE0\xD5\xE8\xDA\xD0 \xD4\xD8\xDD\xD0\xDC\xD8\xE7\xDA\xDE\xD3 "
     "\xE1\xD2\xD5\xD7\xD8\xD2\xD0\xE7\xD0!!!";
 
+// A paragraph of catalogue lines; converted wrongly four times, a single conversion reads
+// back every letter but the capital of "Установите", which only a word of it holds.
+const std::string kCatalogueParagraph =
+    "нераспознанная кодировка: \" \" в конструкции типы и не имеют общего Установите wallevel "
+    "\"replica\" или \"logical\" при запуске сервера. Подавать сигнал при нажатии "
+    "модификатора. recoveryprefetch не поддерживается на платформах, где отсутствует "
+    "posixfadvise(). Ограничения не могут использоваться, когда ключи секционирования включают "
+    "выражения. привести логическое значение jsonb к типу нельзя нужно быть владельцем большого "
+    "объекта недостаточно данных осталось в сообщении clientcert можно определить только в "
+    "строках \"hostssl\" не удалось загрузить список отзыва сертификатов SSL из файла \" \": "
+    "название языка в произвольном формате этого потока в";
 std::vector<DetectionCase> Cases() {
   std::vector<DetectionCase> cases = {
       // One word: the right reading or nothing, never another word.
@@ -317,6 +328,15 @@ std::vector<DetectionCase> Cases() {
        {},
        kNearlyUndone,
        kSuccess},
+      // A letter only one word holds, read by a chain that is right on every other byte:
+      // "Зстановите" is no word form, "Установите" is, and a chain reads it so.
+      {"CatalogueParagraphFourTimes",
+       Converted(kCatalogueParagraph,
+                 {{kKoi8, kDos}, {kIso, kWindows}, {kIso, kKoi8}, {kDos, kWindows}}),
+       {},
+       Converted(kCatalogueParagraph,
+                 {{kKoi8, kDos}, {kIso, kWindows}, {kIso, kKoi8}, {kDos, kWindows}}),
+       kNotRecognised},
       // Damaged by a converter with full tables: a letter that lies beyond the Russian
       // ones on the way (ISO 8859-5's "В" taken for Windows-1251 is "І", which ISO 8859-5
       // keeps at 0xA6) has no way back through these tables, which carry the Russian

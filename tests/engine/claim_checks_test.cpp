@@ -99,6 +99,9 @@ TEST(ClaimChecks, RightReadingsStillPass) {
       {"three steps",
        "Вечером мы пошли гулять по набережной, смотрели на корабли и говорили о будущем.",
        Steps({1, 1, 1})},
+      {"a capital that only a name holds",
+       "Встреча с Зурабом назначена на понедельник, приходите вовремя и без опозданий.",
+       Steps({2})},
   };
   for (const Case& c : cases) {
     const std::string original = Utf8ToWindows1251(c.utf8);
@@ -179,6 +182,35 @@ TEST(ClaimChecks, QuotesClosedByTheChainMustOpen) {
   }
   // Quotes the text already held are the text's own.
   EXPECT_FALSE(ClosesQuotesItNeverOpens(CountTextBytes({W("Мими»")}), IdentityTable()));
+}
+
+// A letter that only one word holds, read by a chain that is right on every other byte:
+// another letter makes the word a word form, and a chain of a few steps reads it so.
+TEST(ClaimChecks, ALetterOfNoWordFormIsFound) {
+  const std::string original = W("Установите сервер и перезапустите его");
+  const std::string damaged = Apply(Steps({9, 3, 12, 5}), original);
+  std::vector<std::string> words;
+  std::string word;
+  for (const char c : damaged + " ") {
+    if (c != ' ') {
+      word.push_back(c);
+    } else if (!word.empty()) {
+      words.push_back(std::move(word));
+      word.clear();
+    }
+  }
+  const TextByteCounts bytes = CountTextBytes({damaged});
+  const ByteTable one_step = ChainTable(Steps({2}));
+  ASSERT_EQ(Windows1251ToUtf8(Apply(Steps({2}), damaged)), "Зстановите сервер и перезапустите его");
+  EXPECT_TRUE(MisreadsLetterOfNoWord(bytes, words, one_step));
+  // Through the way back every word is a form.
+  ByteTable back = IdentityTable();
+  for (std::size_t i = 0; i < original.size(); ++i)
+    back[static_cast<Byte>(damaged[i])] = static_cast<Byte>(original[i]);
+  EXPECT_FALSE(MisreadsLetterOfNoWord(bytes, words, back));
+  // A name no letter makes a word form stays as it is read.
+  EXPECT_FALSE(MisreadsLetterOfNoWord(CountTextBytes({W("Зурабу позвонили")}),
+                                      {W("Зурабу"), W("позвонили")}, IdentityTable()));
 }
 
 TEST(ClaimChecks, BulgarianAndMacedonianWordsAreNoRussian) {
