@@ -364,22 +364,32 @@ QuotesRead ReadQuotes(const TextByteCounts& text, const ByteTable& table) {
   return q;
 }
 
+bool OpensMoreThanCloses(const std::array<std::size_t, 256>& read) {
+  return read[kLowQuote] > read[kLeftQuote] + read[kRightQuote] ||
+         read[kOpeningGuillemet] > read[kClosingGuillemet];
+}
+
+// "“" closes a "„" or opens a "”"; "”" closes either.
+bool ClosesMoreThanOpens(const std::array<std::size_t, 256>& read) {
+  return read[kClosingGuillemet] > read[kOpeningGuillemet] ||
+         read[kRightQuote] > read[kLeftQuote] + read[kLowQuote] ||
+         read[kLeftQuote] > read[kLowQuote] + read[kRightQuote];
+}
+
 }  // namespace
 
 bool OpensQuotesItNeverCloses(const TextByteCounts& text, const ByteTable& table) {
   const QuotesRead q = ReadQuotes(text, table);
-  const auto& read = q.read;
-  return q.made_opening && (read[kLowQuote] > read[kLeftQuote] + read[kRightQuote] ||
-                            read[kOpeningGuillemet] > read[kClosingGuillemet]);
+  return q.made_opening && OpensMoreThanCloses(q.read);
 }
 
 bool ClosesQuotesItNeverOpens(const TextByteCounts& text, const ByteTable& table) {
   const QuotesRead q = ReadQuotes(text, table);
-  const auto& read = q.read;
-  // "“" closes a "„" or opens a "”"; "”" closes either.
-  return q.made_closing && (read[kClosingGuillemet] > read[kOpeningGuillemet] ||
-                            read[kRightQuote] > read[kLeftQuote] + read[kLowQuote] ||
-                            read[kLeftQuote] > read[kLowQuote] + read[kRightQuote]);
+  return q.made_closing && ClosesMoreThanOpens(q.read);
+}
+
+bool LeavesQuotesUnpaired(const TextByteCounts& text) {
+  return OpensMoreThanCloses(text.of) || ClosesMoreThanOpens(text.of);
 }
 
 bool InNearLanguage(const ReadingCandidate& reading) {

@@ -48,6 +48,11 @@ bool OpensQuotesItNeverCloses(const TextByteCounts& text, const ByteTable& table
 // quote at the end of a word ("мышы" as "»ИМИ", "«фиксации»" as "Хфиксации“").
 bool ClosesQuotesItNeverOpens(const TextByteCounts& text, const ByteTable& table);
 
+// True when the text as it stands opens a quote it never closes or closes one it never
+// opens: a word or two so quoted ("лют“") is what a wrong step leaves of a typeset word
+// ("«ов»"), not a word as it was written.
+bool LeavesQuotesUnpaired(const TextByteCounts& text);
+
 // True when one word of the reading's sample in this many or more is a common Bulgarian or
 // Macedonian word no Russian text holds ("грешка", "може"): a text of those languages that
 // went through a wrong conversion, put back, is still not Russian.

@@ -34,6 +34,8 @@ constexpr int kDeepestRetry = 5;
 // it, and the right one may lie three or four steps away; a reading is claimed only when it
 // leads every chain of up to this many steps.
 constexpr int kShortSampleDepth = 4;
+// The damage of signs alone that a chain of up to this many steps puts right is looked for.
+constexpr int kSignRepairSteps = 3;
 // A chain's reading of fewer Russian letters than this proves nothing: some chain makes
 // nearly any two bytes a Russian word ("ЪР" read as "ка").
 constexpr std::size_t kFewestLetters = 3;
@@ -312,6 +314,31 @@ std::size_t RussianLetters(const ReadingCandidate& reading) {
   return letters;
 }
 
+// The text as it stands won, and it holds signs Russian text does not use ("§" where a
+// dash stands, "Ґ" for "№"): the chains that change its signs alone are weighed beside it,
+// which the walk never reaches once the text as it stands passes the limit. Where one of
+// them reads best, the choice is made among them all; where none does, they are let go.
+void WeighSignRepairs(const TextByteCounts& bytes, const std::vector<std::string>& words,
+                      std::size_t used, std::vector<ThoroughCandidate>& chains,
+                      std::vector<ReadingCandidate>& readings, ReadingChoice& choice) {
+  const std::size_t weighed = chains.size();
+  for (const Chain& repair : SignRepairs(bytes, kSignRepairSteps)) {
+    if (std::any_of(chains.begin(), chains.begin() + static_cast<std::ptrdiff_t>(weighed),
+                    [&](const ThoroughCandidate& c) { return c.chain == repair; }))
+      continue;
+    chains.push_back({repair, kCountNotYet, 0});
+    readings.push_back(ChainReading(words, used, repair, false));
+  }
+  if (chains.size() == weighed) return;
+  ReadingChoice with_repairs = ChooseReading(readings);
+  if (with_repairs.best >= weighed) {
+    choice = std::move(with_repairs);
+    return;
+  }
+  chains.resize(weighed);
+  readings.resize(weighed);
+}
+
 // The checks beyond the model's verdict: the bytes outside the sample, the letter case,
 // and a clean Cyrillic reading merely retouched.
 bool ClaimHolds(const TextLines& text, const TextByteCounts& bytes,
@@ -332,6 +359,7 @@ bool ClaimHolds(const TextLines& text, const TextByteCounts& bytes,
     return false;
   // The checks on the text's bytes read them through the chain alone.
   if (utf8) return true;
+  if (reading.steps == 0 && short_text && LeavesQuotesUnpaired(bytes)) return false;
   const ByteTable table = ChainTable(chains[taken].chain);
   if (BreaksUnsampledWords(text, words, table)) return false;
   if (MisreadsLetterOfNoWord(bytes, words, table)) return false;
@@ -567,6 +595,10 @@ bool WeighReadingsAsSearched(EngineState& state, WindowElements& window, bool wa
       break;
     ++max_depth;
   }
+
+  if (!utf8 && choice.winner && chains[*choice.winner].chain == Chain{} &&
+      !ReadsTypographicSigns(bytes, Chain{}))
+    WeighSignRepairs(bytes, words, used, chains, readings, choice);
 
   std::vector<std::size_t> order(chains.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;

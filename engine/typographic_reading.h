@@ -35,6 +35,12 @@ class ReadingLetters {
 // the other readings make of the signs.
 bool ReadsTypographicSigns(const TextByteCounts& text, const Chain& chain);
 
+// The chains of up to `steps` steps that change only signs: each byte above ASCII the text
+// holds comes out as it stands or as a sign Russian text uses, and one at least changes. A
+// text whose signs alone a wrong chain damaged ("«" read as "Х" glued to a word, "—" as "§")
+// reads as Russian as it stands; one of these puts it right.
+std::vector<Chain> SignRepairs(const TextByteCounts& text, int steps);
+
 // The reading whose signs are those of Russian text is taken; when the readings differ in
 // signs and none has such signs, none is taken. `best` is the model's choice.
 std::optional<std::size_t> TypographicReading(const TextByteCounts& text,

@@ -135,6 +135,12 @@ const std::string kCatalogueParagraph =
     "объекта недостаточно данных осталось в сообщении clientcert можно определить только в "
     "строках \"hostssl\" не удалось загрузить список отзыва сертификатов SSL из файла \" \": "
     "название языка в произвольном формате этого потока в";
+// Typeset lines whose signs alone three wrong conversions changed ("«" into "Х", "—" into
+// "§", "№" into "”"): their letters read right as they stand.
+const std::string kTypesetKeys =
+    "Ограничения не могут использоваться, когда ключи — секционирования «включают» выражения. "
+    "№ 64…";
+
 std::vector<DetectionCase> Cases() {
   std::vector<DetectionCase> cases = {
       // One word: the right reading or nothing, never another word.
@@ -247,6 +253,17 @@ std::vector<DetectionCase> Cases() {
        Converted("«никаких»", {{kKoi8, kDos}, {kKoi8, kIso}}),
        {},
        Converted("«никаких»", {{kKoi8, kDos}, {kKoi8, kIso}}),
+       kNotRecognised},
+      {"TypesetSignsDamagedThrice",
+       Converted(kTypesetKeys, {{kKoi8, kDos}, {kIso, kWindows}, {kDos, kKoi8}}),
+       {},
+       Converted(kTypesetKeys, {{kKoi8, kDos}, {kIso, kWindows}, {kDos, kKoi8}}),
+       kNotRecognised},
+      // A typeset word after one conversion reads as a word with a quote it never opens.
+      {"TypesetShortWordOnce",
+       Converted("«ов»", {{kDos, kWindows}}),
+       {},
+       Converted("«ов»", {{kDos, kWindows}}),
        kNotRecognised},
       // Converted wrongly twice and three times.
       {"ProtocolIso", InPage(kProtocol, kIso), {}, kProtocol, kSuccess},

@@ -113,6 +113,21 @@ TEST(ClaimChecks, RightReadingsStillPass) {
   }
 }
 
+// Right text as it stands whose signs are not all those of print ("°", "§", "±"): the
+// chains that change signs alone are weighed beside it and read it no better.
+TEST(ClaimChecks, TheTextAsItStandsKeepsSignsOfItsOwn) {
+  const char* texts[] = {
+      "Температура воздуха 25°С, ветер слабый — осадков не ожидается, давление ±2 мм.",
+      "Согласно § 3 устава общество «Рассвет» проводит собрание № 5 в начале каждого года.",
+  };
+  for (const char* utf8 : texts) {
+    const std::string text = Utf8ToWindows1251(utf8);
+    const Detected d = DetectByDefault(text);
+    EXPECT_TRUE(d.claimed) << utf8;
+    EXPECT_EQ(Windows1251ToUtf8(d.pane), utf8);
+  }
+}
+
 // What the words outside the sample make of the bytes the sample never held.
 TEST(ClaimChecks, UnsampledWordsAreReadThroughTheChain) {
   struct Case {
@@ -211,6 +226,17 @@ TEST(ClaimChecks, ALetterOfNoWordFormIsFound) {
   // A name no letter makes a word form stays as it is read.
   EXPECT_FALSE(MisreadsLetterOfNoWord(CountTextBytes({W("Зурабу позвонили")}),
                                       {W("Зурабу"), W("позвонили")}, IdentityTable()));
+}
+
+// A word or two as they stand whose quotes do not pair: what a wrong step leaves of a
+// typeset word ("«ов»" as "лют“").
+TEST(ClaimChecks, QuotesOfTheTextAsItStandsPair) {
+  const std::pair<const char*, bool> cases[] = {
+      {"лют“", true},  {"«ов", true},   {"ов»", true},   {"”текст", true},
+      {"«ов»", false}, {"„ов“", false}, {"“ов”", false}, {"ов", false},
+  };
+  for (const auto& [text, unpaired] : cases)
+    EXPECT_EQ(LeavesQuotesUnpaired(CountTextBytes({W(text)})), unpaired) << text;
 }
 
 TEST(ClaimChecks, BulgarianAndMacedonianWordsAreNoRussian) {
