@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/chain_tables.h"
+#include "engine/detection_report.h"
 #include "engine/russian_word.h"
 
 namespace lumar {
@@ -24,33 +25,50 @@ constexpr std::array<bool, 256> kPrintSigns = [] {
 }();
 
 // Guillemets, and the low and the high quotes of handwriting: „…“, „…”, “…”.
+constexpr Byte kLowQuote = 0x84, kLeftQuote = 0x93, kRightQuote = 0x94, kOpenGuillemet = 0xAB,
+               kCloseGuillemet = 0xBB;
+
 bool IsQuotePair(Byte opening, Byte closing) {
-  constexpr Byte kLow = 0x84, kLeft = 0x93, kRight = 0x94, kOpen = 0xAB, kClose = 0xBB;
-  return (opening == kOpen && closing == kClose) ||
-         (opening == kLow && (closing == kLeft || closing == kRight)) ||
-         (opening == kLeft && closing == kRight);
+  return (opening == kOpenGuillemet && closing == kCloseGuillemet) ||
+         (opening == kLowQuote && (closing == kLeftQuote || closing == kRightQuote)) ||
+         (opening == kLeftQuote && closing == kRightQuote);
+}
+
+bool IsOpeningQuote(Byte b) {
+  return b == kOpenGuillemet || b == kLowQuote || b == kLeftQuote;
 }
 
 // What one sample word read through a chain counts for. The right chain gives a typeset
 // text's signs back, which the word test refuses, while a wrong one that makes them letters
 // ("С" for a lone "«", "Икнопки" for "«кнопки»") has them accepted: a word of signs of
 // Russian print alone ("—", "№", a lone "«") is no word at all, and a word in quotes is
-// judged without both of them (one alone may be a letter read as a quote at the end of a
-// word, which leaves no word of the rest). `plain`: the word test on the word as it is,
-// which the search's count is.
+// judged without them: both of a pair, or the one that opens it at its start, where a sign
+// after the word split the pair ("«данных.»" gives "«данных" and "»"). A quote that closes
+// nothing at the end of a word is more often a letter some chain reads so ("схем“" for
+// "схемы") than a pair split before its end, so it stays a part of the word. `plain`: the
+// word test on the word as it is, which the search's count is.
 struct WordVerdict {
   bool signs = false;
   bool accepted = false;
   bool plain = false;
 };
 
+std::string_view WithoutQuotes(std::string_view word) {
+  if (word.size() < 2) return word;
+  const auto front = static_cast<Byte>(word.front());
+  const auto back = static_cast<Byte>(word.back());
+  if (word.size() > 2 && IsQuotePair(front, back)) return word.substr(1, word.size() - 2);
+  if (IsOpeningQuote(front)) return word.substr(1);
+  return word;
+}
+
 WordVerdict VerdictOf(std::string_view word) {
   WordVerdict verdict;
   verdict.plain = IsRussianWord(word);
   verdict.accepted = verdict.plain;
-  if (word.size() > 2 &&
-      IsQuotePair(static_cast<Byte>(word.front()), static_cast<Byte>(word.back()))) {
-    word = word.substr(1, word.size() - 2);
+  const std::string_view bare = WithoutQuotes(word);
+  if (bare.size() != word.size()) {
+    word = bare;
     verdict.accepted = IsRussianWord(word);
   }
   verdict.signs = std::all_of(word.begin(), word.end(),
@@ -63,15 +81,21 @@ WordVerdict VerdictOf(std::string_view word) {
 // the sign stays a word refused.
 constexpr long long kFewestWordsToLeaveSigns = 3;
 
-// Counts the words of a sample of `size` read through a chain, and tells whether the count
-// reaches `min_count` (the count at the limit for the whole sample) in proportion to the
-// words that are words: signs alone leave the sample. At least half the sample must be
-// words.
+constexpr long long kFewestWords = 2;
+constexpr long long kSampleShareOfWords = 3;
+
+// Counts the words of a sample of `size` read through a chain, and tells whether the words
+// accepted reach the limit (a percentage, rounded as the search rounds it) of the words that
+// are words: signs alone leave the sample, and the rest is judged as a sample of its own
+// size would be (6 words of 7 pass as 8 of 9 do, though 6/7 of a sample of 9 is below its
+// count of 8). At least two words, and a third of the sample, must be words: a short line
+// of typeset text is often more signs than words ("ошибка при копировании отношения « . »
+// (из « » в « — »)").
 class WordTally {
  public:
-  WordTally(std::size_t size, int min_count)
+  WordTally(std::size_t size, int limit)
       : size_(static_cast<long long>(size)),
-        min_count_(min_count),
+        limit_(limit),
         signs_leave_(size_ >= kFewestWordsToLeaveSigns) {}
 
   void Add(const WordVerdict& v) {
@@ -92,13 +116,14 @@ class WordTally {
 
  private:
   bool Reaches(long long accepted, long long words) const {
-    if (min_count_ == 0) return true;
-    if (2 * words < size_) return false;
-    return accepted * size_ >= static_cast<long long>(min_count_) * words;
+    if (limit_ <= 0) return true;
+    if (words < std::min(kFewestWords, size_) || kSampleShareOfWords * words < size_) return false;
+    return DetectionPercentage(static_cast<int>(accepted), static_cast<std::size_t>(words)) >=
+           limit_;
   }
 
   long long size_;
-  int min_count_;
+  int limit_;
   bool signs_leave_;
   long long seen_ = 0;
   long long words_ = 0;
@@ -151,10 +176,10 @@ using Level = std::vector<ConvertedWord>;
 // one more pair instead of converting every chain from scratch.
 class CandidateWalk {
  public:
-  CandidateWalk(const std::vector<std::string>& sample, int max_depth, int min_count,
+  CandidateWalk(const std::vector<std::string>& sample, int max_depth, int limit,
                 const std::function<bool()>& keep_going)
       : max_depth_(std::clamp(max_depth, 1, kChainSteps)),
-        min_count_(min_count),
+        limit_(limit),
         keep_going_(keep_going),
         levels_(static_cast<std::size_t>(max_depth_) + 1, Level(sample.size())) {
     Level& words = levels_[0];
@@ -204,7 +229,7 @@ class CandidateWalk {
 
   void Consider(const Level& words, const Chain& chain) {
     const std::size_t total = words.size();
-    WordTally tally(total, min_count_);
+    WordTally tally(total, limit_);
     for (std::size_t w = 0; w < total; ++w) {
       if (tally.Hopeless(static_cast<long long>(total - w))) return;
       tally.Add(VerdictOfConverted(words[w]));
@@ -215,7 +240,7 @@ class CandidateWalk {
   // Consider for the words of `from` through `table`, each converted only when counted.
   void ConsiderConverting(const Level& from, const ByteTable& table, const Chain& chain) {
     const std::size_t total = from.size();
-    WordTally tally(total, min_count_);
+    WordTally tally(total, limit_);
     ConvertedWord word;
     for (std::size_t w = 0; w < total; ++w) {
       if (tally.Hopeless(static_cast<long long>(total - w))) return;
@@ -226,7 +251,7 @@ class CandidateWalk {
   }
 
   int max_depth_;
-  int min_count_;
+  int limit_;
   const std::function<bool()>& keep_going_;
   std::vector<Level> levels_;
   std::vector<ThoroughCandidate>* out_ = nullptr;
@@ -242,10 +267,10 @@ bool EarlierInSearch(const Chain& a, const Chain& b) {
 }  // namespace
 
 std::vector<ThoroughCandidate> CollectCandidates(const std::vector<std::string>& sample,
-                                                 int max_depth, int min_count,
+                                                 int max_depth, int limit,
                                                  const std::function<bool()>& keep_going) {
   std::vector<ThoroughCandidate> candidates;
-  CandidateWalk walk(sample, max_depth, min_count, keep_going);
+  CandidateWalk walk(sample, max_depth, limit, keep_going);
   if (!walk.Run(candidates)) candidates.clear();
   std::sort(candidates.begin(), candidates.end(),
             [](const ThoroughCandidate& a, const ThoroughCandidate& b) {

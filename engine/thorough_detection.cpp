@@ -255,7 +255,7 @@ std::vector<ThoroughCandidate> ChainCandidates(EngineState& state, WindowElement
       window.ProcessPendingEvents();
       return !state.stop.load();
     };
-    chains = CollectCandidates(detection.sample, max_depth, min_count, keep_going);
+    chains = CollectCandidates(detection.sample, max_depth, state.cfg.DetectionLimit, keep_going);
   }
   if (chains.empty()) chains.push_back({detection.best_chain, detection.best_count, 0});
   if (!state.utf8_source) AddShortReadings(chains);
@@ -647,8 +647,8 @@ bool TakeChainPastSigns(EngineState& state, WindowElements& window) {
     window.ProcessPendingEvents();
     return !state.stop.load();
   };
-  const std::vector<ThoroughCandidate> chains =
-      CollectCandidates(detection.sample, kDepthBeforeSignsWalk, min_count, keep_going);
+  const std::vector<ThoroughCandidate> chains = CollectCandidates(
+      detection.sample, kDepthBeforeSignsWalk, state.cfg.DetectionLimit, keep_going);
   if (chains.empty()) return false;
   TakeAsBest(state, chains.front(), false);
   return true;

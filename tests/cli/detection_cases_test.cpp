@@ -99,6 +99,9 @@ const std::string kAntiperspirant = "Антипреспирант \"Фу.Тух�
 const std::string kTypography = "Съешь же ещё этих мягких французских булок — да выпей чаю.";
 const std::string kTypesetSentence =
     "Программа «Редактор» открывает файлы — по одному, как и прежде, и закрывает их № 7…";
+const std::string kTypesetSplitQuote = "Поток — содержит недостаточно «данных.» № 32…";
+const std::string kTypesetMostlySigns =
+    "ошибка при копировании отношения « . » (из « » в « — »): № 95…";
 // Four dashes standing as words: a chain that reads each one as a lone "С" is no likelier.
 const std::string kDashesAsWords =
     "Направление для выполнения вторичного нажатия мышью («left» — влево; «right» — вправо; "
@@ -248,6 +251,18 @@ std::vector<DetectionCase> Cases() {
        Converted(kTypesetSentence, {{kWindows, kDos}, {kWindows, kKoi8}}),
        {},
        kTypesetSentence,
+       kSuccess},
+      // A guillemet split from its word by a full stop ("«данных" and "»"), and a line of
+      // more signs than words: the words that are words are judged as a sample of their own.
+      {"TypesetLineSplitQuoteTwice",
+       Converted(kTypesetSplitQuote, {{kIso, kDos}, {kKoi8, kIso}}),
+       {},
+       kTypesetSplitQuote,
+       kSuccess},
+      {"TypesetLineMostlySignsTwice",
+       Converted(kTypesetMostlySigns, {{kIso, kDos}, {kKoi8, kDos}}),
+       {},
+       kTypesetMostlySigns,
        kSuccess},
       {"TypesetWordTwice",
        Converted("«никаких»", {{kKoi8, kDos}, {kKoi8, kIso}}),

@@ -444,15 +444,16 @@ TEST(ThoroughCandidates, AreEveryIrreducibleChainPastTheCountInSearchOrder) {
   reader.ResetWordReader(text);
   const std::vector<std::string> sample = DrawSample(reader);
   const ChainScorer scorer(sample);
-  for (const int min_count : {0, 12, 21, 25, 26}) {
+  for (const int limit : {0, 48, 80, 100, 101}) {
+    const int min_count = CountAtLimit(limit, sample.size());
     std::vector<ThoroughCandidate> literal;
     Chain chain{};
     do {
       const int count = scorer.Score(chain, false).count;
       if (count >= min_count) literal.push_back({chain, count, 0});
     } while (NextIrreducibleChain(chain, 3));
-    const std::vector<ThoroughCandidate> walked = CollectCandidates(sample, 3, min_count);
-    EXPECT_EQ(walked, literal) << "min_count " << min_count;
+    const std::vector<ThoroughCandidate> walked = CollectCandidates(sample, 3, limit);
+    EXPECT_EQ(walked, literal) << "limit " << limit;
   }
   EXPECT_EQ(CollectCandidates(sample, 1, 0).size(), 13U);
 }
@@ -471,10 +472,9 @@ TEST(ThoroughCandidates, SignsOfPrintDoNotKeepTheRightChainBelowTheLimit) {
   const TextLines text = {Apply(damage, typeset)};
   reader.ResetWordReader(text);
   const std::vector<std::string> sample = DrawSample(reader);
-  const int min_count = CountAtLimit(80, sample.size());
   const ChainScorer scorer(sample);
-  ASSERT_LT(scorer.Score(repair, false).count, min_count);
-  const std::vector<ThoroughCandidate> walked = CollectCandidates(sample, 2, min_count);
+  ASSERT_LT(scorer.Score(repair, false).count, CountAtLimit(80, sample.size()));
+  const std::vector<ThoroughCandidate> walked = CollectCandidates(sample, 2, 80);
   const auto found = std::find_if(walked.begin(), walked.end(),
                                   [&](const ThoroughCandidate& c) { return c.chain == repair; });
   ASSERT_NE(found, walked.end());
