@@ -39,6 +39,10 @@ constexpr int kSignRepairSteps = 3;
 // A chain's reading of fewer Russian letters than this proves nothing: some chain makes
 // nearly any two bytes a Russian word ("ЪР" read as "ка").
 constexpr std::size_t kFewestLetters = 3;
+// One conversion is a dozen tables, not the thousands of chains: its reading of two letters
+// that leads every chain by the short text's margin is the word ("ґЅ" read as "до"), unless
+// the text as it stands may be a word of another language (Macedonian "ЪР" is no "ка").
+constexpr std::size_t kFewestLettersOfOneStep = 2;
 // A text of more words than this is told from another Cyrillic language by the model; a
 // reading of it that retouches a clean one is a near miss of the Russian text (a capital
 // or a rare letter put right), not another language made Russian.
@@ -304,6 +308,22 @@ bool ReadsBetterThroughFullTables(const std::vector<std::string>& words, std::si
   return false;
 }
 
+// Whether the text as it stands may be a word of another Cyrillic language, capitals included.
+bool StandsAsAnotherLanguage(const std::vector<ReadingCandidate>& readings) {
+  return std::any_of(readings.begin(), readings.end(), [](const ReadingCandidate& reading) {
+    return reading.steps == 0 &&
+           std::any_of(reading.sample.begin(), reading.sample.end(), [](const std::string& word) {
+             return MayBeWordOfAnotherLanguage(WithoutNeutralEnds(word));
+           });
+  });
+}
+
+std::size_t FewestLetters(const ReadingCandidate& reading,
+                          const std::vector<ReadingCandidate>& readings) {
+  return reading.steps == 1 && !StandsAsAnotherLanguage(readings) ? kFewestLettersOfOneStep
+                                                                  : kFewestLetters;
+}
+
 std::size_t RussianLetters(const ReadingCandidate& reading) {
   std::size_t letters = 0;
   for (const std::string& word : reading.sample) {
@@ -348,7 +368,7 @@ bool ClaimHolds(const TextLines& text, const TextByteCounts& bytes,
   const bool short_text = words.size() <= kShortTextWords;
   const ReadingCandidate& reading = readings[taken];
   const ReadingScore& score = choice.scores[taken];
-  if (reading.steps > 0 && RussianLetters(reading) < kFewestLetters) return false;
+  if (reading.steps > 0 && RussianLetters(reading) < FewestLetters(reading, readings)) return false;
   if (WrongCaseReading(reading, score)) return false;
   if (InNearLanguage(reading)) return false;
   // Over a few words the letter model says little: a line of another Cyrillic language reads

@@ -69,6 +69,9 @@ TEST(ClaimChecks, ANearlyRussianReadingIsNeverClaimed) {
       {"Bulgarian word", "поддържа", Chain{}},
       {"Belarusian word", "машынам", Chain{}},
       {"Macedonian word of two letters", "ЪР", Chain{}},
+      // Thousands of chains of two steps and more make nearly any two bytes a Russian word.
+      {"a word of two letters two steps away", "до", Steps({10, 1})},
+      {"a word of two letters three steps away", "то", Steps({1, 11, 2})},
       {"Macedonian line", "Дали рамката на прозорецот да има копче за затварање", Chain{}},
   };
   for (const Case& c : cases) {
@@ -102,6 +105,9 @@ TEST(ClaimChecks, RightReadingsStillPass) {
       {"a capital that only a name holds",
        "Встреча с Зурабом назначена на понедельник, приходите вовремя и без опозданий.",
        Steps({2})},
+      // One conversion is a dozen tables: its reading of two letters that leads every chain
+      // by the short text's margin is the word.
+      {"a word of two letters after one conversion", "до", Steps({10})},
   };
   for (const Case& c : cases) {
     const std::string original = Utf8ToWindows1251(c.utf8);
